@@ -1,0 +1,80 @@
+// Log: the engine's debug log.
+//
+// Every subsystem and the game write here, from any thread. Lines go to the console through
+// spdlog and to every observer (the trace writer, tests that capture lines). Prefix a line with
+// the subsystem in brackets ("[prefs] ...") so a reader can tell where it came from.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quenzo::engine {
+
+enum class LogLevel { Info, Warning, Error, Exception };
+
+// The level's name as it appears in the trace ("info", "warning", "error", "exception").
+std::string_view logLevelName(LogLevel level);
+
+class Log {
+public:
+    using Observer = std::function<void(LogLevel, std::string_view)>;
+
+    static void write(LogLevel level, std::string_view text);
+
+    static void info(std::string_view text) { write(LogLevel::Info, text); }
+    static void warning(std::string_view text) { write(LogLevel::Warning, text); }
+    static void error(std::string_view text) { write(LogLevel::Error, text); }
+    static void exception(std::string_view text) { write(LogLevel::Exception, text); }
+
+    template <typename... Args>
+    static void info(fmt::format_string<Args...> format, Args&&... args) {
+        write(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void warning(fmt::format_string<Args...> format, Args&&... args) {
+        write(LogLevel::Warning, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void error(fmt::format_string<Args...> format, Args&&... args) {
+        write(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void exception(fmt::format_string<Args...> format, Args&&... args) {
+        write(LogLevel::Exception, fmt::format(format, std::forward<Args>(args)...));
+    }
+
+    // Observers see every line after the console does. The id removes it again.
+    static int addObserver(Observer observer);
+    static void removeObserver(int id);
+
+    // Console output can be silenced (benchmarks, tests that expect noisy errors).
+    static void setConsoleEnabled(bool enabled);
+};
+
+// Records every line while alive; for tests.
+class LogCapture {
+public:
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<Line>& lines() const { return lines_; }
+    // True when some line of the level contains the text.
+    bool contains(LogLevel level, std::string_view text) const;
+    int count(LogLevel level, std::string_view text) const;
+
+private:
+    std::vector<Line> lines_;
+    int id_;
+};
+
+}  // namespace quenzo::engine
