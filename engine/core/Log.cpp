@@ -81,14 +81,18 @@ void Log::removeObserver(int id) {
     s.observers.erase(id);
 }
 
-void Log::setConsoleEnabled(bool enabled) { state().console = enabled; }
+void Log::setConsoleEnabled(bool enabled) {
+    state().console = enabled;
+}
 
 LogCapture::LogCapture()
     : id_(Log::addObserver([this](LogLevel level, std::string_view text) {
           lines_.push_back({level, std::string(text)});
       })) {}
 
-LogCapture::~LogCapture() { Log::removeObserver(id_); }
+LogCapture::~LogCapture() {
+    Log::removeObserver(id_);
+}
 
 bool LogCapture::contains(LogLevel level, std::string_view text) const {
     return count(level, text) > 0;

@@ -1,6 +1,5 @@
 #include "engine/core/Trace.h"
 
-
 namespace quenzo::engine {
 
 Trace& Trace::instance() {

@@ -28,7 +28,8 @@ public:
     void setClock(double realSeconds, uint64_t frame);
 
     // Writes {"t":…,"frame":…,"type":type, …fields}. `fields` must be an object (or null).
-    void write(const std::string& type, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+    void write(const std::string& type,
+               const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
 
 private:
     Trace() = default;

@@ -1,0 +1,45 @@
+// Time: the frame clock.
+//
+// The Engine advances it once per frame by the real frame time the runner hands in: a fixed
+// 1/fps in headless runs (a virtual clock, so runs are deterministic), the measured time in a
+// window. Game time follows the time scale; real time never does. A long frame is clamped so a
+// stall never turns into a burst of catch-up steps. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace quenzo::engine {
+
+class Time {
+public:
+    // Longest frame the game is told about; beyond it, time simply runs slower.
+    static constexpr double kMaximumDeltaTime = 1.0 / 3.0;
+    // The physics step.
+    static constexpr double kFixedDeltaTime = 0.02;
+
+    float deltaTime() const { return static_cast<float>(deltaTime_); }
+    float unscaledDeltaTime() const { return static_cast<float>(unscaledDeltaTime_); }
+    float fixedDeltaTime() const { return static_cast<float>(kFixedDeltaTime); }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+
+    // Seconds of game time (scaled) and of real time (unscaled) since start.
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    double realtimeSinceStartup() const { return realTime_; }
+    uint64_t frameCount() const { return frameCount_; }
+
+    // The Engine's side: start a new frame that lasted `realSeconds`.
+    void advance(double realSeconds);
+
+private:
+    double deltaTime_ = 0.0;
+    double unscaledDeltaTime_ = 0.0;
+    float timeScale_ = 1.0f;
+    double time_ = 0.0;
+    double unscaledTime_ = 0.0;
+    double realTime_ = 0.0;
+    uint64_t frameCount_ = 0;
+};
+
+}  // namespace quenzo::engine

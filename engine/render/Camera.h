@@ -1,0 +1,17 @@
+// Camera: the view the scene is drawn from; the renderer uses the first active one.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace quenzo::engine {
+
+class Camera : public Component {
+public:
+    float fieldOfViewDegrees = 60.0f;
+    float nearPlane = 0.1f;
+    float farPlane = 200.0f;
+    Color background = {0.2f, 0.3f, 0.45f, 1.0f};
+};
+
+}  // namespace quenzo::engine

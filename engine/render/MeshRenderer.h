@@ -1,0 +1,28 @@
+// MeshRenderer: draws a mesh at its object's transform with a material.
+//
+// Game code sets the material's main texture and tint; the renderer reads them each frame.
+// Main thread only.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+#include <memory>
+
+namespace quenzo::engine {
+
+class Mesh;
+
+struct Material {
+    TexturePtr mainTexture;
+    Color color = Color::white();
+};
+
+class MeshRenderer : public Component {
+public:
+    std::shared_ptr<const Mesh> mesh;
+    Material material;
+};
+
+}  // namespace quenzo::engine

@@ -1,0 +1,38 @@
+// Texture: an RGBA8 picture made in code, shared by materials.
+//
+// The renderer uploads it on first use; `version` tells it when the pixels changed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quenzo::engine {
+
+class Texture {
+public:
+    Texture(std::string name, int width, int height, std::vector<uint8_t> rgba)
+        : name_(std::move(name)), width_(width), height_(height), rgba_(std::move(rgba)) {}
+
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<uint8_t>& rgba() const { return rgba_; }
+    void setPixels(std::vector<uint8_t> rgba) {
+        rgba_ = std::move(rgba);
+        ++version_;
+    }
+    uint64_t version() const { return version_; }
+
+private:
+    std::string name_;
+    int width_;
+    int height_;
+    std::vector<uint8_t> rgba_;
+    uint64_t version_ = 1;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace quenzo::engine
