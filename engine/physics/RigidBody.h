@@ -1,0 +1,73 @@
+// RigidBody: makes its object (and the colliders below it) a dynamic body.
+//
+// Added and removed at run time: adding takes effect at once (the body joins the world before the
+// next physics step); destroying the component takes effect at the end of the frame. The physics
+// step writes the body's pose back to the object's transform; moving the transform by hand
+// teleports the body. Main thread only.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <cstdint>
+
+namespace quenzo::engine {
+
+// Motion constraints; combine with |.
+enum class Constraint : uint32_t {
+    None = 0,
+    FreezePositionX = 1u << 0,
+    FreezePositionY = 1u << 1,
+    FreezePositionZ = 1u << 2,
+    FreezeRotationX = 1u << 3,
+    FreezeRotationY = 1u << 4,
+    FreezeRotationZ = 1u << 5,
+    FreezePosition = (1u << 0) | (1u << 1) | (1u << 2),
+    FreezeRotation = (1u << 3) | (1u << 4) | (1u << 5),
+    FreezeAll = 0x3fu,
+};
+
+constexpr Constraint operator|(Constraint a, Constraint b) {
+    return static_cast<Constraint>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
+}
+constexpr bool hasConstraint(Constraint set, Constraint flag) {
+    return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) == static_cast<uint32_t>(flag);
+}
+
+// How a body is kept from passing through thin colliders at speed.
+enum class CollisionDetection { Discrete, Continuous };
+
+class RigidBody : public Component {
+public:
+    float mass() const { return mass_; }
+    void setMass(float mass);
+    bool useGravity() const { return useGravity_; }
+    void setUseGravity(bool useGravity);
+    // A kinematic body is moved by its transform only and pushes dynamic ones.
+    bool isKinematic() const { return isKinematic_; }
+    void setKinematic(bool kinematic);
+    Constraint constraints() const { return constraints_; }
+    void setConstraints(Constraint constraints);
+    CollisionDetection collisionDetection() const { return collisionDetection_; }
+    void setCollisionDetection(CollisionDetection mode);
+
+    Vec3 velocity() const;
+    void setVelocity(Vec3 velocity);
+    Vec3 angularVelocity() const;
+    void setAngularVelocity(Vec3 velocity);
+    bool isSleeping() const;
+    void wakeUp();
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    float mass_ = 1.0f;
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
+    Constraint constraints_ = Constraint::None;
+    CollisionDetection collisionDetection_ = CollisionDetection::Discrete;
+};
+
+}  // namespace quenzo::engine
