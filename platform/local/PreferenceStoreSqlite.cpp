@@ -24,7 +24,7 @@ constexpr int kSchemaVersion = 1;
 // Every SQLite database file starts with these 16 bytes, the terminating NUL included.
 constexpr char kDatabaseHeader[] = "SQLite format 3";
 // Only another process holding the file makes SQLite wait; keep a frame's hitch short.
-constexpr int kBusyTimeoutMs = 250;
+constexpr int kBusyTimeoutMs = 2000;
 // Companion files SQLite keeps beside the store; they belong to it when it is moved aside.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
