@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 namespace quenzo {
 
@@ -25,6 +26,7 @@ constexpr int kSchemaVersion = 1;
 constexpr char kDatabaseHeader[] = "SQLite format 3";
 // Only another process holding the file makes SQLite wait; keep a frame's hitch short.
 constexpr int kBusyTimeoutMs = 2000;
+constexpr int kBusyOpenAttempts = 10;
 // Companion files SQLite keeps beside the store; they belong to it when it is moved aside.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
@@ -33,7 +35,7 @@ struct StatementDeleter {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-enum class OpenFailure { None, Damaged, Unavailable };
+enum class OpenFailure { None, Damaged, Busy, Unavailable };
 
 // Why an open went wrong: damage of the file itself, or a condition around it (busy, disk full,
 // out of memory) that a fresh file would not cure and that must not cost the player the file.
@@ -46,6 +48,9 @@ OpenFailure classify(int code, bool fileExists) {
         case SQLITE_MISMATCH:
         case SQLITE_CONSTRAINT:
             return OpenFailure::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return OpenFailure::Busy;
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
         case SQLITE_READONLY:
@@ -351,6 +356,13 @@ std::unique_ptr<PreferenceStore> PreferenceStoreSqlite::open(const fs::path& dat
     }
     const fs::path file = dataFolder / kFileName;
     Opener::Opened opened = Opener(file).run();
+    // SQLite answers "busy" at once, without waiting, when two connections set up the same fresh
+    // file together; a short pause and a new try sorts that out.
+    for (int attempt = 0; opened.failure == OpenFailure::Busy && attempt < kBusyOpenAttempts;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 * (attempt + 1)));
+        opened = Opener(file).run();
+    }
     if (opened.failure == OpenFailure::Damaged) {
         Log::error("[prefs] {} is damaged or unreadable ({}); starting a fresh store",
                    file.string(), opened.reason);
