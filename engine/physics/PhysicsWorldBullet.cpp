@@ -18,11 +18,11 @@ constexpr float kSleepLinearSpeed = 0.3f;
 constexpr float kSleepAngularSpeed = 0.5f;
 constexpr float kAngularDamping = 0.05f;
 constexpr int kSolverIterations = 10;
-// Fractions of a body's thinnest collider it may travel in one sub-step.
+// Fractions of a body's sweep thickness (see BodyRecord) it may travel in one sub-step.
 constexpr float kDiscreteTravel = 0.9f;
 constexpr float kContinuousTravel = 0.5f;
 constexpr int kMaximumSubSteps = 16;
-// Nothing is thinner than this for sub-stepping, so a degenerate collider cannot stall a step.
+// No body sweeps thinner than this, so a degenerate collider cannot stall a step.
 constexpr float kMinimumThickness = 0.01f;
 constexpr float kMinimumHalfExtent = 0.0005f;
 constexpr float kDefaultMargin = 0.04f;
@@ -500,7 +500,7 @@ void PhysicsWorldBullet::rebuildBody(BodyRecord& record) {
     ShapeSet shapes;
     auto compound = std::make_unique<btCompoundShape>();
     record.childOwner.clear();
-    record.thinnest = std::numeric_limits<float>::max();
+    record.thickness = 0.0f;
     record.boundingRadius = 0.0f;
     std::vector<Part> parts;
     for (auto& collider : colliders_) {
@@ -517,13 +517,13 @@ void PhysicsWorldBullet::rebuildBody(BodyRecord& record) {
             const btTransform local = placement * part.local;
             compound->addChildShape(local, part.shape.get());
             record.childOwner.push_back(collider.get());
-            record.thinnest = std::min(record.thinnest, part.thinnest);
+            record.thickness = std::max(record.thickness, part.thinnest);
             record.boundingRadius =
                 std::max(record.boundingRadius, local.getOrigin().length() + part.reach);
             shapes.parts.push_back(std::move(part.shape));
         }
     }
-    // A body's own triggers must not be stepped over either.
+    // A body made of triggers only is swept by its triggers.
     for (auto& collider : colliders_) {
         if (collider->body == &record && collider->isTrigger) {
             parts.clear();
@@ -534,7 +534,7 @@ void PhysicsWorldBullet::rebuildBody(BodyRecord& record) {
                              scale);
             makeParts(*collider->component, scale, parts);
             for (const Part& part : parts) {
-                record.thinnest = std::min(record.thinnest, part.thinnest);
+                record.thickness = std::max(record.thickness, part.thinnest);
             }
         }
     }
@@ -543,10 +543,10 @@ void PhysicsWorldBullet::rebuildBody(BodyRecord& record) {
         shapes.root = std::move(compound);
     } else {
         shapes.root = std::make_unique<btSphereShape>(kStandInRadius);
-        record.thinnest = 2.0f * kStandInRadius;
+        record.thickness = std::max(record.thickness, 2.0f * kStandInRadius);
         record.boundingRadius = kStandInRadius;
     }
-    record.thinnest = std::max(record.thinnest, kMinimumThickness);
+    record.thickness = std::max(record.thickness, kMinimumThickness);
 
     if (!record.body) {
         btRigidBody::btRigidBodyConstructionInfo info(component.mass(), nullptr, shapes.root.get());
@@ -720,10 +720,10 @@ int PhysicsWorldBullet::subStepCount(float dt) const {
         }
         const float travel =
             (speed + body->getAngularVelocity().length() * record->boundingRadius) * dt;
-        const float allowed = record->thinnest * (record->component->collisionDetection() ==
-                                                          CollisionDetection::Continuous
-                                                      ? kContinuousTravel
-                                                      : kDiscreteTravel);
+        const float allowed = record->thickness * (record->component->collisionDetection() ==
+                                                           CollisionDetection::Continuous
+                                                       ? kContinuousTravel
+                                                       : kDiscreteTravel);
         count = std::max(count, static_cast<int>(std::ceil(travel / allowed)));
     }
     return std::min(count, kMaximumSubSteps);
@@ -763,6 +763,8 @@ void PhysicsWorldBullet::gatherTriggerPairs() {
         if (!involvesTrigger) {
             continue;
         }
+        // Compound children can map to different colliders; anything else gives one pair.
+        const bool onePair = a.collider != nullptr && b.collider != nullptr;
         for (int c = 0; c < manifold->getNumContacts(); ++c) {
             const btManifoldPoint& point = manifold->getContactPoint(c);
             if (point.getDistance() >= 0.0f) {
@@ -776,8 +778,15 @@ void PhysicsWorldBullet::gatherTriggerPairs() {
             if (first->serial > second->serial) {
                 std::swap(first, second);
             }
-            currentPairs_.push_back(
-                {(static_cast<uint64_t>(first->serial) << 32) | second->serial, first, second});
+            const uint64_t key = (static_cast<uint64_t>(first->serial) << 32) | second->serial;
+            // Neighbouring manifolds mostly belong to the same pair; skip the obvious repeats
+            // before the sort does the rest.
+            if (currentPairs_.empty() || currentPairs_.back().key != key) {
+                currentPairs_.push_back({key, first, second});
+            }
+            if (onePair) {
+                break;
+            }
         }
     }
 }

@@ -88,7 +88,9 @@ private:
         // The pose last written to (or read from) the transform, to tell a teleport.
         Vec3 writtenPosition;
         Quat writtenRotation;
-        float thinnest = 1.0f;        // smallest extent of any of its colliders
+        // The smallest extent of its thickest part (a ring's tube): a sub-step carries the body at
+        // most a fraction of this, so that part overlaps any sheet it crosses in some sub-step.
+        float thickness = 1.0f;
         float boundingRadius = 0.0f;  // origin to the farthest point of its colliders
     };
 

@@ -41,8 +41,9 @@ constexpr bool hasConstraint(Constraint set, Constraint flag) {
 }
 
 // How a body is kept from passing through thin colliders at speed. Every body is sub-stepped so
-// that one sub-step never carries it further than its thinnest collider (so it crosses no
-// trigger unseen); Continuous halves that distance, so fast bodies also land without sinking in.
+// that one sub-step carries it at most 0.9 of the thickness of its thickest part (a ring's tube),
+// so it crosses no trigger or collider unseen; Continuous lowers that to 0.5, so fast bodies
+// also land without sinking in. Only fast bodies cost extra (up to 16 sub-steps of 0.02 s).
 enum class CollisionDetection { Discrete, Continuous };
 
 class RigidBody : public Component {

@@ -135,17 +135,22 @@ INSTANTIATE_TEST_SUITE_P(Heights, PhysicsTriggersFastDrop,
                                            FastDrop{30.0f, CollisionDetection::Continuous},
                                            FastDrop{60.0f, CollisionDetection::Continuous}));
 
-TEST(PhysicsTriggers, FastRingsOwnThinTriggerMeetsAThinStaticCollider) {
+TEST(PhysicsTriggers, RingLandingFromHighUpReportsTheTopColliderOfTheRingBelow) {
     Engine engine;
     makeGround(engine);
-    // A thin static collider the ring's trigger crosses: it does not stop the ring (it sits in
-    // the hole), so only the trigger can tell.
-    makeBox(engine, "TopCollider", {0, 3, 0}, {0.3f, 0.01f, 0.3f});
+    makeStick(engine, 3.0f);
+    SceneObject& lower = makeRing(engine, "lower", {0, kRingMinor, 0}, false);
+    // The upper side of the lower ring: a thin collider just inside the top of its tube.
+    makeBox(engine, "TopCollider", {0, kRingMinor - 0.02f, kRingMajor}, {0.2f, 0.02f, 0.2f},
+            &lower);
     SceneObject& ring = makeRing(engine, "ring", {0, 30, 0});
-    SceneObject& bottom =
-        makeTrigger(engine, "BottomCollider", {0, -0.1f, 0}, {0.4f, 0.02f, 0.4f}, &ring);
+    SceneObject& bottom = makeTrigger(engine, "BottomCollider", {0, -kRingMinor, kRingMajor},
+                                      {0.2f, 0.04f, 0.2f}, &ring);
     runFrames(engine, 240);
-    EXPECT_EQ(bottom.getComponent<TriggerLog>()->count("enter TopCollider"), 1);
+    const TriggerLog& log = *bottom.getComponent<TriggerLog>();
+    EXPECT_EQ(log.count("enter TopCollider"), 1);
+    EXPECT_EQ(log.reports.back(), "stay TopCollider");
+    EXPECT_NEAR(ring.transform().position().y, 3 * kRingMinor, 0.03f);
 }
 
 }  // namespace
