@@ -26,6 +26,8 @@ constexpr int kMaximumSubSteps = 16;
 constexpr float kMinimumThickness = 0.01f;
 constexpr float kMinimumHalfExtent = 0.0005f;
 constexpr float kDefaultMargin = 0.04f;
+// The user index that marks a trigger's object, read first when scanning thousands of manifolds.
+constexpr int kTriggerMark = 1;
 // A body without colliders still moves; it gets this stand-in shape and touches nothing.
 constexpr float kStandInRadius = 0.05f;
 
@@ -651,6 +653,7 @@ void PhysicsWorldBullet::buildOwnObject(ColliderRecord& record) {
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(shapes.root.get());
     object->setUserPointer(&record.entry);
+    object->setUserIndex(record.isTrigger ? kTriggerMark : 0);
     object->setWorldTransform(pose);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (record.isTrigger) {
@@ -756,13 +759,12 @@ void PhysicsWorldBullet::gatherTriggerPairs() {
     const int count = dispatcher_.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(i);
-        const auto& a = *static_cast<const Entry*>(manifold->getBody0()->getUserPointer());
-        const auto& b = *static_cast<const Entry*>(manifold->getBody1()->getUserPointer());
-        const bool involvesTrigger = (a.collider != nullptr && a.collider->isTrigger) ||
-                                     (b.collider != nullptr && b.collider->isTrigger);
-        if (!involvesTrigger) {
+        if (manifold->getBody0()->getUserIndex() != kTriggerMark &&
+            manifold->getBody1()->getUserIndex() != kTriggerMark) {
             continue;
         }
+        const auto& a = *static_cast<const Entry*>(manifold->getBody0()->getUserPointer());
+        const auto& b = *static_cast<const Entry*>(manifold->getBody1()->getUserPointer());
         // Compound children can map to different colliders; anything else gives one pair.
         const bool onePair = a.collider != nullptr && b.collider != nullptr;
         for (int c = 0; c < manifold->getNumContacts(); ++c) {
