@@ -1,0 +1,34 @@
+// HttpClient: GET requests that advance a little every frame, never blocking the game.
+//
+// The app makes one client (HttpClientCurl) from the settings and hands it to whatever fetches:
+// remote configuration, messaging, cross-promotion. get() starts a request; the frame loop calls
+// pump() once per frame on the main thread, which moves every transfer on and completes the
+// requests that ended. The headless clock asks inFlight() so it keeps to the wall clock while a
+// request is pending. Main thread only.
+//
+// Addresses are checked before anything goes on the wire: only https://, plus plain
+// http://127.0.0.1 when loopback HTTP is allowed (local fixture servers). Any other address, and
+// a redirect to one, ends as a network error.
+#pragma once
+
+#include "engine/net/HttpRequest.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace quenzo::engine {
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+
+    // Starts a GET; the request completes during a later pump(), never inside this call.
+    virtual std::shared_ptr<HttpRequest> get(const std::string& url) = 0;
+    // Advances every transfer without blocking and completes those that ended.
+    virtual void pump() = 0;
+    // Requests started and not yet complete.
+    virtual std::size_t inFlight() const = 0;
+};
+
+}  // namespace quenzo::engine

@@ -1,0 +1,319 @@
+#include "engine/net/HttpClientCurl.h"
+
+#include "engine/core/Log.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace quenzo::engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An address that may be fetched, in curl's normal form, or why it may not.
+struct AddressCheck {
+    std::string url;
+    std::string refusal;
+};
+
+AddressCheck checkAddress(const std::string& url, bool allowLoopbackHttp) {
+    CURLU* parsed = curl_url();
+    AddressCheck check;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* normal = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
+        check.refusal = "not a valid address";
+    } else if (std::string_view(scheme) != "https" &&
+               !(std::string_view(scheme) == "http" && allowLoopbackHttp)) {
+        check.refusal = "only https addresses are allowed";
+    } else if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) != CURLUE_OK ||
+               curl_url_get(parsed, CURLUPART_URL, &normal, 0) != CURLUE_OK) {
+        check.refusal = "not a valid address";
+    } else if (std::string_view(scheme) == "http" && std::string_view(host) != "127.0.0.1") {
+        check.refusal = "plain http is allowed only to 127.0.0.1";
+    } else {
+        check.url = normal;
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(normal);
+    curl_url_cleanup(parsed);
+    return check;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The system's CAs followed by the extra ones, handed to curl as one in-memory bundle: a CA file
+// option alone would replace the system's CAs instead of adding to them.
+std::string caBundleWith(const std::string& caFile) {
+    if (caFile.empty()) {
+        return {};
+    }
+    std::optional<std::string> extra = readFile(caFile);
+    if (!extra || extra->find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+        Log::warning("[net] ca_file {} holds no readable certificate; trusting the system CAs only",
+                     caFile);
+        return {};
+    }
+    std::string bundle;
+    const char* systemBundle = curl_version_info(CURLVERSION_NOW)->cainfo;
+    if (systemBundle != nullptr) {
+        bundle = readFile(systemBundle).value_or("");
+    }
+    bundle += '\n';
+    bundle += *extra;
+    return bundle;
+}
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+struct HttpClientCurl::Impl {
+    struct Transfer {
+        std::shared_ptr<HttpRequest> request;
+        CURL* easy = nullptr;
+        Clock::time_point deadline;
+        int redirects = 0;
+        HttpResponse response;
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+    };
+
+    struct Refused {
+        std::shared_ptr<HttpRequest> request;
+        std::string errorText;
+    };
+
+    HttpClientOptions options;
+    std::string caBundle;
+    CURLM* multi = nullptr;
+    std::vector<std::unique_ptr<Transfer>> transfers;
+    // Requests that end before reaching the wire; they complete on the next pump.
+    std::vector<Refused> refused;
+
+    explicit Impl(HttpClientOptions opts) : options(std::move(opts)) {
+        initialiseCurlOnce();
+        caBundle = caBundleWith(options.caFile);
+        multi = curl_multi_init();
+    }
+
+    ~Impl() {
+        for (auto& transfer : transfers) {
+            curl_multi_remove_handle(multi, transfer->easy);
+            curl_easy_cleanup(transfer->easy);
+            transfer->request->failWithNetworkError("cancelled: the client shut down");
+        }
+        for (auto& entry : refused) {
+            entry.request->failWithNetworkError(entry.errorText);
+        }
+        curl_multi_cleanup(multi);
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user) {
+        auto* transfer = static_cast<Transfer*>(user);
+        transfer->response.body.insert(transfer->response.body.end(), data, data + size * count);
+        return size * count;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+        auto* transfer = static_cast<Transfer*>(user);
+        std::string_view line(data, size * count);
+        // Each response (an interim 100, a redirect) starts with its status line; keep only the
+        // headers of the last one.
+        if (line.starts_with("HTTP/")) {
+            transfer->response.headers.clear();
+            return line.size();
+        }
+        size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            return line.size();
+        }
+        auto trim = [](std::string_view text) {
+            size_t first = text.find_first_not_of(" \t\r\n");
+            size_t last = text.find_last_not_of(" \t\r\n");
+            return first == std::string_view::npos ? std::string_view{}
+                                                   : text.substr(first, last - first + 1);
+        };
+        transfer->response.headers.emplace_back(std::string(trim(line.substr(0, colon))),
+                                                std::string(trim(line.substr(colon + 1))));
+        return line.size();
+    }
+
+    std::shared_ptr<HttpRequest> get(const std::string& url) {
+        auto request = std::make_shared<HttpRequest>(url);
+        AddressCheck check = checkAddress(url, options.allowLoopbackHttp);
+        if (!check.refusal.empty()) {
+            refused.push_back({request, "address refused: " + check.refusal});
+            return request;
+        }
+        auto transfer = std::make_unique<Transfer>();
+        transfer->request = request;
+        transfer->deadline = Clock::now() + std::chrono::milliseconds(
+                                                static_cast<long>(options.timeoutSeconds * 1000.0));
+        transfer->easy = curl_easy_init();
+        configure(*transfer);
+        std::string problem = start(*transfer, check.url);
+        if (!problem.empty()) {
+            curl_easy_cleanup(transfer->easy);
+            refused.push_back({request, problem});
+            return request;
+        }
+        transfers.push_back(std::move(transfer));
+        return request;
+    }
+
+    void configure(Transfer& transfer) {
+        CURL* easy = transfer.easy;
+        const char* protocols = options.allowLoopbackHttp ? "http,https" : "https";
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+        // Redirects are followed here, so every new address passes checkAddress before use.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caBundle.empty()) {
+            curl_blob blob{caBundle.data(), caBundle.size(), CURL_BLOB_NOCOPY};
+            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        }
+        // A proxy from the environment must never see loopback traffic.
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost");
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(options.connectTimeoutSeconds * 1000.0));
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "quenzo/0.1");
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    }
+
+    // Puts the transfer on the wire for the address; otherwise says why it could not.
+    std::string start(Transfer& transfer, const std::string& url) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(transfer.deadline - Clock::now());
+        if (left.count() <= 0) {
+            return "timed out";
+        }
+        transfer.response = {};
+        transfer.errorBuffer[0] = '\0';
+        curl_easy_setopt(transfer.easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+        CURLMcode added = curl_multi_add_handle(multi, transfer.easy);
+        return added == CURLM_OK ? std::string() : curl_multi_strerror(added);
+    }
+
+    void fail(Transfer& transfer, const std::string& reason) {
+        Log::warning("[net] GET {} failed: {}", transfer.request->url(), reason);
+        transfer.request->failWithNetworkError(reason);
+    }
+
+    // Ends the transfer or sends it on to its redirect; true when it is still going.
+    bool finish(Transfer& transfer, CURLcode code) {
+        if (code != CURLE_OK) {
+            fail(transfer,
+                 transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(code));
+            return false;
+        }
+        long status = 0;
+        char* location = nullptr;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
+        if (status >= 300 && status < 400 && location != nullptr) {
+            if (transfer.redirects >= options.maxRedirects) {
+                fail(transfer, "too many redirects");
+                return false;
+            }
+            AddressCheck check = checkAddress(location, options.allowLoopbackHttp);
+            if (!check.refusal.empty()) {
+                fail(transfer,
+                     "redirect to " + std::string(location) + " refused: " + check.refusal);
+                return false;
+            }
+            ++transfer.redirects;
+            std::string problem = start(transfer, check.url);
+            if (!problem.empty()) {
+                fail(transfer, problem);
+                return false;
+            }
+            return true;
+        }
+        transfer.response.status = static_cast<int>(status);
+        transfer.request->finishWithResponse(std::move(transfer.response));
+        if (transfer.request->isHttpError()) {
+            Log::warning("[net] GET {} answered HTTP {}", transfer.request->url(), status);
+        }
+        return false;
+    }
+
+    void pump() {
+        for (auto& entry : refused) {
+            Log::warning("[net] GET {} failed: {}", entry.request->url(), entry.errorText);
+            entry.request->failWithNetworkError(entry.errorText);
+        }
+        refused.clear();
+        if (transfers.empty()) {
+            return;
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) {
+                continue;
+            }
+            CURL* easy = message->easy_handle;
+            CURLcode code = message->data.result;
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
+            curl_multi_remove_handle(multi, easy);
+            if (finish(*transfer, code)) {
+                continue;
+            }
+            curl_easy_cleanup(easy);
+            std::erase_if(transfers, [&](const auto& held) { return held.get() == transfer; });
+        }
+    }
+};
+
+HttpClientCurl::HttpClientCurl(HttpClientOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+HttpClientCurl::~HttpClientCurl() = default;
+
+std::shared_ptr<HttpRequest> HttpClientCurl::get(const std::string& url) {
+    return impl_->get(url);
+}
+
+void HttpClientCurl::pump() {
+    impl_->pump();
+}
+
+std::size_t HttpClientCurl::inFlight() const {
+    return impl_->transfers.size() + impl_->refused.size();
+}
+
+}  // namespace quenzo::engine

@@ -1,0 +1,46 @@
+// HttpClientCurl: the HttpClient on libcurl's multi interface.
+//
+// Made once by the app from the `ca_file` and `allow_loopback_http` settings; pumped once per
+// frame on the main thread. Certificates are always verified: the system's CAs are trusted, and
+// the CA file, when given, is trusted as well (tests use a CA made at test time). Redirects are
+// followed by the client itself, a few at most, each new address checked before it is fetched.
+// Requests still in flight when the client goes away end as network errors.
+#pragma once
+
+#include "engine/net/HttpClient.h"
+
+#include <memory>
+#include <string>
+
+namespace quenzo::engine {
+
+struct HttpClientOptions {
+    // Extra CA bundle (PEM) to trust beside the system's; empty for none.
+    std::string caFile;
+    // Allow plain http://127.0.0.1 addresses, for fixture servers on this machine.
+    bool allowLoopbackHttp = false;
+    // Whole request, redirects included.
+    double timeoutSeconds = 10.0;
+    // Each connection (DNS, TCP and TLS handshake).
+    double connectTimeoutSeconds = 5.0;
+    // Beyond this many redirects a request fails.
+    int maxRedirects = 5;
+};
+
+class HttpClientCurl final : public HttpClient {
+public:
+    explicit HttpClientCurl(HttpClientOptions options = {});
+    ~HttpClientCurl() override;
+    HttpClientCurl(const HttpClientCurl&) = delete;
+    HttpClientCurl& operator=(const HttpClientCurl&) = delete;
+
+    std::shared_ptr<HttpRequest> get(const std::string& url) override;
+    void pump() override;
+    std::size_t inFlight() const override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quenzo::engine

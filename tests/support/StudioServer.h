@@ -1,0 +1,55 @@
+// StudioServer: the built studio-server tool run as a child process, for network tests.
+//
+// A test states the files to serve, the faults and redirects, and whether the server speaks
+// HTTPS with a certificate the test CA signed (the usual case), HTTPS with a certificate from a
+// CA nobody trusts, or plain HTTP. The constructor returns once the server listens on its own
+// free port on 127.0.0.1; the destructor stops it (SIGTERM, then waits).
+#pragma once
+
+#include "tests/support/ScratchFolder.h"
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenzo::test {
+
+enum class StudioTransport { TrustedHttps, UntrustedHttps, PlainHttp };
+
+struct StudioServerSetup {
+    // Path below the served folder -> content.
+    std::map<std::string, std::string> files{};
+    // "PATH=KIND", KIND one of 500, 429, close, stall, truncated.
+    std::vector<std::string> faults{};
+    // "PATH=ADDRESS", answered with a 302 to ADDRESS.
+    std::vector<std::string> redirects{};
+    StudioTransport transport = StudioTransport::TrustedHttps;
+};
+
+class StudioServer {
+public:
+    explicit StudioServer(const StudioServerSetup& setup);
+    ~StudioServer();
+    StudioServer(const StudioServer&) = delete;
+    StudioServer& operator=(const StudioServer&) = delete;
+
+    int port() const { return port_; }
+    // The full address of a path on this server, e.g. url("/config.json").
+    std::string url(std::string_view path) const;
+    // The CA file a client must trust to accept the TrustedHttps transport.
+    static const std::string& caFile();
+
+private:
+    void stop();
+
+    ScratchFolder root_;
+    bool https_ = true;
+    pid_t pid_ = -1;
+    int output_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace quenzo::test

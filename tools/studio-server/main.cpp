@@ -1,0 +1,272 @@
+// studio-server: the studio's servers in miniature, for local play and for tests.
+//
+// Serves the files of a folder (remote configuration, promotion catalogue, icons, videos) on
+// 127.0.0.1, over HTTPS when given a certificate, and answers chosen paths with a fault instead:
+// a server error, throttling, a dropped connection, a stall, a body cut short, or a redirect.
+// The first line on stdout is "listening on PORT"; SIGTERM or SIGINT stops it.
+#include "engine/core/Log.h"
+
+#include <httplib.h>
+#include <CLI/CLI.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quenzo::tools {
+
+namespace {
+
+using engine::Log;
+
+enum class Fault { ServerError, Throttled, Close, Stall, Truncated };
+
+const std::map<std::string, Fault> faultNames = {
+    {"500", Fault::ServerError}, {"429", Fault::Throttled},       {"close", Fault::Close},
+    {"stall", Fault::Stall},     {"truncated", Fault::Truncated},
+};
+
+constexpr auto stallLength = std::chrono::seconds(30);
+constexpr std::size_t truncatedPromised = 1024;
+constexpr std::size_t truncatedSent = 100;
+
+// "PATH=VALUE" split at the first '='; false when there is none or the path is not absolute.
+bool splitAssignment(const std::string& text, std::string& path, std::string& value) {
+    std::size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || text[0] != '/') {
+        return false;
+    }
+    path = text.substr(0, equals);
+    value = text.substr(equals + 1);
+    return true;
+}
+
+// httplib gives a handler no way to drop its connection, so find the socket by its peer's port
+// and shut it: the client sees the connection close with no answer at all.
+void dropConnection(const httplib::Request& request) {
+    for (int fd = 3; fd < 4096; ++fd) {
+        sockaddr_storage peer{};
+        socklen_t size = sizeof(peer);
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) {
+            continue;
+        }
+        int port = -1;
+        if (peer.ss_family == AF_INET) {
+            port = ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port);
+        } else if (peer.ss_family == AF_INET6) {
+            port = ntohs(reinterpret_cast<sockaddr_in6*>(&peer)->sin6_port);
+        }
+        if (port == request.remote_port) {
+            shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
+
+class StudioServer {
+public:
+    StudioServer(std::unique_ptr<httplib::Server> server, std::map<std::string, Fault> faults,
+                 std::map<std::string, std::string> redirects)
+        : server_(std::move(server)), faults_(std::move(faults)), redirects_(std::move(redirects)) {
+        server_->set_keep_alive_timeout(1);
+        server_->set_pre_routing_handler([this](const httplib::Request& request,
+                                                httplib::Response& response) {
+            return answerSpecially(request, response) ? httplib::Server::HandlerResponse::Handled
+                                                      : httplib::Server::HandlerResponse::Unhandled;
+        });
+        server_->set_logger([](const httplib::Request& request, const httplib::Response& response) {
+            Log::info("[studio] {} {} -> {}", request.method, request.path, response.status);
+        });
+    }
+
+    bool mount(const std::string& root) { return server_->set_mount_point("/", root); }
+
+    // The port listened on, or -1.
+    int bind(int port) {
+        if (port == 0) {
+            return server_->bind_to_any_port("127.0.0.1");
+        }
+        return server_->bind_to_port("127.0.0.1", port) ? port : -1;
+    }
+
+    bool listen() { return server_->listen_after_bind(); }
+
+    // Safe from any thread: lets stalled answers go, then stops the server once it is running.
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        released_.notify_all();
+        while (!server_->is_running() && !listenEnded_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        server_->stop();
+    }
+
+    void markListenEnded() { listenEnded_ = true; }
+
+private:
+    bool answerSpecially(const httplib::Request& request, httplib::Response& response) {
+        if (auto redirect = redirects_.find(request.path); redirect != redirects_.end()) {
+            response.set_redirect(redirect->second, 302);
+            return true;
+        }
+        auto fault = faults_.find(request.path);
+        if (fault == faults_.end()) {
+            return false;
+        }
+        switch (fault->second) {
+            case Fault::ServerError:
+                response.status = 500;
+                response.set_content("server error\n", "text/plain");
+                break;
+            case Fault::Throttled:
+                response.status = 429;
+                response.set_header("Retry-After", "60");
+                response.set_content("slow down\n", "text/plain");
+                break;
+            case Fault::Close:
+                dropConnection(request);
+                break;
+            case Fault::Stall: {
+                std::unique_lock lock(mutex_);
+                released_.wait_for(lock, stallLength, [this] { return stopping_; });
+                response.status = 503;
+                break;
+            }
+            case Fault::Truncated:
+                // Promise more than is sent; a provider that gives up makes httplib cut the
+                // connection mid-body.
+                response.set_content_provider(
+                    truncatedPromised, "application/octet-stream",
+                    [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                        if (offset == 0) {
+                            std::string part(truncatedSent, 'x');
+                            sink.write(part.data(), part.size());
+                        }
+                        return false;
+                    });
+                break;
+        }
+        return true;
+    }
+
+    std::unique_ptr<httplib::Server> server_;
+    std::map<std::string, Fault> faults_;
+    std::map<std::string, std::string> redirects_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool stopping_ = false;
+    std::atomic<bool> listenEnded_{false};
+};
+
+int run(int argc, char** argv) {
+    CLI::App app{"Serves a folder as the studio's servers, with injected faults."};
+    std::string root;
+    int port = 0;
+    std::string cert;
+    std::string key;
+    std::vector<std::string> faultArgs;
+    std::vector<std::string> redirectArgs;
+    app.add_option("--root", root, "Folder whose files are served")
+        ->required()
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--port", port, "Port on 127.0.0.1; 0 picks a free one")
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--cert", cert, "Server certificate (PEM); plain HTTP without it")
+        ->check(CLI::ExistingFile);
+    app.add_option("--key", key, "Private key of the certificate (PEM)")->check(CLI::ExistingFile);
+    app.add_option("--fault", faultArgs,
+                   "PATH=KIND, KIND one of 500, 429, close, stall, truncated");
+    app.add_option("--redirect", redirectArgs, "PATH=ADDRESS, answered with a 302 to ADDRESS");
+    CLI11_PARSE(app, argc, argv);
+
+    std::map<std::string, Fault> faults;
+    for (const std::string& arg : faultArgs) {
+        std::string path;
+        std::string kind;
+        if (!splitAssignment(arg, path, kind) || !faultNames.contains(kind)) {
+            std::cerr << "studio-server: bad --fault '" << arg << "'\n";
+            return 2;
+        }
+        faults[path] = faultNames.at(kind);
+    }
+    std::map<std::string, std::string> redirects;
+    for (const std::string& arg : redirectArgs) {
+        std::string path;
+        std::string address;
+        if (!splitAssignment(arg, path, address)) {
+            std::cerr << "studio-server: bad --redirect '" << arg << "'\n";
+            return 2;
+        }
+        redirects[path] = address;
+    }
+    if (cert.empty() != key.empty()) {
+        std::cerr << "studio-server: --cert and --key go together\n";
+        return 2;
+    }
+
+    std::unique_ptr<httplib::Server> http;
+    if (cert.empty()) {
+        http = std::make_unique<httplib::Server>();
+    } else {
+        http = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+    }
+    if (!http->is_valid()) {
+        std::cerr << "studio-server: could not load the certificate or key\n";
+        return 1;
+    }
+    StudioServer server(std::move(http), std::move(faults), std::move(redirects));
+    if (!server.mount(root)) {
+        std::cerr << "studio-server: cannot serve " << root << "\n";
+        return 1;
+    }
+
+    // Signals go to one waiting thread, which may safely stop the server; a client that hangs
+    // up mid-answer must not kill the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    int listening = server.bind(port);
+    if (listening < 0) {
+        std::cerr << "studio-server: cannot listen on 127.0.0.1:" << port << "\n";
+        return 1;
+    }
+    std::thread stopper([&] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        server.stop();
+    });
+    std::cout << "listening on " << listening << std::endl;
+    bool clean = server.listen();
+    server.markListenEnded();
+    kill(getpid(), SIGTERM);
+    stopper.join();
+    return clean ? 0 : 1;
+}
+
+}  // namespace
+
+}  // namespace quenzo::tools
+
+int main(int argc, char** argv) {
+    return quenzo::tools::run(argc, argv);
+}
