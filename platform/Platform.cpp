@@ -11,6 +11,9 @@ Platform::Platform(Services services) : services_(std::move(services)), previous
 }
 
 Platform::~Platform() {
+    // The remote-configuration service goes first: its dependency check may still be finishing on
+    // a worker, and that completion subscribes to the messaging client.
+    services_.remoteConfig.reset();
     if (currentPlatform == this) {
         currentPlatform = previous_;
     }
