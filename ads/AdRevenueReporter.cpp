@@ -28,7 +28,8 @@ void AdRevenueReporter::Log_Daily_Ads_Revenue(const AdValue& adValue) {
     double amount = static_cast<double>(adValue.micros) / 1000000.0;
     // The running total is kept in single precision, and compared after rounding to it, so an
     // accumulated 0.01 exactly stays below the threshold.
-    float total = static_cast<float>(amount + static_cast<double>(store.getFloat("AdsCache", 0.0f)));
+    float total =
+        static_cast<float>(amount + static_cast<double>(store.getFloat("AdsCache", 0.0f)));
     if (static_cast<double>(total) >= 0.01) {
         logEvent("Daily_Ads_Revenue",
                  {{"value", static_cast<double>(total)}, {"currency", adValue.currencyCode}});
@@ -44,11 +45,12 @@ void AdRevenueReporter::Log_Paid_Ads_Impression(const AdValue& adValue,
                                                 const std::string& adUnitId) {
     double value = static_cast<double>(adValue.micros) / 1000000.0;
     Log::info("_ads_impression_launchad{}", value);
-    logEvent("paid_ad_impression_new", {{"value", value},
-                                        {"currency", adValue.currencyCode},
-                                        {"precision", std::string(adPrecisionName(adValue.precision))},
-                                        {"adunitid", adUnitId},
-                                        {"network", std::string("Admob")}});
+    logEvent("paid_ad_impression_new",
+             {{"value", value},
+              {"currency", adValue.currencyCode},
+              {"precision", std::string(adPrecisionName(adValue.precision))},
+              {"adunitid", adUnitId},
+              {"network", std::string("Admob")}});
 }
 
 }  // namespace quenzo

@@ -38,9 +38,8 @@ int32_t parseInteger(std::string_view key, const std::string& text) {
     const char* end = digits.data() + digits.size();
     auto [position, error] = std::from_chars(digits.data(), end, value);
     if (digits.empty() || error != std::errc() || position != end) {
-        throw std::invalid_argument(
-            fmt::format("[remoteconfig] the remote value of \"{}\" is not an integer: \"{}\"", key,
-                        text));
+        throw std::invalid_argument(fmt::format(
+            "[remoteconfig] the remote value of \"{}\" is not an integer: \"{}\"", key, text));
     }
     return value;
 }
@@ -98,18 +97,18 @@ void FirebaseController::DependencyCheckFinished(DependencyStatus status) {
     }
     isFirebaseInitialized = true;
     if (messaging_ != nullptr) {
-        messaging_->subscribeTokenReceived([self = engine::Ref<FirebaseController>(this)](
-                                               const std::string& token) {
-            if (self) {
-                self->OnTokenReceived(token);
-            }
-        });
-        messaging_->subscribeMessageReceived([self = engine::Ref<FirebaseController>(this)](
-                                                 const MessagingMessage& message) {
-            if (self) {
-                self->OnMessageReceived(message);
-            }
-        });
+        messaging_->subscribeTokenReceived(
+            [self = engine::Ref<FirebaseController>(this)](const std::string& token) {
+                if (self) {
+                    self->OnTokenReceived(token);
+                }
+            });
+        messaging_->subscribeMessageReceived(
+            [self = engine::Ref<FirebaseController>(this)](const MessagingMessage& message) {
+                if (self) {
+                    self->OnMessageReceived(message);
+                }
+            });
     }
 }
 

@@ -136,9 +136,9 @@ JavaValue JavaBridgeLocal::invoke(const std::map<std::string, Member, std::less<
         matches = arguments[i].index() == found->second.parameters[i];
     }
     if (!matches) {
-        throw JavaException(fmt::format(
-            "java.lang.NoSuchMethodError: no method {} of {} takes these {} arguments", method,
-            className, arguments.size()));
+        throw JavaException(
+            fmt::format("java.lang.NoSuchMethodError: no method {} of {} takes these {} arguments",
+                        method, className, arguments.size()));
     }
     return found->second.body(arguments);
 }

@@ -36,8 +36,7 @@ LocalNotificationsLocal::LocalNotificationsLocal(engine::Engine& engine, Config 
     });
 }
 
-void LocalNotificationsLocal::initialize(const NotificationChannel& channel,
-                                         CancelPending cancel) {
+void LocalNotificationsLocal::initialize(const NotificationChannel& channel, CancelPending cancel) {
     if (!channelRegistered_) {
         channelRegistered_ = true;
         channelId_ = channel.id;
@@ -101,8 +100,8 @@ void LocalNotificationsLocal::deliver(const Entry& entry) {
     Log::info("{} posted \"{}\"", kPrefix, entry.request.title);
     if (desktopNotifier_) {
         // "--" ends the options, so a title that starts with '-' is still shown as a title.
-        engine::ProcessLauncher::launch({"notify-send", "--app-name=" +
-                                                            engine::System::instance().productName(),
+        engine::ProcessLauncher::launch({"notify-send",
+                                         "--app-name=" + engine::System::instance().productName(),
                                          "--", entry.request.title, entry.request.text});
     }
 }

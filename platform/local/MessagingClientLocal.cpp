@@ -49,12 +49,12 @@ MessagingClientLocal::MessagingClientLocal(engine::MainThreadQueue& mainThread,
 
 void MessagingClientLocal::subscribeTokenReceived(
     std::function<void(const std::string& token)> callback) {
-    mainThread_.post([alive = std::weak_ptr<bool>(alive_), token = token_,
-                      callback = std::move(callback)] {
-        if (!alive.expired() && callback) {
-            callback(token);
-        }
-    });
+    mainThread_.post(
+        [alive = std::weak_ptr<bool>(alive_), token = token_, callback = std::move(callback)] {
+            if (!alive.expired() && callback) {
+                callback(token);
+            }
+        });
 }
 
 void MessagingClientLocal::subscribeMessageReceived(

@@ -23,8 +23,8 @@ int64_t toMilliseconds(Clock::time_point time) {
 }
 
 Clock::time_point fromMilliseconds(int64_t milliseconds) {
-    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-        std::chrono::milliseconds(milliseconds)));
+    return Clock::time_point(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(milliseconds)));
 }
 
 std::string_view statusName(LastFetchStatus status) {
@@ -69,8 +69,8 @@ std::chrono::seconds retryAfter(const std::optional<std::string>& header) {
 
 }  // namespace
 
-RemoteConfigServiceLocal::RemoteConfigServiceLocal(engine::Engine& engine,
-                                                   engine::HttpClient& http, Config config)
+RemoteConfigServiceLocal::RemoteConfigServiceLocal(engine::Engine& engine, engine::HttpClient& http,
+                                                   Config config)
     : engine_(engine), http_(http), config_(std::move(config)) {
     load();
     engine_.addFramePump([this, alive = std::weak_ptr<bool>(alive_)] {
@@ -193,8 +193,7 @@ FetchResult RemoteConfigServiceLocal::evaluate(const engine::HttpRequest& reques
     }
     nlohmann::json document = nlohmann::json::parse(request.bodyText(), nullptr, false);
     if (!document.is_object()) {
-        Log::error("{} the remote document is not a JSON object; keeping the values held",
-                   kPrefix);
+        Log::error("{} the remote document is not a JSON object; keeping the values held", kPrefix);
         fail(FetchFailureReason::Error);
         return FetchResult::Failed;
     }
@@ -215,20 +214,19 @@ void RemoteConfigServiceLocal::fail(FetchFailureReason reason) {
 
 void RemoteConfigServiceLocal::activate(std::function<void(bool changed)> done) {
     // Activation lands on a later frame: a value read right after asking still reads the old one.
-    engine_.mainThread().post(
-        [this, alive = std::weak_ptr<bool>(alive_), done = std::move(done)] {
-            if (alive.expired()) {
-                return;
-            }
-            bool changed = active_ != fetched_;
-            active_ = fetched_;
-            if (changed) {
-                save();
-            }
-            if (done) {
-                done(changed);
-            }
-        });
+    engine_.mainThread().post([this, alive = std::weak_ptr<bool>(alive_), done = std::move(done)] {
+        if (alive.expired()) {
+            return;
+        }
+        bool changed = active_ != fetched_;
+        active_ = fetched_;
+        if (changed) {
+            save();
+        }
+        if (done) {
+            done(changed);
+        }
+    });
 }
 
 std::string RemoteConfigServiceLocal::value(std::string_view key) const {
@@ -292,14 +290,13 @@ void RemoteConfigServiceLocal::readState(const nlohmann::json& document) {
 }
 
 void RemoteConfigServiceLocal::save() const {
-    nlohmann::json document = {
-        {"fetched", fetched_},
-        {"active", active_},
-        {"info",
-         {{"status", statusName(info_.lastFetchStatus)},
-          {"failure_reason", reasonName(info_.lastFetchFailureReason)},
-          {"fetch_time_ms", toMilliseconds(info_.fetchTime)},
-          {"throttled_end_ms", toMilliseconds(info_.throttledEndTime)}}}};
+    nlohmann::json document = {{"fetched", fetched_},
+                               {"active", active_},
+                               {"info",
+                                {{"status", statusName(info_.lastFetchStatus)},
+                                 {"failure_reason", reasonName(info_.lastFetchFailureReason)},
+                                 {"fetch_time_ms", toMilliseconds(info_.fetchTime)},
+                                 {"throttled_end_ms", toMilliseconds(info_.throttledEndTime)}}}};
     JsonFile::write(config_.stateFile, document, kPrefix);
 }
 

@@ -47,7 +47,8 @@ public:
     ~RemoteConfigServiceLocal() override;
 
     void checkDependencies(std::function<void(DependencyStatus)> done) override;
-    void fetch(std::chrono::seconds minimumCacheAge, std::function<void(FetchResult)> done) override;
+    void fetch(std::chrono::seconds minimumCacheAge,
+               std::function<void(FetchResult)> done) override;
     void activate(std::function<void(bool changed)> done = {}) override;
     std::string value(std::string_view key) const override;
     FetchInfo fetchInfo() const override;

@@ -121,9 +121,9 @@ TEST_F(AdRevenueReporterTest, EveryPaidEventSendsOneImpressionWithItsFiveParamet
         texts.emplace_back(parameters[i].name, std::get<std::string>(parameters[i].value));
     }
     EXPECT_EQ(texts, (std::vector<std::pair<std::string, std::string>>{{"currency", "USD"},
-                                                                        {"precision", "Precise"},
-                                                                        {"adunitid", "unit-7"},
-                                                                        {"network", "Admob"}}));
+                                                                       {"precision", "Precise"},
+                                                                       {"adunitid", "unit-7"},
+                                                                       {"network", "Admob"}}));
 }
 
 TEST_F(AdRevenueReporterTest, TheDailyEventComesBeforeTheImpressionOfTheSamePaidEvent) {
