@@ -6,8 +6,11 @@
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/net/HttpClientCurl.h"
+#include "engine/system/System.h"
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
+#include "platform/local/LocalServices.h"
 #include "platform/local/PreferenceStoreSqlite.h"
 #include "scenes/Scenes.h"
 
@@ -46,6 +49,8 @@ Session::~Session() {
     stopTracing();
     // The world goes first, while the store its components may still write to is here.
     player_.reset();
+    services_.reset();
+    http_.reset();
     engine_.reset();
     if (store_) {
         Preferences::set(nullptr);
@@ -101,6 +106,18 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
     Preferences::set(&store);
     engine.addEndOfFrameHook([&store] { store.flush(); });
 
+    const Settings& settings = Settings::current();
+    engine::System& system = engine::System::instance();
+    system.setRunMode(options.headless ? engine::RunMode::Headless : engine::RunMode::Window);
+    system.setDataFolder(*dataFolder);
+    session->http_ = std::make_unique<engine::HttpClientCurl>(engine::HttpClientOptions{
+        .caFile = settings.caFile, .allowLoopbackHttp = settings.allowLoopbackHttp});
+    engine::HttpClient& http = *session->http_;
+    engine.addFramePump([&http] { http.pump(); });
+    session->services_ = std::make_unique<LocalServices>(
+        engine, http, settings, *dataFolder,
+        options.headless ? LocalServices::DesktopOutput::Off : LocalServices::DesktopOutput::On);
+
     session->player_ = std::make_unique<ScriptPlayer>(script, store, hooks);
     engine.setEventSource(session->player_.get());
     return {std::move(session), {}};
@@ -116,7 +133,9 @@ void Session::run(Runner& runner) {
     }
     engine_->scenes().load(options_.scene);
     engine_->loadPendingScene();
-    runner.run(*engine_, [this] { return player_->quitRequested(); });
+    // A script's `quit` or the game's own exit (the quit panel) ends the run the same way.
+    runner.run(*engine_,
+               [this] { return player_->quitRequested() || services_->host().exitRequested(); });
     store_->flush();
     writeStateLine();
     stopTracing();

@@ -21,7 +21,9 @@ namespace quenzo {
 
 namespace engine {
 class Engine;
-}
+class HttpClient;
+}  // namespace engine
+class LocalServices;
 class PreferenceStore;
 class Runner;
 class ScriptPlayer;
@@ -47,6 +49,8 @@ public:
 
     engine::Engine& engine() { return *engine_; }
     PreferenceStore& store() { return *store_; }
+    // The run's analytics, remote configuration, notifications and desktop host.
+    LocalServices& services() { return *services_; }
 
     void run(Runner& runner);
 
@@ -63,6 +67,9 @@ private:
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<ScriptPlayer> player_;
+    // After the engine, so they go first: their pumps and posted calls need it.
+    std::unique_ptr<engine::HttpClient> http_;
+    std::unique_ptr<LocalServices> services_;
 };
 
 }  // namespace quenzo

@@ -4,6 +4,8 @@
 #include "app/RunHooks.h"
 #include "app/Session.h"
 #include "app/WallClock.h"
+#include "engine/system/System.h"
+#include "platform/local/LocalServices.h"
 
 #include <iostream>
 
@@ -32,8 +34,14 @@ int main(int argc, char** argv) {
         return CommandLine::kUsageError;
     }
 
+    Session& session = *prepared.session;
+    hooks.homeKey = [&session] { session.services().host().homeKeyPressed(); };
+    hooks.network = [](bool reachable) {
+        engine::System::instance().setNetworkOverride(reachable);
+    };
+
     WallClock clock;
     HeadlessRunner runner(options.fps, HeadlessRunner::frameLimit(options), clock);
-    prepared.session->run(runner);
+    session.run(runner);
     return 0;
 }

@@ -1,12 +1,33 @@
 #include "scenes/Scenes.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "notifications/TestNotifications.h"
+#include "remoteconfig/FirebaseController.h"
 
 namespace quenzo {
 
+namespace {
+
+// The remote-configuration controller starts with the menu and stays for the whole run; a
+// second copy (the menu loaded again) removes itself.
+void addFirebaseController(engine::Engine& engine) {
+    engine.createObject("FirebaseController").addComponent<FirebaseController>();
+}
+
+// Each scene has its own, so leaving the game from either scene schedules the invitation back.
+void addNotifications(engine::Engine& engine) {
+    engine.createObject("Notifications").addComponent<TestNotifications>();
+}
+
+}  // namespace
+
 void registerScenes(engine::SceneManager& scenes) {
-    scenes.registerScene("FirstScene", [](engine::Engine&) {});
-    scenes.registerScene("Game", [](engine::Engine&) {});
+    scenes.registerScene("FirstScene", [](engine::Engine& engine) {
+        addFirebaseController(engine);
+        addNotifications(engine);
+    });
+    scenes.registerScene("Game", [](engine::Engine& engine) { addNotifications(engine); });
 }
 
 }  // namespace quenzo

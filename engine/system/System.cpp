@@ -1,0 +1,155 @@
+#include "engine/system/System.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/system/ProcessLauncher.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/utsname.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace quenzo::engine {
+
+namespace {
+
+std::string firstLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+std::string osReleaseName() {
+    std::ifstream in("/etc/os-release");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("PRETTY_NAME=", 0) == 0) {
+            std::string value = line.substr(12);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+                value = value.substr(1, value.size() - 2);
+            }
+            return value;
+        }
+    }
+    return {};
+}
+
+std::filesystem::path defaultDataFolder() {
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome) {
+        return std::filesystem::path(dataHome) / "quenzo";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "quenzo";
+    }
+    return std::filesystem::current_path() / "quenzo-data";
+}
+
+}  // namespace
+
+System& System::instance() {
+    static System system;
+    return system;
+}
+
+void System::setDataFolder(std::filesystem::path folder) {
+    std::lock_guard lock(folderMutex_);
+    dataFolder_ = std::move(folder);
+}
+
+std::filesystem::path System::dataFolder() const {
+    std::filesystem::path folder;
+    {
+        std::lock_guard lock(folderMutex_);
+        folder = dataFolder_.empty() ? defaultDataFolder() : dataFolder_;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        Log::error("[system] cannot create the data folder {}: {}", folder.string(),
+                   error.message());
+    }
+    return folder;
+}
+
+bool System::openAddress(std::string_view address) {
+    Trace::instance().write("url", {{"address", std::string(address)}});
+    if (address.empty() || address.front() == '-') {
+        Log::error("[system] refused to open the address \"{}\"", address);
+        return false;
+    }
+    if (mode_ == RunMode::Headless) {
+        return true;
+    }
+    if (!ProcessLauncher::launch({"xdg-open", std::string(address)})) {
+        Log::error("[system] could not start xdg-open for {}", address);
+        return false;
+    }
+    return true;
+}
+
+std::string System::deviceModel() const {
+    const std::filesystem::path dmi = "/sys/devices/virtual/dmi/id";
+    std::string vendor = firstLine(dmi / "sys_vendor");
+    std::string product = firstLine(dmi / "product_name");
+    if (product.empty()) {
+        return "Desktop";
+    }
+    return vendor.empty() ? product : vendor + " " + product;
+}
+
+std::string System::operatingSystem() const {
+    utsname names{};
+    std::string description = "Unknown";
+    if (uname(&names) == 0) {
+        description = std::string(names.sysname) + " " + names.release;
+    }
+    if (std::string distribution = osReleaseName(); !distribution.empty()) {
+        description += " (" + distribution + ")";
+    }
+    return description;
+}
+
+std::string System::productVersion() const {
+    return QUENZO_VERSION;
+}
+
+bool System::isNetworkReachable() const {
+    int forced = networkOverride_.load();
+    if (forced >= 0) {
+        return forced == 1;
+    }
+    if (mode_ == RunMode::Headless) {
+        return true;
+    }
+    return systemReportsNetwork();
+}
+
+void System::setNetworkOverride(std::optional<bool> reachable) {
+    networkOverride_ = reachable.has_value() ? (*reachable ? 1 : 0) : -1;
+}
+
+bool System::systemReportsNetwork() const {
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0) {
+        return false;
+    }
+    bool connected = false;
+    for (ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
+        bool usable = entry->ifa_addr != nullptr && (entry->ifa_flags & IFF_UP) &&
+                      (entry->ifa_flags & IFF_RUNNING) && !(entry->ifa_flags & IFF_LOOPBACK);
+        if (usable) {
+            connected = true;
+            break;
+        }
+    }
+    freeifaddrs(interfaces);
+    return connected;
+}
+
+}  // namespace quenzo::engine

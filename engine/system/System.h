@@ -1,0 +1,69 @@
+// System: what the game asks of the device and the desktop around it.
+//
+// Opening an address (store pages, mail, web pages), device and product information, network
+// reachability and the persistent data folder. One per process; the runner sets the run mode, the
+// data folder (--data-dir) and the script's reachability override before the first scene loads.
+//
+// Opening an address always writes a `url` trace line; a window run then hands the address to the
+// desktop's handler (xdg-open) as its one argument, never through a shell, while a headless run
+// stops at the trace line. Reachability is what the run reports unless the script overrode it:
+// a headless run counts as connected so its runs stay the same on every machine.
+//
+// Threading: every query may come from any thread; the setters belong to the runner's set-up and
+// the script player on the main thread.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quenzo::engine {
+
+enum class RunMode { Window, Headless };
+
+class System {
+public:
+    static System& instance();
+
+    // ---- Run set-up ---------------------------------------------------------------------------
+    void setRunMode(RunMode mode) { mode_ = mode; }
+    RunMode runMode() const { return mode_; }
+    // Where persistent files live; created on first use. Default $XDG_DATA_HOME/quenzo (or
+    // ~/.local/share/quenzo).
+    void setDataFolder(std::filesystem::path folder);
+    std::filesystem::path dataFolder() const;
+
+    // ---- Addresses ----------------------------------------------------------------------------
+    // Traces the address and, in a window run, asks the desktop to open it. False when it was
+    // refused (empty, or starting with '-', which the handler would read as an option) or the
+    // handler could not be started.
+    bool openAddress(std::string_view address);
+
+    // ---- Device and product -------------------------------------------------------------------
+    // The machine's maker and model as the firmware names them, or "Desktop".
+    std::string deviceModel() const;
+    // Kernel name and release with the distribution's name, e.g. "Linux 6.1.0 (Debian 12)".
+    std::string operatingSystem() const;
+    std::string productName() const { return "Quenzo"; }
+    std::string productVersion() const;
+
+    // ---- Network ------------------------------------------------------------------------------
+    bool isNetworkReachable() const;
+    // The script's `network on|off`; nullopt gives the question back to the system.
+    void setNetworkOverride(std::optional<bool> reachable);
+
+private:
+    System() = default;
+    bool systemReportsNetwork() const;
+
+    std::atomic<RunMode> mode_{RunMode::Window};
+    // -1: no override, 0: off, 1: on.
+    std::atomic<int> networkOverride_{-1};
+    mutable std::mutex folderMutex_;
+    std::filesystem::path dataFolder_;
+};
+
+}  // namespace quenzo::engine

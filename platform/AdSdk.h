@@ -1,0 +1,37 @@
+// AdSdk: the advertising network: initialisation, loading ads, application state notices.
+//
+// The advertising controllers call it through Platform::current(). Loads complete later, never
+// inside load(); every callback (load result, the ad's own events, foreground/background notices)
+// reaches the game on the main thread. Main thread only.
+#pragma once
+
+#include "platform/Ad.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quenzo {
+
+enum class AppState { Foreground, Background };
+
+class AdSdk {
+public:
+    // Exactly one of the two is set: the loaded ad, or why none came.
+    using LoadDone = std::function<void(std::shared_ptr<Ad> ad, std::optional<AdError> error)>;
+
+    virtual ~AdSdk() = default;
+
+    // Starts the network; `done` (may be empty) runs once it is ready.
+    virtual void initialize(std::function<void()> done) = 0;
+    // Requests one ad of `format` for the unit.
+    virtual void load(AdFormat format, const std::string& unitId, LoadDone done) = 0;
+    // The network's published test unit of a format (used in Testing mode).
+    virtual std::string testUnitId(AdFormat format) const = 0;
+    // Called when the application moves to the foreground or the background; listeners are
+    // called in the order added.
+    virtual void addAppStateListener(std::function<void(AppState)> listener) = 0;
+};
+
+}  // namespace quenzo

@@ -1,0 +1,16 @@
+#include "platform/android/AndroidToastBridge.h"
+
+#include "platform/JavaRef.h"
+#include "platform/android/JavaBridgeAccess.h"
+
+namespace quenzo {
+
+void AndroidToastBridge::makeToast(const std::string& text, int length) {
+    JavaBridge& bridge = javaBridge();
+    JavaRef toastClass(bridge, bridge.findClass("com.tesslar.zentraextras.ZentraExtras"));
+    JavaRef extras(bridge, bridge.newObject(toastClass.get(), {}));
+    const JavaValue arguments[] = {text, int32_t{length}};
+    bridge.call(extras.get(), "makeToast", arguments);
+}
+
+}  // namespace quenzo

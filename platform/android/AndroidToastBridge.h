@@ -1,0 +1,16 @@
+// AndroidToastBridge: shows a short system message through the studio's toast plug-in.
+//
+// The rewarded-video controller calls it with length 1. The plug-in object is released after the
+// call, also when it fails; a missing class or method raises JavaException. Main thread only.
+#pragma once
+
+#include <string>
+
+namespace quenzo {
+
+class AndroidToastBridge {
+public:
+    static void makeToast(const std::string& text, int length);
+};
+
+}  // namespace quenzo

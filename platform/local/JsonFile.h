@@ -1,0 +1,27 @@
+// JsonFile: a JSON document kept whole in one file of the data folder.
+//
+// The local services keep their state this way (remote values, the notification schedule). A
+// write goes to a temporary file beside the target and is renamed over it, so a killed process
+// leaves either the old document or the new one, never half of one. Reading a file that is
+// missing gives nothing; one that cannot be read or parsed is logged with the caller's prefix and
+// gives nothing too. Any thread, one writer per file.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace quenzo {
+
+class JsonFile {
+public:
+    static std::optional<nlohmann::json> read(const std::filesystem::path& file,
+                                              std::string_view logPrefix);
+    // False (logged) when the document could not be stored.
+    static bool write(const std::filesystem::path& file, const nlohmann::json& document,
+                      std::string_view logPrefix);
+};
+
+}  // namespace quenzo

@@ -1,0 +1,70 @@
+// LocalNotificationsLocal: local notifications for desktop and headless runs.
+//
+// The schedule (each request with the wall-clock moment it falls due) is kept in one JSON file of
+// the data folder, written whole after every change, so it survives restarts. A frame pump posts
+// what has fallen due: always as a `notification` trace line, and in a window run through the
+// desktop's notify-send when it is installed. A repeating notification then waits for its next
+// interval (after a long absence it is posted once, not once per missed interval); a one-off one
+// leaves the schedule. Every change is traced too (actions channel, scheduled, cancelled_all,
+// delivered). Log lines start with "[notifications]". Main thread only; destroy it before the
+// Engine it was given.
+#pragma once
+
+#include "platform/LocalNotifications.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quenzo::engine {
+class Engine;
+}
+
+namespace quenzo {
+
+class LocalNotificationsLocal : public LocalNotifications {
+public:
+    using Clock = std::chrono::system_clock;
+
+    struct Config {
+        std::filesystem::path scheduleFile;
+        // Hand due notifications to notify-send (window runs).
+        bool showOnDesktop = false;
+        // The wall clock; tests move it forward.
+        std::function<Clock::time_point()> now = [] { return Clock::now(); };
+    };
+
+    LocalNotificationsLocal(engine::Engine& engine, Config config);
+
+    void initialize(const NotificationChannel& channel, CancelPending cancel) override;
+    void schedule(const NotificationRequest& request) override;
+    std::optional<std::string> openedFromNotification() const override { return std::nullopt; }
+
+    // Posts every notification whose moment has come; the frame pump calls it.
+    void deliverDue();
+    std::size_t scheduledCount() const { return scheduled_.size(); }
+
+private:
+    struct Entry {
+        std::string channelId;
+        NotificationRequest request;
+        Clock::time_point due;
+    };
+
+    void deliver(const Entry& entry);
+    void load();
+    void save() const;
+    nlohmann::ordered_json traceFields(const std::string& action, const Entry& entry) const;
+
+    Config config_;
+    bool channelRegistered_ = false;
+    std::string channelId_;
+    std::vector<Entry> scheduled_;
+    bool desktopNotifier_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace quenzo

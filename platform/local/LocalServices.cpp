@@ -1,0 +1,32 @@
+#include "platform/local/LocalServices.h"
+
+#include "engine/core/Engine.h"
+#include "platform/Settings.h"
+#include "platform/local/AnalyticsLocal.h"
+#include "platform/local/JavaBridgeLocal.h"
+#include "platform/local/LocalNotificationsLocal.h"
+#include "platform/local/MessagingClientLocal.h"
+#include "platform/local/RemoteConfigServiceLocal.h"
+
+namespace quenzo {
+
+LocalServices::LocalServices(engine::Engine& engine, engine::HttpClient& http,
+                             const Settings& settings, const std::filesystem::path& dataFolder,
+                             DesktopOutput output) {
+    Platform::Services services;
+    services.analytics = std::make_unique<AnalyticsLocal>(dataFolder / "analytics.jsonl");
+    services.remoteConfig = std::make_unique<RemoteConfigServiceLocal>(
+        engine, http,
+        RemoteConfigServiceLocal::Config{.address = settings.remoteConfigUrl,
+                                         .allowLoopbackHttp = settings.allowLoopbackHttp,
+                                         .stateFile = dataFolder / "remote_config.json"});
+    services.messaging =
+        std::make_unique<MessagingClientLocal>(engine.mainThread(), dataFolder / "messaging_token");
+    services.notifications = std::make_unique<LocalNotificationsLocal>(
+        engine, LocalNotificationsLocal::Config{.scheduleFile = dataFolder / "notifications.json",
+                                                .showOnDesktop = output == DesktopOutput::On});
+    services.javaBridge = std::make_unique<JavaBridgeLocal>(host_);
+    platform_ = std::make_unique<Platform>(std::move(services));
+}
+
+}  // namespace quenzo

@@ -1,0 +1,84 @@
+// RemoteConfigServiceLocal: remote values fetched over HTTPS from the configured address.
+//
+// The document at the address is one JSON object of key -> text (a number or other JSON value is
+// taken as its JSON text). Fetched values, active values and the fetch information are kept in
+// one file of the data folder, so they survive restarts. A fetch that cannot complete (no
+// network, refused or bad certificate, an HTTP error, a body that is not a JSON object) is a
+// failure with reason Error and leaves the held values alone; HTTP 429 is a failure with reason
+// Throttled until the moment its Retry-After names (60 s when it names none), and fetches before
+// then are refused without a request. Log lines start with "[remoteconfig]".
+//
+// Threading: as RemoteConfigService. The dependency check runs on a worker thread of its own
+// (joined by the destructor); requests run on the engine's HttpClient, pumped on the main thread.
+// Destroy it before the Engine and the HttpClient it was given.
+#pragma once
+
+#include "platform/RemoteConfigService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quenzo::engine {
+class Engine;
+class HttpClient;
+class HttpRequest;
+}  // namespace quenzo::engine
+
+namespace quenzo {
+
+class RemoteConfigServiceLocal : public RemoteConfigService {
+public:
+    struct Config {
+        std::string address;             // the remote_config_url setting
+        bool allowLoopbackHttp = false;  // plain http://127.0.0.1 counts as configured
+        std::filesystem::path stateFile;
+        // The wall clock; tests move it to cross throttling ends.
+        std::function<FetchInfo::Clock::time_point()> now = [] { return FetchInfo::Clock::now(); };
+    };
+
+    RemoteConfigServiceLocal(engine::Engine& engine, engine::HttpClient& http, Config config);
+    ~RemoteConfigServiceLocal() override;
+
+    void checkDependencies(std::function<void(DependencyStatus)> done) override;
+    void fetch(std::chrono::seconds minimumCacheAge,
+               std::function<void(FetchResult)> done) override;
+    void activate(std::function<void(bool changed)> done = {}) override;
+    std::string value(std::string_view key) const override;
+    FetchInfo fetchInfo() const override;
+
+private:
+    using Values = std::map<std::string, std::string, std::less<>>;
+    struct PendingFetch {
+        std::shared_ptr<engine::HttpRequest> request;
+        std::function<void(FetchResult)> done;
+    };
+
+    DependencyStatus checkAddress() const;
+    void startFetch(std::chrono::seconds minimumCacheAge, std::function<void(FetchResult)> done);
+    void pollRequests();
+    FetchResult evaluate(const engine::HttpRequest& request);
+    void fail(FetchFailureReason reason);
+    void load();
+    void readState(const nlohmann::json& document);
+    void save() const;
+
+    engine::Engine& engine_;
+    engine::HttpClient& http_;
+    Config config_;
+    Values fetched_;
+    Values active_;
+    FetchInfo info_;
+    std::vector<PendingFetch> pending_;
+    std::thread checker_;
+    // Calls posted to the main thread and the frame pump check this before touching the service.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace quenzo

@@ -1,0 +1,225 @@
+#include "remoteconfig/FirebaseController.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "platform/Platform.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+
+#include <fmt/chrono.h>
+
+#include <charconv>
+#include <ctime>
+#include <stdexcept>
+
+namespace quenzo {
+
+using engine::Log;
+
+engine::Ref<FirebaseController> FirebaseController::instance;
+
+namespace {
+
+// Parses a decimal integer the way the remote values are written: blanks around it and a
+// leading sign are allowed, anything else (an empty text, "1.5", "yes") is not.
+int32_t parseInteger(std::string_view key, const std::string& text) {
+    constexpr std::string_view kBlanks = " \t\r\n\f\v";
+    std::string_view digits = text;
+    std::size_t first = digits.find_first_not_of(kBlanks);
+    digits = first == std::string_view::npos ? std::string_view() : digits.substr(first);
+    digits = digits.substr(0, digits.find_last_not_of(kBlanks) + 1);
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (!digits.empty() && digits.front() == '-') {
+            digits = {};
+        }
+    }
+    int32_t value = 0;
+    const char* end = digits.data() + digits.size();
+    auto [position, error] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || error != std::errc() || position != end) {
+        throw std::invalid_argument(fmt::format(
+            "[remoteconfig] the remote value of \"{}\" is not an integer: \"{}\"", key, text));
+    }
+    return value;
+}
+
+std::string formatTime(FetchInfo::Clock::time_point time) {
+    std::time_t seconds = FetchInfo::Clock::to_time_t(time);
+    return fmt::format("{:%Y-%m-%d %H:%M:%S} UTC", fmt::gmtime(seconds));
+}
+
+}  // namespace
+
+void FirebaseController::onCreate() {
+    Log::info("FirebaseController: created");
+    if (instance && instance.get() != this) {
+        engine().destroy(sceneObject());
+        return;
+    }
+    instance = this;
+    engine().keepAcrossScenes(sceneObject());
+}
+
+void FirebaseController::onStart() {
+    // A copy that destroyed itself on creation is still around until the frame ends.
+    if (instance.get() != this) {
+        return;
+    }
+    Log::info("FirebaseController: start");
+    FirebaseInitialized.push_back([this] { ActivateRemoteConfig(); });
+    RemoteConfigSuccess.push_back([this] { AssignLaunchAdStatusValues(); });
+
+    Platform* platform = Platform::current();
+    remoteConfig_ = platform ? platform->remoteConfig() : nullptr;
+    messaging_ = platform ? platform->messaging() : nullptr;
+    if (remoteConfig_ == nullptr) {
+        Log::error("[remoteconfig] this run has no remote-configuration service");
+        return;
+    }
+    // The worker finishes quickly, but it must never outlive this component's memory: it keeps a
+    // share of it until its completion has run.
+    remoteConfig_->checkDependencies(
+        [this, keepAlive = shared_from_this()](DependencyStatus status) {
+            DependencyCheckFinished(status);
+        });
+}
+
+void FirebaseController::DependencyCheckFinished(DependencyStatus status) {
+    if (status != DependencyStatus::Available) {
+        Log::error("[remoteconfig] Could not resolve all dependencies: {}",
+                   dependencyStatusName(status));
+        return;
+    }
+    Log::info("FirebaseController: dependencies available");
+    for (const auto& callback : FirebaseInitialized) {
+        callback();
+    }
+    isFirebaseInitialized = true;
+    if (messaging_ != nullptr) {
+        messaging_->subscribeTokenReceived(
+            [self = engine::Ref<FirebaseController>(this)](const std::string& token) {
+                if (self) {
+                    self->OnTokenReceived(token);
+                }
+            });
+        messaging_->subscribeMessageReceived(
+            [self = engine::Ref<FirebaseController>(this)](const MessagingMessage& message) {
+                if (self) {
+                    self->OnMessageReceived(message);
+                }
+            });
+    }
+}
+
+void FirebaseController::ActivateRemoteConfig() {
+    FetchDataAsync();
+}
+
+void FirebaseController::FetchDataAsync() {
+    Log::info("Fetching data...");
+    remoteConfig_->fetch(std::chrono::seconds(0),
+                         [self = engine::Ref<FirebaseController>(this)](FetchResult result) {
+                             if (!self) {
+                                 return;
+                             }
+                             try {
+                                 self->FetchComplete(result);
+                             } catch (const std::exception& error) {
+                                 Log::exception("{}", error.what());
+                             }
+                         });
+}
+
+void FirebaseController::FetchComplete(FetchResult result) {
+    if (result == FetchResult::Cancelled) {
+        remoteConfig_->activate();
+        NotifyRemoteConfigSuccess();
+        Log::info("Fetch canceled.");
+    } else if (result == FetchResult::Failed) {
+        remoteConfig_->activate();
+        NotifyRemoteConfigSuccess();
+        Log::info("Fetch encountered an error.");
+    } else {
+        Log::info("Fetch completed successfully!");
+    }
+
+    FetchInfo info = remoteConfig_->fetchInfo();
+    switch (info.lastFetchStatus) {
+        case LastFetchStatus::Success:
+            remoteConfig_->activate();
+            Log::info("Remote data loaded and ready (last fetch time {}).",
+                      formatTime(info.fetchTime));
+            NotifyRemoteConfigSuccess();
+            Log::info("Remote data loaded and ready (last fetch time {}).",
+                      formatTime(info.fetchTime));
+            break;
+        case LastFetchStatus::Failure:
+            switch (info.lastFetchFailureReason) {
+                case FetchFailureReason::Throttled:
+                    Log::info("Fetch throttled until {}", formatTime(info.throttledEndTime));
+                    break;
+                case FetchFailureReason::Error:
+                    Log::info("Fetch failed for unknown reason");
+                    break;
+                case FetchFailureReason::Invalid:
+                    break;
+            }
+            break;
+        case LastFetchStatus::Pending:
+            Log::info("Latest Fetch call still pending.");
+            break;
+    }
+}
+
+void FirebaseController::NotifyRemoteConfigSuccess() {
+    // Indexed: a subscriber may subscribe another one while being told.
+    for (std::size_t i = 0; i < RemoteConfigSuccess.size(); ++i) {
+        std::function<void()> callback = RemoteConfigSuccess[i];
+        callback();
+    }
+}
+
+void FirebaseController::AssignLaunchAdStatusValues() {
+    PreferenceStore& store = Preferences::store();
+    Log::info("FirebaseController: AssignLaunchAdStatusValues");
+    Log::info("launchad: {}", remoteConfig_->value("launchad"));
+
+    int32_t launchMode = parseInteger("launchad", remoteConfig_->value("launchad"));
+    store.setInt("LaunchAdStatusInRemoteConfig", launchMode);
+    Log::info("LaunchAdStatusInRemoteConfig: {}", launchMode);
+
+    int32_t timeout =
+        parseInteger("LaunchAdTimeoutInSeconds", remoteConfig_->value("LaunchAdTimeoutInSeconds"));
+    store.setInt("LaunchAdTimeoutInRemoteConfig", timeout);
+    Log::info("LaunchAdTimeoutInRemoteConfig: {}", timeout);
+
+    appOpenResumeState =
+        parseInteger("app_resume_appopenad", remoteConfig_->value("app_resume_appopenad"));
+    store.setInt("AppResumeAppOpenAdStatusInRemoteConfig", appOpenResumeState);
+    Log::info("AppResumeAppOpenAdStatusInRemoteConfig: {}", appOpenResumeState);
+}
+
+void FirebaseController::onPause(bool paused) {
+    if (instance.get() != this) {
+        return;
+    }
+    if (paused) {
+        Log::info("FirebaseController: application paused");
+        return;
+    }
+    Log::info("FirebaseController: application resumed");
+    if (isFirebaseInitialized) {
+        FetchDataAsync();
+    }
+}
+
+void FirebaseController::OnTokenReceived(const std::string& token) {
+    Log::info("Received Registration Token: {}", token);
+}
+
+void FirebaseController::OnMessageReceived(const MessagingMessage& message) {
+    Log::info("Received a new message from: {}", message.from);
+}
+
+}  // namespace quenzo

@@ -1,0 +1,132 @@
+#include "platform/android/AndroidToastBridge.h"
+#include "platform/android/HostActivityBridge.h"
+#include "platform/android/QuitHelperBridge.h"
+
+#include "platform/Platform.h"
+#include "platform/local/JavaBridgeLocal.h"
+#include "tests/support/TraceCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace quenzo {
+namespace {
+
+class HostBridgeTest : public ::testing::Test {
+protected:
+    HostBridgeTest() {
+        auto local = std::make_unique<JavaBridgeLocal>(host);
+        bridge = local.get();
+        Platform::Services services;
+        services.javaBridge = std::move(local);
+        platform = std::make_unique<Platform>(std::move(services));
+    }
+
+    DesktopHost host;
+    JavaBridgeLocal* bridge = nullptr;
+    std::unique_ptr<Platform> platform;
+};
+
+TEST_F(HostBridgeTest, TheHomeKeyIsRecordedOnlyOnceTheListenerRuns) {
+    host.homeKeyPressed();
+    EXPECT_FALSE(HostActivityBridge::GetIsHomeButtonPressed());
+
+    JavaHandle activity = HostActivityBridge::CurrentActivity();
+    HostActivityBridge::StartHomeButtonListner(activity);
+    host.homeKeyPressed();
+    EXPECT_TRUE(HostActivityBridge::GetIsHomeButtonPressed());
+    EXPECT_TRUE(HostActivityBridge::GetIsHomeButtonPressed()) << "reading does not reset";
+    HostActivityBridge::ResetIsHomeButtonPressed();
+    EXPECT_FALSE(HostActivityBridge::GetIsHomeButtonPressed());
+
+    bridge->release(activity);
+    EXPECT_EQ(bridge->liveHandleCount(), 0u);
+}
+
+TEST_F(HostBridgeTest, ResumeToastAndExitReachTheHostAndReleaseTheirHandles) {
+    test::TraceCapture trace;
+    bool exited = false;
+    host.setExitHandler([&] { exited = true; });
+    std::string drawn;
+    host.setToastDrawer([&](const std::string& text, int) { drawn = text; });
+
+    HostActivityBridge::ResumeZentra();
+    AndroidToastBridge::makeToast("Video not ready", 1);
+    QuitHelperBridge::AN_Exit();
+
+    EXPECT_EQ(host.resumeCount(), 1);
+    EXPECT_EQ(drawn, "Video not ready");
+    auto toasts = trace.lines("toast");
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0]["text"], "Video not ready");
+    EXPECT_TRUE(exited);
+    EXPECT_TRUE(host.exitRequested());
+    EXPECT_EQ(bridge->liveHandleCount(), 0u);
+}
+
+TEST_F(HostBridgeTest, AMissingClassOrMethodRaisesToTheCaller) {
+    EXPECT_THROW(bridge->findClass("com.brevant.zentracontroller.Missing"), JavaException);
+    JavaHandle activity =
+        bridge->findClass("com.brevant.zentracontroller.CustomZentraPlayerActivity");
+    EXPECT_THROW(bridge->callStatic(activity, "NoSuchMethod", {}), JavaException);
+    const JavaValue wrongArguments[] = {std::string("not an activity")};
+    EXPECT_THROW(bridge->callStatic(activity, "StartHomeButtonListner", wrongArguments),
+                 JavaException);
+    EXPECT_THROW(bridge->newObject(activity, {}), JavaException);
+    bridge->release(activity);
+    EXPECT_THROW(bridge->callStatic(activity, "ResumeZentra", {}), JavaException)
+        << "a released handle";
+    EXPECT_EQ(bridge->liveHandleCount(), 0u);
+}
+
+// Knows every class but fails every call, counting the handles it gave out.
+class FailingBridge : public JavaBridge {
+public:
+    JavaHandle findClass(std::string_view) override { return take(); }
+    JavaValue getStaticField(JavaHandle, std::string_view) override { return take(); }
+    JavaValue callStatic(JavaHandle, std::string_view method, std::span<const JavaValue>) override {
+        if (method == "Instance") {
+            return take();
+        }
+        throw JavaException("java.lang.NoSuchMethodError");
+    }
+    JavaHandle newObject(JavaHandle, std::span<const JavaValue>) override { return take(); }
+    JavaValue call(JavaHandle, std::string_view, std::span<const JavaValue>) override {
+        throw JavaException("java.lang.NoSuchMethodError");
+    }
+    void release(JavaHandle handle) override { live.erase(handle.id); }
+
+    std::set<uint64_t> live;
+
+private:
+    JavaHandle take() {
+        JavaHandle handle{next++};
+        live.insert(handle.id);
+        return handle;
+    }
+    uint64_t next = 1;
+};
+
+TEST(HostBridgeFailure, FailedCallsRaiseAndStillReleaseTheirHandles) {
+    auto failing = std::make_unique<FailingBridge>();
+    FailingBridge& bridge = *failing;
+    Platform::Services services;
+    services.javaBridge = std::move(failing);
+    Platform platform(std::move(services));
+
+    EXPECT_THROW(HostActivityBridge::StartHomeButtonListner(JavaHandle{99}), JavaException);
+    EXPECT_THROW(HostActivityBridge::GetIsHomeButtonPressed(), JavaException);
+    EXPECT_THROW(HostActivityBridge::ResetIsHomeButtonPressed(), JavaException);
+    EXPECT_THROW(HostActivityBridge::ResumeZentra(), JavaException);
+    EXPECT_THROW(AndroidToastBridge::makeToast("hi", 1), JavaException);
+    EXPECT_THROW(QuitHelperBridge::AN_Exit(), JavaException);
+    EXPECT_TRUE(bridge.live.empty());
+}
+
+TEST(HostBridgeFailure, ARunWithoutAJavaBridgeRaisesToTheCaller) {
+    EXPECT_THROW(HostActivityBridge::ResumeZentra(), JavaException);
+}
+
+}  // namespace
+}  // namespace quenzo
