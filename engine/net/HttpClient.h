@@ -7,8 +7,9 @@
 // request is pending. Main thread only.
 //
 // Addresses are checked before anything goes on the wire: only https://, plus plain
-// http://127.0.0.1 when loopback HTTP is allowed (local fixture servers). Any other address, and
-// a redirect to one, ends as a network error.
+// http://127.0.0.1 when loopback HTTP is allowed (local fixture servers). Hosts under the reserved
+// .example and .invalid names (the built-in placeholders) are refused without a lookup. Any other
+// address, and a redirect to one, ends as a network error.
 #pragma once
 
 #include "engine/net/HttpRequest.h"

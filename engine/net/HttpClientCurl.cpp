@@ -24,6 +24,18 @@ struct AddressCheck {
     std::string refusal;
 };
 
+// Hosts under the names reserved for examples never resolve; the built-in placeholder
+// addresses live there, so asking a name server about them would only be wasted traffic.
+bool isReservedPlaceholder(std::string_view host) {
+    for (std::string_view domain : {std::string_view("example"), std::string_view("invalid")}) {
+        if (host == domain || (host.size() > domain.size() && host.ends_with(domain) &&
+                               host[host.size() - domain.size() - 1] == '.')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 AddressCheck checkAddress(const std::string& url, bool allowLoopbackHttp) {
     CURLU* parsed = curl_url();
     AddressCheck check;
@@ -41,6 +53,8 @@ AddressCheck checkAddress(const std::string& url, bool allowLoopbackHttp) {
         check.refusal = "not a valid address";
     } else if (std::string_view(scheme) == "http" && std::string_view(host) != "127.0.0.1") {
         check.refusal = "plain http is allowed only to 127.0.0.1";
+    } else if (isReservedPlaceholder(host)) {
+        check.refusal = "a placeholder address; set the real one in the settings";
     } else {
         check.url = normal;
     }

@@ -195,6 +195,9 @@ TEST_F(HttpClientCurlTest, OtherSchemesAndHostsAreRefusedBeforeAnyTransfer) {
         {"http://127.0.0.1/config.json", false},
         {"not an address", true},
         {"", true},
+        {"https://config.quenzo.example/remote-config.json", false},
+        {"https://example/", false},
+        {"https://promo.quenzo.invalid/catalogue.json", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
