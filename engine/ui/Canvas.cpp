@@ -17,7 +17,9 @@ namespace quenzo::engine {
 namespace {
 
 struct Registry {
-    std::vector<Canvas*> canvases;  // enabled ones, kept sorted by sortingOrder
+    // Enabled ones, kept sorted by sortingOrder. Weak, since a torn-down engine may free a
+    // canvas without disabling it first.
+    std::vector<Ref<Canvas>> canvases;
     const Engine* handledEngine = nullptr;
     uint64_t handledFrame = 0;
 };
@@ -90,8 +92,9 @@ void walk(SceneObject& object, const Node& node, Visit& visit) {
 
 template <typename Visit>
 void walkCanvases(Engine& engine, Visit& visit) {
-    for (Canvas* canvas : registry().canvases) {
-        if (&canvas->engine() == &engine && canvas->isActiveAndEnabled()) {
+    for (const Ref<Canvas>& entry : registry().canvases) {
+        Canvas* canvas = entry.get();
+        if (canvas != nullptr && &canvas->engine() == &engine && canvas->isActiveAndEnabled()) {
             walk(canvas->sceneObject(), rootNode(*canvas), visit);
         }
     }
@@ -106,13 +109,16 @@ uint8_t scaleAlpha(uint8_t alpha, float factor) {
 
 void Canvas::onEnable() {
     auto& canvases = registry().canvases;
-    auto at = std::upper_bound(canvases.begin(), canvases.end(), sortingOrder,
-                               [](int order, const Canvas* c) { return order < c->sortingOrder; });
-    canvases.insert(at, this);
+    std::erase_if(canvases, [](const Ref<Canvas>& entry) { return !entry; });
+    auto at = std::upper_bound(
+        canvases.begin(), canvases.end(), sortingOrder,
+        [](int order, const Ref<Canvas>& entry) { return order < entry->sortingOrder; });
+    canvases.insert(at, Ref<Canvas>(this));
 }
 
 void Canvas::onDisable() {
-    std::erase(registry().canvases, this);
+    std::erase_if(registry().canvases,
+                  [this](const Ref<Canvas>& entry) { return !entry || entry.get() == this; });
 }
 
 void Canvas::update() {
