@@ -6,7 +6,6 @@ namespace quenzo::engine {
 
 TweenHandle PathTween::moveLocal(TweenRunner& tweens, SceneObject& object, CatmullRomPath path,
                                  float seconds, Easing easing) {
-    object.transform().setLocalPosition(path.at(0.0f));
     Ref<SceneObject> target(object);
     return tweens.run(object, seconds, easing, [target, path = std::move(path)](float progress) {
         if (SceneObject* moved = target.get()) {

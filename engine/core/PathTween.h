@@ -14,7 +14,8 @@ class SceneObject;
 
 class PathTween {
 public:
-    // Starts at once: the object jumps to the path's start and reaches its end after `seconds`.
+    // Starts at once: from the frame's tween phase on the object follows the path from its
+    // start and reaches the end after `seconds`.
     static TweenHandle moveLocal(TweenRunner& tweens, SceneObject& object, CatmullRomPath path,
                                  float seconds, Easing easing = Easing::Linear);
 };
