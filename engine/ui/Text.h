@@ -1,25 +1,49 @@
-// Text: a UI label.
+// Text: a UI label drawn from the default font's atlas.
 //
-// Holds the label's string; game code reads and writes it and the trace and tests read it back.
-// Main thread only.
+// Game code reads and writes the string (the trace and tests read it back); the look is the font
+// size in canvas pixels, the alignment inside the RectTransform's rectangle, the line spacing and
+// `color`. Lines break at '\n' only. Every character, spaces included, gives one quad of four
+// vertices (top-left, top-right, bottom-right, bottom-left) in string order; line breaks give
+// none. Without a font (see Font) it draws nothing but keeps its string. Main thread only.
 #pragma once
 
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiAlignment.h"
 
+#include <memory>
 #include <string>
 
 namespace quenzo::engine {
 
-class Text : public Component {
+class Text : public Graphic {
 public:
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text);
 
-    Color color = Color::white();
+    float fontSize() const { return fontSize_; }
+    void setFontSize(float size);
+    UiAlignment alignment() const { return alignment_; }
+    void setAlignment(UiAlignment alignment);
+    float lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(float spacing);
+
+    // Width of the longest line at the current size, in canvas pixels; 0 without a font.
+    float preferredWidth() const;
+
+    const Texture* mainTexture() const override;
+    bool usesFontAtlas() const override { return true; }
+
+protected:
+    void onCreate() override;
+    void populateMesh(std::vector<UiVertex>& out, const UiRect& rect) override;
 
 private:
     std::string text_;
+    float fontSize_ = 48.0f;
+    UiAlignment alignment_ = UiAlignment::MiddleCenter;
+    float lineSpacing_ = 1.0f;
+    std::shared_ptr<const Font> font_;
 };
 
 }  // namespace quenzo::engine

@@ -1,9 +1,15 @@
 // UiDrawList: what the UI canvas hands the renderer each frame.
 //
-// Quads in canvas reference pixels (1080 x 1920, origin top-left, y down), four vertices each in
-// the order top-left, top-right, bottom-right, bottom-left, with 8-bit RGBA colour and uv. Draw
-// commands run in order; each names the texture its quads sample (null: plain white) and whether
-// it is a font atlas (single channel coverage). The canvas fills it; the renderer only reads it.
+// Canvas::buildDrawList fills it once per frame from every active canvas; the renderer only reads
+// it. Quads in canvas reference pixels (1080 x 1920, origin top-left, y down), four vertices each
+// in the order top-left, top-right, bottom-right, bottom-left, with 8-bit RGBA colour and uv.
+// Texture rows run top to bottom: uv (0, 0) is the first pixel of the first row.
+//
+// Draw commands run in order; each names the texture its quads sample (null: plain white) and
+// whether it is a font atlas. Font atlases are ordinary RGBA8 textures holding white with the
+// glyph coverage in alpha, so they read the same whether the renderer samples them like any
+// texture or takes the coverage from one channel. Clearing keeps the storage, so a list reused
+// frame after frame stops allocating once it has grown.
 #pragma once
 
 #include "engine/core/Math.h"

@@ -1,0 +1,68 @@
+// Rebuilding a 40-character label's vertices with a gradient effect beside it.
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "frontend/UITextGradient.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+// Every allocation in the process, so the benchmark can show the rebuild makes none.
+std::atomic<long long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+// The replaced operator new takes its memory from malloc, so free is the matching release; the
+// compiler cannot see that pairing across the replacement.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
+
+namespace quenzo {
+namespace {
+
+using namespace engine;
+
+void UiTextRebuildWithGradient(benchmark::State& state) {
+    Engine engine;
+    SceneObject& label = engine.createObject("label");
+    label.addComponent<RectTransform>().sizeDelta = {1000, 200};
+    auto& text = label.addComponent<Text>();
+    text.setText("High Score : 1234567890 and Score : 4567");  // 40 characters
+    auto& gradient = label.addComponent<UITextGradient>();
+    gradient.m_color1 = {1.0f, 0.8f, 0.2f, 1.0f};
+    gradient.m_color2 = {1.0f, 0.3f, 0.1f, 1.0f};
+    const UiRect rect = text.rect();
+    text.vertices(rect);  // the first build sizes the storage
+
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        text.setVerticesDirty();
+        benchmark::DoNotOptimize(text.vertices(rect).data());
+    }
+    const long long after = allocations.load();
+    state.counters["vertices"] = static_cast<double>(text.vertices(rect).size());
+    state.counters["allocs_per_rebuild"] =
+        benchmark::Counter(static_cast<double>(after - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(UiTextRebuildWithGradient)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quenzo

@@ -1,0 +1,201 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiMatrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quenzo::engine {
+
+namespace {
+
+struct Registry {
+    // Enabled ones, kept sorted by sortingOrder. Weak, since a torn-down engine may free a
+    // canvas without disabling it first.
+    std::vector<Ref<Canvas>> canvases;
+    const Engine* handledEngine = nullptr;
+    uint64_t handledFrame = 0;
+};
+
+Registry& registry() {
+    static Registry state;
+    return state;
+}
+
+// One object's place in the walk: its space on the canvas and what its groups say.
+struct Node {
+    UiMatrix toCanvas;  // own space -> canvas space (y up, origin bottom-left)
+    UiRect rect;
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+Node childNode(SceneObject& object, const Node& parent) {
+    Node node = parent;
+    const Transform& transform = object.transform();
+    UiMatrix rotationScale =
+        UiMatrix::rotationScale(transform.localRotation(), transform.localScale());
+    if (auto* rectTransform = object.getComponent<RectTransform>()) {
+        node.rect = rectTransform->rectIn(parent.rect);
+        node.toCanvas = parent.toCanvas *
+                        UiMatrix::translation(rectTransform->pivotPositionIn(parent.rect)) *
+                        rotationScale;
+    } else {
+        Vec3 offset = transform.localPosition();
+        node.toCanvas =
+            parent.toCanvas * UiMatrix::translation({offset.x, offset.y}) * rotationScale;
+    }
+    if (auto* group = object.getComponent<CanvasGroup>(); group && group->isActiveAndEnabled()) {
+        node.alpha *= group->alpha;
+        node.interactable = node.interactable && group->interactable;
+        node.blocksRaycasts = node.blocksRaycasts && group->blocksRaycasts;
+    }
+    return node;
+}
+
+Node rootNode(Canvas& canvas) {
+    Node node;
+    node.rect = Canvas::rootRect();
+    node.toCanvas =
+        UiMatrix::translation({Canvas::kReferenceWidth * 0.5f, Canvas::kReferenceHeight * 0.5f}) *
+        UiMatrix::rotationScale(Quat::identity(), Vec3::one());
+    if (auto* group = canvas.getComponent<CanvasGroup>(); group && group->isActiveAndEnabled()) {
+        node.alpha = group->alpha;
+        node.interactable = group->interactable;
+        node.blocksRaycasts = group->blocksRaycasts;
+    }
+    return node;
+}
+
+// Visits the object and its active subtree in draw order; grids are laid out on the way down.
+template <typename Visit>
+void walk(SceneObject& object, const Node& node, Visit& visit) {
+    if (auto* grid = object.getComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled()) {
+        grid->layout(node.rect);
+    }
+    visit(object, node);
+    for (Transform* child : object.transform().children()) {
+        SceneObject& childObject = child->sceneObject();
+        if (childObject.activeInHierarchy() && !childObject.isDestroyed()) {
+            walk(childObject, childNode(childObject, node), visit);
+        }
+    }
+}
+
+template <typename Visit>
+void walkCanvases(Engine& engine, Visit& visit) {
+    for (const Ref<Canvas>& entry : registry().canvases) {
+        Canvas* canvas = entry.get();
+        if (canvas != nullptr && &canvas->engine() == &engine && canvas->isActiveAndEnabled()) {
+            walk(canvas->sceneObject(), rootNode(*canvas), visit);
+        }
+    }
+}
+
+uint8_t scaleAlpha(uint8_t alpha, float factor) {
+    return static_cast<uint8_t>(
+        std::lround(static_cast<float>(alpha) * std::clamp(factor, 0.0f, 1.0f)));
+}
+
+}  // namespace
+
+void Canvas::onEnable() {
+    auto& canvases = registry().canvases;
+    std::erase_if(canvases, [](const Ref<Canvas>& entry) { return !entry; });
+    auto at = std::upper_bound(
+        canvases.begin(), canvases.end(), sortingOrder,
+        [](int order, const Ref<Canvas>& entry) { return order < entry->sortingOrder; });
+    canvases.insert(at, Ref<Canvas>(this));
+}
+
+void Canvas::onDisable() {
+    std::erase_if(registry().canvases,
+                  [this](const Ref<Canvas>& entry) { return !entry || entry.get() == this; });
+}
+
+void Canvas::update() {
+    Input& input = engine().input();
+    Registry& state = registry();
+    const uint64_t frame = engine().time().frameCount();
+    if (!input.pointerPressed() || input.keyPressed(Key::Space) ||
+        (state.handledEngine == &engine() && state.handledFrame == frame)) {
+        return;
+    }
+    dispatchPointer(engine(), input.pointerPosition());
+    markPointerHandled(engine());
+}
+
+void Canvas::markPointerHandled(Engine& engine) {
+    registry().handledEngine = &engine;
+    registry().handledFrame = engine.time().frameCount();
+}
+
+void Canvas::buildDrawList(Engine& engine, UiDrawList& out) {
+    out.clear();
+    auto visit = [&out](SceneObject& object, const Node& node) {
+        auto* graphic = object.getComponent<Graphic>();
+        if (graphic == nullptr || !graphic->isActiveAndEnabled() || node.alpha <= 0.0f) {
+            return;
+        }
+        const std::vector<UiVertex>& vertices = graphic->vertices(node.rect);
+        if (vertices.empty()) {
+            return;
+        }
+        const Texture* texture = graphic->mainTexture();
+        const bool fontAtlas = graphic->usesFontAtlas();
+        const auto first = static_cast<uint32_t>(out.vertices.size());
+        const auto count = static_cast<uint32_t>(vertices.size() / 4 * 4);
+        for (uint32_t i = 0; i < count; ++i) {
+            UiVertex vertex = vertices[i];
+            Vec2 p = node.toCanvas.apply(vertex.position);
+            vertex.position = {p.x, kReferenceHeight - p.y};
+            vertex.a = scaleAlpha(vertex.a, node.alpha);
+            out.vertices.push_back(vertex);
+        }
+        if (!out.commands.empty() && out.commands.back().texture == texture &&
+            out.commands.back().fontAtlas == fontAtlas) {
+            out.commands.back().vertexCount += count;
+        } else {
+            out.commands.push_back({texture, fontAtlas, first, count});
+        }
+    };
+    walkCanvases(engine, visit);
+}
+
+bool Canvas::dispatchPointer(Engine& engine, Vec2 canvasFraction) {
+    const Vec2 point{canvasFraction.x * kReferenceWidth,
+                     (1.0f - canvasFraction.y) * kReferenceHeight};
+    // The last hit in draw order is the top-most one.
+    SceneObject* topmost = nullptr;
+    bool topmostInteractable = false;
+    auto visit = [&](SceneObject& object, const Node& node) {
+        if (!node.blocksRaycasts) {
+            return;
+        }
+        auto* graphic = object.getComponent<Graphic>();
+        auto* button = object.getComponent<Button>();
+        const bool target = (graphic && graphic->raycastTarget && graphic->isActiveAndEnabled()) ||
+                            (button && button->isActiveAndEnabled());
+        Vec2 local;
+        if (target && node.toCanvas.inverseApply(point, local) && node.rect.contains(local)) {
+            topmost = &object;
+            topmostInteractable = node.interactable;
+        }
+    };
+    walkCanvases(engine, visit);
+    if (topmost == nullptr || !topmostInteractable) {
+        return false;
+    }
+    Button* button = topmost->getComponentInParent<Button>();
+    return button != nullptr && button->press();
+}
+
+}  // namespace quenzo::engine

@@ -1,0 +1,122 @@
+#include "engine/ui/Font.h"
+
+#include "engine/core/Log.h"
+
+#include <stb_truetype.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace quenzo::engine {
+
+namespace {
+
+constexpr int kAtlasWidth = 2048;
+constexpr int kAtlasHeight = 1024;
+constexpr int kGlyphCount = static_cast<int>(Font::kLastCodepoint - Font::kFirstCodepoint + 1);
+
+struct DefaultFont {
+    std::string path = Font::kDefaultPath;
+    std::shared_ptr<const Font> font;
+    bool attempted = false;
+};
+
+DefaultFont& defaults() {
+    static DefaultFont state;
+    return state;
+}
+
+}  // namespace
+
+std::shared_ptr<const Font> Font::load(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        Log::error("[ui] cannot open font '{}'; texts will not be drawn", path);
+        return nullptr;
+    }
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)),
+                                    std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+    if (data.empty() || offset < 0 || stbtt_InitFont(&info, data.data(), offset) == 0) {
+        Log::error("[ui] '{}' is not a TrueType font; texts will not be drawn", path);
+        return nullptr;
+    }
+
+    std::vector<unsigned char> coverage(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight);
+    std::vector<stbtt_packedchar> packed(kGlyphCount);
+    stbtt_pack_context context;
+    if (stbtt_PackBegin(&context, coverage.data(), kAtlasWidth, kAtlasHeight, 0, 2, nullptr) == 0) {
+        Log::error("[ui] cannot start baking font '{}'; texts will not be drawn", path);
+        return nullptr;
+    }
+    const int fitted =
+        stbtt_PackFontRange(&context, data.data(), offset, kBakedPixelHeight,
+                            static_cast<int>(kFirstCodepoint), kGlyphCount, packed.data());
+    stbtt_PackEnd(&context);
+    if (fitted == 0) {
+        Log::error("[ui] font '{}' does not fit its atlas; texts will not be drawn", path);
+        return nullptr;
+    }
+
+    std::shared_ptr<Font> font(new Font());
+    const float scale = stbtt_ScaleForPixelHeight(&info, kBakedPixelHeight);
+    int ascent = 0;
+    int descent = 0;
+    int lineGap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+    font->ascent_ = static_cast<float>(ascent) * scale;
+    font->descent_ = -static_cast<float>(descent) * scale;
+    font->lineGap_ = static_cast<float>(lineGap) * scale;
+    for (int i = 0; i < kGlyphCount; ++i) {
+        const stbtt_packedchar& baked = packed[static_cast<std::size_t>(i)];
+        Glyph& glyph = font->glyphs_[static_cast<std::size_t>(i)];
+        glyph.uvTopLeft = {static_cast<float>(baked.x0) / kAtlasWidth,
+                           static_cast<float>(baked.y0) / kAtlasHeight};
+        glyph.uvBottomRight = {static_cast<float>(baked.x1) / kAtlasWidth,
+                               static_cast<float>(baked.y1) / kAtlasHeight};
+        glyph.offsetTopLeft = {baked.xoff, baked.yoff};
+        glyph.offsetBottomRight = {baked.xoff2, baked.yoff2};
+        glyph.advance = baked.xadvance;
+    }
+
+    std::vector<uint8_t> rgba(coverage.size() * 4, 255);
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        rgba[i * 4 + 3] = coverage[i];
+    }
+    font->atlas_ =
+        std::make_shared<Texture>("font atlas", kAtlasWidth, kAtlasHeight, std::move(rgba));
+    return font;
+}
+
+void Font::setDefaultPath(std::string path) {
+    DefaultFont& state = defaults();
+    if (state.path != path) {
+        state.path = std::move(path);
+        state.font.reset();
+        state.attempted = false;
+    }
+}
+
+const std::string& Font::defaultPath() {
+    return defaults().path;
+}
+
+std::shared_ptr<const Font> Font::defaultFont() {
+    DefaultFont& state = defaults();
+    if (!state.attempted) {
+        state.attempted = true;
+        state.font = load(state.path);
+    }
+    return state.font;
+}
+
+const Font::Glyph& Font::glyph(uint32_t codepoint) const {
+    if (codepoint < kFirstCodepoint || codepoint > kLastCodepoint) {
+        codepoint = '?';
+    }
+    return glyphs_[codepoint - kFirstCodepoint];
+}
+
+}  // namespace quenzo::engine

@@ -1,0 +1,63 @@
+// Font: a TrueType font baked once into a glyph atlas, for Text.
+//
+// Font::load reads the file and bakes the printable Latin-1 characters (32..255) at one pixel
+// height into an RGBA8 atlas (white, coverage in alpha); texts scale the baked glyphs to their
+// size. The app sets the default path from its settings before the first text is drawn
+// (setDefaultPath); defaultFont() loads that file on first use and keeps it. A file that is
+// missing or not a font logs an "[ui]" error once and yields no font: texts then draw nothing
+// and keep their strings. Main thread only.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quenzo::engine {
+
+class Font {
+public:
+    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr float kBakedPixelHeight = 96.0f;
+    static constexpr uint32_t kFirstCodepoint = 32;
+    static constexpr uint32_t kLastCodepoint = 255;
+
+    // One baked character. Offsets are baked pixels from the pen on the baseline, y down.
+    struct Glyph {
+        Vec2 uvTopLeft;
+        Vec2 uvBottomRight;
+        Vec2 offsetTopLeft;
+        Vec2 offsetBottomRight;
+        float advance = 0.0f;
+    };
+
+    // The whole font or nothing; failures are logged.
+    static std::shared_ptr<const Font> load(const std::string& path);
+
+    static void setDefaultPath(std::string path);
+    static const std::string& defaultPath();
+    // The font at the default path, loaded once; null when it could not be loaded.
+    static std::shared_ptr<const Font> defaultFont();
+
+    // Characters outside the baked range read as '?'.
+    const Glyph& glyph(uint32_t codepoint) const;
+    // Baked pixels above and below the baseline, and the gap between lines.
+    float ascent() const { return ascent_; }
+    float descent() const { return descent_; }
+    float lineGap() const { return lineGap_; }
+    const TexturePtr& atlas() const { return atlas_; }
+
+private:
+    Font() = default;
+
+    std::array<Glyph, kLastCodepoint - kFirstCodepoint + 1> glyphs_{};
+    float ascent_ = 0.0f;
+    float descent_ = 0.0f;
+    float lineGap_ = 0.0f;
+    TexturePtr atlas_;
+};
+
+}  // namespace quenzo::engine

@@ -1,0 +1,37 @@
+#include "gameplay/MovePendulum.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/EulerAngles.h"
+
+#include <cmath>
+
+namespace quenzo {
+
+using namespace engine;
+
+namespace {
+// Linear blend of two rotations, normalised; the shorter way round.
+Quat lerpRotation(Quat a, Quat b, float t) {
+    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (dot < 0.0f) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+    }
+    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                a.w + (b.w - a.w) * t}
+        .normalized();
+}
+}  // namespace
+
+void MovePendulum::onStart() {
+    const Vec3 euler = eulerDegrees(transform().rotation());
+    qStart = Quat::fromEulerDegrees({euler.x, euler.y, angle});
+    qEnd = Quat::fromEulerDegrees({euler.x, euler.y, -angle});
+}
+
+void MovePendulum::update() {
+    startTime += engine().time().deltaTime();
+    const float t = (std::sin(startTime * speed + kPi / 2.0f) + 1.0f) * 0.5f;
+    transform().setRotation(lerpRotation(qStart, qEnd, t));
+}
+
+}  // namespace quenzo

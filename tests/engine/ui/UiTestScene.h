@@ -1,0 +1,37 @@
+// A canvas scene for UI tests: an engine, a canvas and helpers to add UI objects under it.
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+#include <string>
+
+namespace quenzo::engine {
+
+class UiTestScene {
+public:
+    UiTestScene() : canvasObject(engine.createObject("Canvas")) {
+        canvasObject.addComponent<Canvas>();
+        canvasObject.addComponent<RectTransform>();
+    }
+
+    // A child with a fixed-size rectangle centred on `anchor` of its parent.
+    SceneObject& add(std::string name, Vec2 size, Vec2 anchor = {0.5f, 0.5f}, Vec2 position = {},
+                     SceneObject* parent = nullptr) {
+        SceneObject& object = engine.createObject(std::move(name), parent ? parent : &canvasObject);
+        object.addComponent<RectTransform>().place(anchor, position, size);
+        return object;
+    }
+
+    UiDrawList draw() {
+        UiDrawList list;
+        Canvas::buildDrawList(engine, list);
+        return list;
+    }
+
+    Engine engine;
+    SceneObject& canvasObject;
+};
+
+}  // namespace quenzo::engine
