@@ -26,6 +26,7 @@ Engine::~Engine() {
     for (auto& object : objects_) {
         object->destroyRequested_ = true;
     }
+    destroysPending_ = true;
     processDestroys();
     physics_->applyRemovals();
     physics_.reset();

@@ -208,5 +208,16 @@ TEST(Templates, InstantiateBuildsTheSubtreeThenWakesIt) {
     EXPECT_EQ(events, (Events{"built", "root create", "root enable"}));
 }
 
+TEST(Lifecycle, ShuttingTheEngineDownDisablesAndDestroysEveryComponent) {
+    Events events;
+    {
+        Engine engine;
+        engine.createObject("a").addComponent<Recorder>(events, "a");
+        engine.frame(kFrame);
+        events.clear();
+    }
+    EXPECT_EQ(events, (Events{"a disable", "a destroy"}));
+}
+
 }  // namespace
 }  // namespace quenzo::engine
