@@ -6,7 +6,13 @@
 // the object moves or is scaled. A trigger collider never pushes: it reports enter (first physics
 // step of an overlap) and stay (every later step of it) to the components of its own object and of
 // the other collider's object, and only for pairs in which at least one side belongs to a
-// RigidBody. Colliders take part while enabled and active. Main thread only.
+// RigidBody. Colliders of one body never report against each other. Colliders take part while
+// enabled and active; disabling one takes it out at once. Main thread only.
+//
+// Reports go to every component of: the trigger's object (naming the other collider), the other
+// collider's object (naming the trigger), and, when either collider's RigidBody sits on another
+// (ancestor) object, that body's object too. A body falling through a thin trigger still reports
+// it: bodies are sub-stepped (see CollisionDetection).
 #pragma once
 
 #include "engine/core/Component.h"
@@ -28,7 +34,8 @@ public:
     Vec3 center() const { return center_; }
     void setCenter(Vec3 center);
 
-    // The body this collider is part of; null for a static collider.
+    // The body this collider is part of (the nearest enabled RigidBody on its object or above);
+    // null for a static collider.
     RigidBody* attachedRigidBody() const;
 
 protected:
@@ -88,7 +95,8 @@ private:
     float height_ = 1.0f;
 };
 
-// A torus lying in the local xz plane, approximated by `segments` boxes around the y axis.
+// A torus lying in the local xz plane, approximated by `segments` boxes around the y axis (3 to
+// 64; a dozen is round enough for a ring around a stick and keeps stacks cheap).
 class RingCollider : public Collider {
 public:
     ColliderShape shape() const override { return ColliderShape::Ring; }

@@ -1,17 +1,869 @@
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldBullet.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace quenzo::engine {
 
 namespace {
-class EmptyPhysicsWorld final : public PhysicsWorld {
-public:
-    void step(float) override {}
-    void applyRemovals() override {}
+
+constexpr float kGravity = 9.81f;
+// Below these speeds (m/s, rad/s) for Bullet's deactivation time (2 s) a body falls asleep.
+constexpr float kSleepLinearSpeed = 0.3f;
+constexpr float kSleepAngularSpeed = 0.5f;
+constexpr float kAngularDamping = 0.05f;
+constexpr int kSolverIterations = 10;
+// Fractions of a body's thinnest collider it may travel in one sub-step.
+constexpr float kDiscreteTravel = 0.9f;
+constexpr float kContinuousTravel = 0.5f;
+constexpr int kMaximumSubSteps = 16;
+// Nothing is thinner than this for sub-stepping, so a degenerate collider cannot stall a step.
+constexpr float kMinimumThickness = 0.01f;
+constexpr float kMinimumHalfExtent = 0.0005f;
+constexpr float kDefaultMargin = 0.04f;
+// A body without colliders still moves; it gets this stand-in shape and touches nothing.
+constexpr float kStandInRadius = 0.05f;
+
+// Collision groups: which kinds of objects may pair at all.
+constexpr int kBodyGroup = 1 << 0;
+constexpr int kStaticGroup = 1 << 1;
+constexpr int kBodyTriggerGroup = 1 << 2;
+constexpr int kStaticTriggerGroup = 1 << 3;
+constexpr int kBodyMask = kBodyGroup | kStaticGroup | kBodyTriggerGroup | kStaticTriggerGroup;
+constexpr int kStaticMask = kBodyGroup | kBodyTriggerGroup;
+constexpr int kBodyTriggerMask = kBodyMask;
+constexpr int kStaticTriggerMask = kBodyGroup | kBodyTriggerGroup;
+
+btVector3 toBullet(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion toBullet(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vec3 toVec3(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quat toQuat(const btQuaternion& q) {
+    return Quat{q.x(), q.y(), q.z(), q.w()}.normalized();
+}
+btTransform toBullet(Vec3 position, Quat rotation) {
+    return btTransform(toBullet(rotation), toBullet(position));
+}
+Vec3 absolute(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+// The collider's centre and rotation in the world, and its world scale.
+void worldPose(const Collider& collider, Vec3& position, Quat& rotation, Vec3& scale) {
+    const Transform& transform = collider.transform();
+    position = transform.transformPoint(collider.center());
+    rotation = transform.rotation();
+    scale = absolute(transform.lossyScale());
+}
+
+// The object's pose in the (unscaled) frame of `bodyObject`, from local values only, so it does
+// not pick up rounding from the body's pose being written back every step.
+void poseInBody(const SceneObject& object, const SceneObject& bodyObject, Vec3& position,
+                Quat& rotation) {
+    const SceneObject* parent = object.parent();
+    if (&object == &bodyObject || parent == nullptr) {
+        position = Vec3::zero();
+        rotation = Quat::identity();
+        return;
+    }
+    poseInBody(*parent, bodyObject, position, rotation);
+    position += rotation *
+                Vec3::scale(parent->transform().lossyScale(), object.transform().localPosition());
+    rotation = rotation * object.transform().localRotation();
+}
+
+void bodyRelativePose(const Collider& collider, const SceneObject& bodyObject, Vec3& position,
+                      Quat& rotation, Vec3& scale) {
+    poseInBody(collider.sceneObject(), bodyObject, position, rotation);
+    const Vec3 lossy = collider.transform().lossyScale();
+    position += rotation * Vec3::scale(lossy, collider.center());
+    scale = absolute(lossy);
+}
+
+struct Part {
+    std::unique_ptr<btCollisionShape> shape;
+    btTransform local;
+    float thinnest = 1.0f;
+    float reach = 0.0f;  // from the part's origin to its farthest point
 };
+
+template <typename Shape>
+std::unique_ptr<btCollisionShape> withMargin(std::unique_ptr<Shape> shape, float smallestHalf) {
+    shape->setMargin(std::min(kDefaultMargin, 0.25f * smallestHalf));
+    return shape;
+}
+
+Part boxPart(btVector3 half, const btTransform& local) {
+    half.setMax(btVector3(kMinimumHalfExtent, kMinimumHalfExtent, kMinimumHalfExtent));
+    const float smallest = half[half.minAxis()];
+    return {withMargin(std::make_unique<btBoxShape>(half), smallest), local, 2.0f * smallest,
+            half.length()};
+}
+
+// The Bullet shapes of a collider at world scale, placed relative to the collider's centre.
+void makeParts(const Collider& collider, Vec3 scale, std::vector<Part>& parts) {
+    const float across = std::max(scale.x, scale.z);
+    const float largest = std::max(across, scale.y);
+    const btTransform identity = btTransform::getIdentity();
+    switch (collider.shape()) {
+        case ColliderShape::Box: {
+            const Vec3 size = Vec3::scale(static_cast<const BoxCollider&>(collider).size(), scale);
+            parts.push_back(boxPart(toBullet(size * 0.5f), identity));
+            break;
+        }
+        case ColliderShape::Sphere: {
+            const float radius =
+                std::max(kMinimumHalfExtent,
+                         static_cast<const SphereCollider&>(collider).radius() * largest);
+            parts.push_back(
+                {std::make_unique<btSphereShape>(radius), identity, 2.0f * radius, radius});
+            break;
+        }
+        case ColliderShape::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+            const float radius = std::max(kMinimumHalfExtent, capsule.radius() * across);
+            const float straight = std::max(0.0f, capsule.height() * scale.y - 2.0f * radius);
+            parts.push_back({std::make_unique<btCapsuleShape>(radius, straight), identity,
+                             2.0f * radius, radius + 0.5f * straight});
+            break;
+        }
+        case ColliderShape::Cylinder: {
+            const auto& cylinder = static_cast<const CylinderCollider&>(collider);
+            const float radius = std::max(kMinimumHalfExtent, cylinder.radius() * across);
+            const float half = std::max(kMinimumHalfExtent, 0.5f * cylinder.height() * scale.y);
+            const float smallest = std::min(radius, half);
+            parts.push_back(
+                {withMargin(std::make_unique<btCylinderShape>(btVector3(radius, half, radius)),
+                            smallest),
+                 identity, 2.0f * smallest, std::sqrt(radius * radius + half * half)});
+            break;
+        }
+        case ColliderShape::Ring: {
+            const auto& ring = static_cast<const RingCollider&>(collider);
+            const int count = ring.segments();
+            const float major = ring.majorRadius() * across;
+            const float radial = ring.minorRadius() * across;
+            const float vertical = ring.minorRadius() * scale.y;
+            // Long enough to close the outer rim; the segments overlap a little on the inside.
+            const float halfLength = (major + radial) * std::tan(kPi / static_cast<float>(count));
+            for (int i = 0; i < count; ++i) {
+                const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(count);
+                // Local x points outward from the axis, z along the rim.
+                const btTransform local(
+                    btQuaternion(btVector3(0, 1, 0), -angle),
+                    btVector3(major * std::cos(angle), 0, major * std::sin(angle)));
+                Part part = boxPart(btVector3(radial, vertical, halfLength), local);
+                part.reach += major;
+                parts.push_back(std::move(part));
+            }
+            break;
+        }
+    }
+}
+
+void zeroFrozen(btVector3& value, const btVector3& factor) {
+    value *= factor;
+}
+
 }  // namespace
 
-std::unique_ptr<PhysicsWorld> createPhysicsWorld(Engine&) {
-    return std::make_unique<EmptyPhysicsWorld>();
+std::unique_ptr<PhysicsWorld> createPhysicsWorld(Engine& engine) {
+    return std::make_unique<PhysicsWorldBullet>(engine);
+}
+
+// ---- Construction ----------------------------------------------------------------------------
+
+PhysicsWorldBullet::PhysicsWorldBullet(Engine& engine)
+    : engine_(engine),
+      dispatcher_(&configuration_),
+      world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+    world_.setGravity(btVector3(0, -kGravity, 0));
+    world_.getSolverInfo().m_numIterations = kSolverIterations;
+    // Sleeping and static objects do not move; their bounds are refreshed when we move them.
+    world_.setForceUpdateAllAabbs(false);
+    world_.getPairCache()->setOverlapFilterCallback(&pairFilter_);
+}
+
+PhysicsWorldBullet::~PhysicsWorldBullet() {
+    for (auto& record : colliders_) {
+        dropOwnObject(*record);
+    }
+    for (auto& record : bodies_) {
+        if (record->body) {
+            world_.removeRigidBody(record->body.get());
+        }
+    }
+}
+
+bool PhysicsWorldBullet::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a,
+                                                             btBroadphaseProxy* b) const {
+    if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+        (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
+        return false;
+    }
+    const auto* entryA = static_cast<const Entry*>(
+        static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+    const auto* entryB = static_cast<const Entry*>(
+        static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+    // Parts of one body never meet each other.
+    return entryA->body == nullptr || entryA->body != entryB->body;
+}
+
+// ---- Registration ----------------------------------------------------------------------------
+
+void PhysicsWorldBullet::addBody(RigidBody& body) {
+    if (auto found = bodyIndex_.find(&body); found != bodyIndex_.end()) {
+        found->second->removalPending = false;
+        return;
+    }
+    auto record = std::make_unique<BodyRecord>();
+    record->component = &body;
+    record->serial = nextSerial_++;
+    record->entry.body = record.get();
+    bodyIndex_.emplace(&body, record.get());
+    bodies_.push_back(std::move(record));
+    structureDirty_ = true;
+}
+
+void PhysicsWorldBullet::removeBody(RigidBody& body) {
+    if (auto found = bodyIndex_.find(&body); found != bodyIndex_.end()) {
+        BodyRecord& record = *found->second;
+        record.removalPending = true;
+        if (record.body) {
+            body.velocity_ = toVec3(record.body->getLinearVelocity());
+            body.angularVelocity_ = toVec3(record.body->getAngularVelocity());
+        }
+    }
+}
+
+void PhysicsWorldBullet::bodySettingsChanged(RigidBody& body) {
+    if (auto found = bodyIndex_.find(&body); found != bodyIndex_.end()) {
+        found->second->settingsDirty = true;
+    }
+}
+
+void PhysicsWorldBullet::addCollider(Collider& collider) {
+    if (colliderIndex_.contains(&collider)) {
+        return;
+    }
+    auto record = std::make_unique<ColliderRecord>();
+    record->component = &collider;
+    record->serial = nextSerial_++;
+    record->entry.collider = record.get();
+    colliderIndex_.emplace(&collider, record.get());
+    colliders_.push_back(std::move(record));
+    structureDirty_ = true;
+}
+
+void PhysicsWorldBullet::removeCollider(Collider& collider) {
+    auto found = colliderIndex_.find(&collider);
+    if (found == colliderIndex_.end()) {
+        return;
+    }
+    found->second->active = false;
+    colliderIndex_.erase(found);
+    collidersRemoved_ = true;
+}
+
+void PhysicsWorldBullet::colliderChanged(Collider& collider) {
+    if (auto found = colliderIndex_.find(&collider); found != colliderIndex_.end()) {
+        found->second->assigned = false;
+        found->second->shapeDirty = true;
+        structureDirty_ = true;
+    }
+}
+
+// ---- Body state ------------------------------------------------------------------------------
+
+bool PhysicsWorldBullet::hasBody(const RigidBody& body) const {
+    return bodyIndex_.contains(&body);
+}
+
+Vec3 PhysicsWorldBullet::velocity(const RigidBody& body) const {
+    const BodyRecord& record = *bodyIndex_.at(&body);
+    return record.body ? toVec3(record.body->getLinearVelocity()) : body.velocity_;
+}
+
+void PhysicsWorldBullet::setVelocity(RigidBody& body, Vec3 velocity) {
+    if (btRigidBody* bullet = bodyIndex_.at(&body)->body.get()) {
+        bullet->setLinearVelocity(toBullet(velocity) * bullet->getLinearFactor());
+        bullet->activate(true);
+    }
+}
+
+Vec3 PhysicsWorldBullet::angularVelocity(const RigidBody& body) const {
+    const BodyRecord& record = *bodyIndex_.at(&body);
+    return record.body ? toVec3(record.body->getAngularVelocity()) : body.angularVelocity_;
+}
+
+void PhysicsWorldBullet::setAngularVelocity(RigidBody& body, Vec3 velocity) {
+    if (btRigidBody* bullet = bodyIndex_.at(&body)->body.get()) {
+        bullet->setAngularVelocity(toBullet(velocity) * bullet->getAngularFactor());
+        bullet->activate(true);
+    }
+}
+
+bool PhysicsWorldBullet::isSleeping(const RigidBody& body) const {
+    const btRigidBody* bullet = bodyIndex_.at(&body)->body.get();
+    return bullet != nullptr && bullet->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorldBullet::wakeUp(RigidBody& body) {
+    if (btRigidBody* bullet = bodyIndex_.at(&body)->body.get()) {
+        bullet->activate(true);
+    }
+}
+
+// ---- Step ------------------------------------------------------------------------------------
+
+void PhysicsWorldBullet::step(float fixedDeltaSeconds) {
+    synchronize();
+
+    for (auto& record : bodies_) {
+        record->wasAwake = record->body && record->body->isActive();
+    }
+    const int subSteps = subStepCount(fixedDeltaSeconds);
+    const float subStep = fixedDeltaSeconds / static_cast<float>(subSteps);
+    currentPairs_.clear();
+    for (int i = 0; i < subSteps; ++i) {
+        placeBodyTriggers();
+        world_.stepSimulation(subStep, 0);
+        gatherTriggerPairs();
+        if (i == 0) {
+            settleFreshObjects();
+        }
+    }
+    std::sort(currentPairs_.begin(), currentPairs_.end());
+    currentPairs_.erase(std::unique(currentPairs_.begin(), currentPairs_.end(),
+                                    [](const Pair& a, const Pair& b) { return a.key == b.key; }),
+                        currentPairs_.end());
+
+    writeBackPoses();
+    sendReports();
+}
+
+void PhysicsWorldBullet::applyRemovals() {
+    bool removed = false;
+    for (auto& record : bodies_) {
+        if (!record->removalPending) {
+            continue;
+        }
+        removed = true;
+        // Its colliders turn static; the next step gives them their own objects.
+        for (auto& collider : colliders_) {
+            if (collider->body == record.get()) {
+                dropOwnObject(*collider);
+                collider->body = nullptr;
+                collider->entry.body = nullptr;
+                collider->assigned = false;
+            }
+        }
+        if (record->body) {
+            world_.removeRigidBody(record->body.get());
+        }
+        bodyIndex_.erase(record->component);
+    }
+    if (removed) {
+        std::erase_if(bodies_, [](const auto& record) { return record->removalPending; });
+        structureDirty_ = true;
+    }
+}
+
+// ---- Structure -------------------------------------------------------------------------------
+
+void PhysicsWorldBullet::synchronize() {
+    if (collidersRemoved_) {
+        purgeRemovedColliders();
+    }
+    if (structureDirty_) {
+        assignColliders();
+    }
+    pollColliders();
+    for (auto& record : bodies_) {
+        if (record->needsRebuild || record->settingsDirty) {
+            rebuildBody(*record);
+        }
+    }
+    for (auto& record : colliders_) {
+        if (record->shapeDirty && (record->isTrigger || record->body == nullptr)) {
+            buildOwnObject(*record);
+        }
+    }
+    detectTeleports();
+}
+
+void PhysicsWorldBullet::purgeRemovedColliders() {
+    for (auto& record : colliders_) {
+        if (!record->active) {
+            if (record->body != nullptr && !record->isTrigger) {
+                record->body->needsRebuild = true;
+            }
+            dropOwnObject(*record);
+        }
+    }
+    std::erase_if(colliders_, [](const auto& record) { return !record->active; });
+    collidersRemoved_ = false;
+}
+
+PhysicsWorldBullet::BodyRecord* PhysicsWorldBullet::bodyFor(const Collider& collider) const {
+    for (const SceneObject* object = &collider.sceneObject(); object != nullptr;
+         object = object->parent()) {
+        for (const auto& component : object->components()) {
+            if (auto* body = dynamic_cast<const RigidBody*>(component.get())) {
+                if (auto found = bodyIndex_.find(body); found != bodyIndex_.end()) {
+                    return found->second;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorldBullet::assignColliders() {
+    for (auto& record : colliders_) {
+        BodyRecord* body = bodyFor(*record->component);
+        const bool trigger = record->component->isTrigger();
+        if (record->assigned && body == record->body && trigger == record->isTrigger) {
+            continue;
+        }
+        if (record->body != nullptr && !record->isTrigger) {
+            record->body->needsRebuild = true;
+        }
+        dropOwnObject(*record);
+        record->body = body;
+        record->entry.body = body;
+        record->isTrigger = trigger;
+        record->assigned = true;
+        record->shapeDirty = true;
+        if (body != nullptr && !trigger) {
+            body->needsRebuild = true;
+        }
+    }
+    structureDirty_ = false;
+}
+
+void PhysicsWorldBullet::pollColliders() {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    for (auto& record : colliders_) {
+        const Collider& collider = *record->component;
+        if (record->body != nullptr) {
+            bodyRelativePose(collider, record->body->component->sceneObject(), position, rotation,
+                             scale);
+            const bool moved = position != record->position || rotation != record->rotation ||
+                               scale != record->scale;
+            if (record->isTrigger) {
+                record->shapeDirty = record->shapeDirty || moved;
+            } else if (moved || record->shapeDirty) {
+                record->body->needsRebuild = true;
+            }
+            continue;
+        }
+        worldPose(collider, position, rotation, scale);
+        if (scale != record->scale) {
+            record->shapeDirty = true;
+        }
+        if (record->shapeDirty || !record->object ||
+            (position == record->position && rotation == record->rotation)) {
+            continue;
+        }
+        // A static collider moved by game code: whatever rested on it must notice.
+        if (!record->isTrigger) {
+            wakeBodiesTouching(*record->object);
+        }
+        record->object->setWorldTransform(toBullet(position, rotation));
+        world_.updateSingleAabb(record->object.get());
+        record->position = position;
+        record->rotation = rotation;
+        if (!record->fresh) {
+            record->fresh = true;
+            freshColliders_.push_back(record.get());
+        }
+        record->object->forceActivationState(ACTIVE_TAG);
+    }
+}
+
+void PhysicsWorldBullet::rebuildBody(BodyRecord& record) {
+    RigidBody& component = *record.component;
+    const Transform& transform = component.transform();
+    ShapeSet shapes;
+    auto compound = std::make_unique<btCompoundShape>();
+    record.childOwner.clear();
+    record.thinnest = std::numeric_limits<float>::max();
+    record.boundingRadius = 0.0f;
+    std::vector<Part> parts;
+    for (auto& collider : colliders_) {
+        if (collider->body != &record || collider->isTrigger) {
+            continue;
+        }
+        bodyRelativePose(*collider->component, component.sceneObject(), collider->position,
+                         collider->rotation, collider->scale);
+        collider->shapeDirty = false;
+        const btTransform placement = toBullet(collider->position, collider->rotation);
+        parts.clear();
+        makeParts(*collider->component, collider->scale, parts);
+        for (Part& part : parts) {
+            const btTransform local = placement * part.local;
+            compound->addChildShape(local, part.shape.get());
+            record.childOwner.push_back(collider.get());
+            record.thinnest = std::min(record.thinnest, part.thinnest);
+            record.boundingRadius =
+                std::max(record.boundingRadius, local.getOrigin().length() + part.reach);
+            shapes.parts.push_back(std::move(part.shape));
+        }
+    }
+    // A body's own triggers must not be stepped over either.
+    for (auto& collider : colliders_) {
+        if (collider->body == &record && collider->isTrigger) {
+            parts.clear();
+            Vec3 position;
+            Quat rotation;
+            Vec3 scale;
+            bodyRelativePose(*collider->component, component.sceneObject(), position, rotation,
+                             scale);
+            makeParts(*collider->component, scale, parts);
+            for (const Part& part : parts) {
+                record.thinnest = std::min(record.thinnest, part.thinnest);
+            }
+        }
+    }
+    const bool hasShapes = compound->getNumChildShapes() > 0;
+    if (hasShapes) {
+        shapes.root = std::move(compound);
+    } else {
+        shapes.root = std::make_unique<btSphereShape>(kStandInRadius);
+        record.thinnest = 2.0f * kStandInRadius;
+        record.boundingRadius = kStandInRadius;
+    }
+    record.thinnest = std::max(record.thinnest, kMinimumThickness);
+
+    if (!record.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(component.mass(), nullptr, shapes.root.get());
+        info.m_angularDamping = kAngularDamping;
+        info.m_linearSleepingThreshold = kSleepLinearSpeed;
+        info.m_angularSleepingThreshold = kSleepAngularSpeed;
+        record.body = std::make_unique<btRigidBody>(info);
+        record.body->setUserPointer(&record.entry);
+        record.body->setWorldTransform(toBullet(transform.position(), transform.rotation()));
+        record.body->setInterpolationWorldTransform(record.body->getWorldTransform());
+        record.body->setLinearVelocity(toBullet(component.velocity_));
+        record.body->setAngularVelocity(toBullet(component.angularVelocity_));
+        record.writtenPosition = transform.position();
+        record.writtenRotation = transform.rotation();
+    } else {
+        world_.removeRigidBody(record.body.get());
+        record.body->setCollisionShape(shapes.root.get());
+    }
+    record.shapes = std::move(shapes);
+    applyBodySettings(record);
+    world_.addRigidBody(record.body.get(), kBodyGroup, hasShapes ? kBodyMask : 0);
+    record.body->activate(true);
+    record.needsRebuild = false;
+    record.settingsDirty = false;
+}
+
+void PhysicsWorldBullet::applyBodySettings(BodyRecord& record) {
+    const RigidBody& component = *record.component;
+    btRigidBody& body = *record.body;
+    const Constraint constraints = component.constraints();
+    auto axis = [&](Constraint flag) { return hasConstraint(constraints, flag) ? 0.0f : 1.0f; };
+
+    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (component.isKinematic()) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body.setCollisionFlags(flags);
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        body.getCollisionShape()->calculateLocalInertia(component.mass(), inertia);
+        body.setCollisionFlags(flags);
+        body.setMassProps(component.mass(), inertia);
+        if (body.getActivationState() == DISABLE_DEACTIVATION) {
+            body.forceActivationState(ACTIVE_TAG);
+        }
+    }
+    body.updateInertiaTensor();
+
+    if (component.useGravity()) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(world_.getGravity());
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+
+    const btVector3 linear(axis(Constraint::FreezePositionX), axis(Constraint::FreezePositionY),
+                           axis(Constraint::FreezePositionZ));
+    const btVector3 angular(axis(Constraint::FreezeRotationX), axis(Constraint::FreezeRotationY),
+                            axis(Constraint::FreezeRotationZ));
+    body.setLinearFactor(linear);
+    body.setAngularFactor(angular);
+    // A factor only scales what comes next; motion already under way along a frozen axis stops.
+    btVector3 velocity = body.getLinearVelocity();
+    zeroFrozen(velocity, linear);
+    body.setLinearVelocity(velocity);
+    btVector3 spin = body.getAngularVelocity();
+    zeroFrozen(spin, angular);
+    body.setAngularVelocity(spin);
+}
+
+void PhysicsWorldBullet::buildOwnObject(ColliderRecord& record) {
+    dropOwnObject(record);
+    const Collider& collider = *record.component;
+    btTransform pose;
+    if (record.body != nullptr) {
+        bodyRelativePose(collider, record.body->component->sceneObject(), record.position,
+                         record.rotation, record.scale);
+        record.bodyOffset = toBullet(record.position, record.rotation);
+        pose = record.body->body ? record.body->body->getWorldTransform() * record.bodyOffset
+                                 : record.bodyOffset;
+    } else {
+        worldPose(collider, record.position, record.rotation, record.scale);
+        pose = toBullet(record.position, record.rotation);
+    }
+
+    std::vector<Part> parts;
+    makeParts(collider, record.scale, parts);
+    ShapeSet shapes;
+    if (parts.size() == 1 && collider.shape() != ColliderShape::Ring) {
+        shapes.root = std::move(parts.front().shape);
+    } else {
+        auto compound = std::make_unique<btCompoundShape>();
+        for (Part& part : parts) {
+            compound->addChildShape(part.local, part.shape.get());
+            shapes.parts.push_back(std::move(part.shape));
+        }
+        shapes.root = std::move(compound);
+    }
+
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(shapes.root.get());
+    object->setUserPointer(&record.entry);
+    object->setWorldTransform(pose);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (record.isTrigger) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    object->setCollisionFlags(flags);
+    int group = kStaticGroup;
+    int mask = kStaticMask;
+    if (record.isTrigger) {
+        group = record.body != nullptr ? kBodyTriggerGroup : kStaticTriggerGroup;
+        mask = record.body != nullptr ? kBodyTriggerMask : kStaticTriggerMask;
+    }
+    world_.addCollisionObject(object.get(), group, mask);
+    object->forceActivationState(ACTIVE_TAG);
+    record.object = std::move(object);
+    record.shapes = std::move(shapes);
+    record.shapeDirty = false;
+    record.fresh = true;
+    freshColliders_.push_back(&record);
+}
+
+void PhysicsWorldBullet::dropOwnObject(ColliderRecord& record) {
+    if (record.fresh) {
+        std::erase(freshColliders_, &record);
+        record.fresh = false;
+    }
+    if (record.object) {
+        world_.removeCollisionObject(record.object.get());
+        record.object.reset();
+        record.shapes = ShapeSet();
+    }
+}
+
+void PhysicsWorldBullet::detectTeleports() {
+    for (auto& record : bodies_) {
+        if (!record->body) {
+            continue;
+        }
+        const Transform& transform = record->component->transform();
+        const Vec3 position = transform.position();
+        const Quat rotation = transform.rotation();
+        if (position == record->writtenPosition && rotation == record->writtenRotation) {
+            continue;
+        }
+        record->body->setWorldTransform(toBullet(position, rotation));
+        if (!record->component->isKinematic()) {
+            record->body->setInterpolationWorldTransform(record->body->getWorldTransform());
+            record->body->activate(true);
+        }
+        record->writtenPosition = position;
+        record->writtenRotation = rotation;
+    }
+}
+
+// ---- Stepping --------------------------------------------------------------------------------
+
+int PhysicsWorldBullet::subStepCount(float dt) const {
+    int count = 1;
+    for (const auto& record : bodies_) {
+        const btRigidBody* body = record->body.get();
+        if (body == nullptr || !body->isActive() || record->component->isKinematic()) {
+            continue;
+        }
+        float speed = body->getLinearVelocity().length();
+        if (record->component->useGravity()) {
+            speed += kGravity * dt;
+        }
+        const float travel =
+            (speed + body->getAngularVelocity().length() * record->boundingRadius) * dt;
+        const float allowed = record->thinnest * (record->component->collisionDetection() ==
+                                                          CollisionDetection::Continuous
+                                                      ? kContinuousTravel
+                                                      : kDiscreteTravel);
+        count = std::max(count, static_cast<int>(std::ceil(travel / allowed)));
+    }
+    return std::min(count, kMaximumSubSteps);
+}
+
+void PhysicsWorldBullet::placeBodyTriggers() {
+    for (auto& record : colliders_) {
+        if (!record->object || record->body == nullptr || !record->body->body) {
+            continue;
+        }
+        const btRigidBody& body = *record->body->body;
+        if (body.isActive()) {
+            record->object->setWorldTransform(body.getWorldTransform() * record->bodyOffset);
+            record->object->forceActivationState(ACTIVE_TAG);
+        } else if (!record->fresh) {
+            record->object->forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+}
+
+void PhysicsWorldBullet::gatherTriggerPairs() {
+    auto colliderOf = [](const Entry& entry, int index) -> ColliderRecord* {
+        if (entry.collider != nullptr) {
+            return entry.collider;
+        }
+        const auto& owners = entry.body->childOwner;
+        return index >= 0 && static_cast<std::size_t>(index) < owners.size() ? owners[index]
+                                                                             : nullptr;
+    };
+    const int count = dispatcher_.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(i);
+        const auto& a = *static_cast<const Entry*>(manifold->getBody0()->getUserPointer());
+        const auto& b = *static_cast<const Entry*>(manifold->getBody1()->getUserPointer());
+        const bool involvesTrigger = (a.collider != nullptr && a.collider->isTrigger) ||
+                                     (b.collider != nullptr && b.collider->isTrigger);
+        if (!involvesTrigger) {
+            continue;
+        }
+        for (int c = 0; c < manifold->getNumContacts(); ++c) {
+            const btManifoldPoint& point = manifold->getContactPoint(c);
+            if (point.getDistance() >= 0.0f) {
+                continue;
+            }
+            ColliderRecord* first = colliderOf(a, point.m_index0);
+            ColliderRecord* second = colliderOf(b, point.m_index1);
+            if (first == nullptr || second == nullptr) {
+                continue;
+            }
+            if (first->serial > second->serial) {
+                std::swap(first, second);
+            }
+            currentPairs_.push_back(
+                {(static_cast<uint64_t>(first->serial) << 32) | second->serial, first, second});
+        }
+    }
+}
+
+void PhysicsWorldBullet::settleFreshObjects() {
+    for (ColliderRecord* record : freshColliders_) {
+        record->fresh = false;
+        if (!record->isTrigger) {
+            wakeBodiesTouching(*record->object);
+        }
+        if (record->body == nullptr) {
+            record->object->forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+    freshColliders_.clear();
+}
+
+void PhysicsWorldBullet::wakeBodiesTouching(const btCollisionObject& object) {
+    const int count = dispatcher_.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0) {
+            continue;
+        }
+        const btCollisionObject* other = nullptr;
+        if (manifold->getBody0() == &object) {
+            other = manifold->getBody1();
+        } else if (manifold->getBody1() == &object) {
+            other = manifold->getBody0();
+        }
+        if (other == nullptr) {
+            continue;
+        }
+        const auto* entry = static_cast<const Entry*>(other->getUserPointer());
+        if (entry->collider == nullptr && entry->body != nullptr && entry->body->body) {
+            entry->body->body->activate(true);
+        }
+    }
+}
+
+void PhysicsWorldBullet::writeBackPoses() {
+    for (auto& record : bodies_) {
+        btRigidBody* body = record->body.get();
+        if (body == nullptr || record->component->isKinematic() ||
+            !(record->wasAwake || body->isActive())) {
+            continue;
+        }
+        const btTransform& pose = body->getWorldTransform();
+        Transform& transform = record->component->transform();
+        transform.setPosition(toVec3(pose.getOrigin()));
+        transform.setRotation(toQuat(pose.getRotation()));
+        // Read back, so rounding through a parent does not look like a teleport next step.
+        record->writtenPosition = transform.position();
+        record->writtenRotation = transform.rotation();
+    }
+}
+
+void PhysicsWorldBullet::sendReports() {
+    for (const Pair& pair : currentPairs_) {
+        const TriggerPhase phase =
+            std::binary_search(previousPairs_.begin(), previousPairs_.end(), pair)
+                ? TriggerPhase::Stay
+                : TriggerPhase::Enter;
+        ColliderRecord& first = *pair.first;
+        ColliderRecord& second = *pair.second;
+        // A handler may switch either collider off; from then on the pair says nothing more.
+        auto send = [&](SceneObject& target, ColliderRecord& other) {
+            if (first.active && second.active) {
+                engine_.sendTrigger(target, *other.component, phase);
+            }
+        };
+        auto sendSide = [&](ColliderRecord& self, ColliderRecord& other) {
+            if (!first.active || !second.active) {
+                return;
+            }
+            SceneObject& own = self.component->sceneObject();
+            send(own, other);
+            if (self.body != nullptr && first.active && second.active &&
+                &self.body->component->sceneObject() != &own) {
+                send(self.body->component->sceneObject(), other);
+            }
+        };
+        sendSide(first, second);
+        sendSide(second, first);
+    }
+    std::swap(previousPairs_, currentPairs_);
 }
 
 }  // namespace quenzo::engine

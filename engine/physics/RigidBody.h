@@ -1,9 +1,14 @@
 // RigidBody: makes its object (and the colliders below it) a dynamic body.
 //
 // Added and removed at run time: adding takes effect at once (the body joins the world before the
-// next physics step); destroying the component takes effect at the end of the frame. The physics
-// step writes the body's pose back to the object's transform; moving the transform by hand
-// teleports the body. Main thread only.
+// next physics step); destroying or disabling the component takes effect at the end of the frame,
+// after which its colliders are static. The physics step writes the body's pose back to the
+// object's transform; moving the transform by hand teleports the body (and wakes it).
+//
+// Units are metres, kilograms and seconds; gravity is 9.81 down y. The body's origin (its centre
+// of mass) is its object's origin. Mass only matters relative to other bodies it meets. A body
+// whose speed stays low for a while falls asleep and costs nothing until something touches it,
+// it is moved by hand, or wakeUp()/setVelocity() is called. Main thread only.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -31,10 +36,13 @@ constexpr Constraint operator|(Constraint a, Constraint b) {
     return static_cast<Constraint>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
 }
 constexpr bool hasConstraint(Constraint set, Constraint flag) {
-    return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) == static_cast<uint32_t>(flag);
+    return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) ==
+           static_cast<uint32_t>(flag);
 }
 
-// How a body is kept from passing through thin colliders at speed.
+// How a body is kept from passing through thin colliders at speed. Every body is sub-stepped so
+// that one sub-step never carries it further than its thinnest collider (so it crosses no
+// trigger unseen); Continuous halves that distance, so fast bodies also land without sinking in.
 enum class CollisionDetection { Discrete, Continuous };
 
 class RigidBody : public Component {
@@ -51,8 +59,10 @@ public:
     CollisionDetection collisionDetection() const { return collisionDetection_; }
     void setCollisionDetection(CollisionDetection mode);
 
+    // Metres per second; setting one wakes the body. Frozen axes read and stay zero.
     Vec3 velocity() const;
     void setVelocity(Vec3 velocity);
+    // Radians per second about the world axes.
     Vec3 angularVelocity() const;
     void setAngularVelocity(Vec3 velocity);
     bool isSleeping() const;
@@ -63,11 +73,18 @@ protected:
     void onDisable() override;
 
 private:
+    friend class PhysicsWorldBullet;
+
+    void settingsChanged();
+
     float mass_ = 1.0f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
     Constraint constraints_ = Constraint::None;
     CollisionDetection collisionDetection_ = CollisionDetection::Discrete;
+    // Held while the body is not in the world (before its first step, after removal).
+    Vec3 velocity_;
+    Vec3 angularVelocity_;
 };
 
 }  // namespace quenzo::engine

@@ -1,0 +1,170 @@
+// PhysicsWorldBullet: the PhysicsWorld on Bullet (private to engine/physics).
+//
+// Model:
+//   - A RigidBody is one btRigidBody whose shape is a flat btCompoundShape of every non-trigger
+//     collider on its object and below it (up to the next RigidBody); a ring collider adds its
+//     box segments directly, so ring-on-ring contacts are box pairs found through the compound's
+//     tree. A body without colliders still moves but touches nothing.
+//   - A static collider and every trigger are their own btCollisionObject. Triggers have no
+//     contact response; a body's triggers are placed from the body's pose before each sub-step.
+//   - Broadphase pairs are filtered by group (no static-static, no static trigger against a
+//     static collider) and never join two parts of one body, so those pairs cost nothing.
+//   - Static objects are kept asleep, so a resting (sleeping) stack against them runs no
+//     narrowphase at all; its trigger manifolds stay as they were and keep reporting stay.
+//   - A step is split into sub-steps when a body moves fast (see CollisionDetection), instead of
+//     Bullet's swept-sphere CCD, which sweeps the body's centre and so would catch a ring on the
+//     stick it falls around. Trigger overlaps are gathered after every sub-step, so a fast body
+//     cannot step over a thin trigger.
+//
+// Components register through the PhysicsWorld calls; structural changes are collected and
+// applied at the start of the next step (or, for body removals, in applyRemovals()). Iteration is
+// always in registration order, so a run is the same for the same inputs. Main thread only.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace quenzo::engine {
+
+class PhysicsWorldBullet final : public PhysicsWorld {
+public:
+    explicit PhysicsWorldBullet(Engine& engine);
+    ~PhysicsWorldBullet() override;
+    PhysicsWorldBullet(const PhysicsWorldBullet&) = delete;
+    PhysicsWorldBullet& operator=(const PhysicsWorldBullet&) = delete;
+
+    void step(float fixedDeltaSeconds) override;
+    void applyRemovals() override;
+
+    void addBody(RigidBody& body) override;
+    void removeBody(RigidBody& body) override;
+    void bodySettingsChanged(RigidBody& body) override;
+    void addCollider(Collider& collider) override;
+    void removeCollider(Collider& collider) override;
+    void colliderChanged(Collider& collider) override;
+
+    bool hasBody(const RigidBody& body) const override;
+    Vec3 velocity(const RigidBody& body) const override;
+    void setVelocity(RigidBody& body, Vec3 velocity) override;
+    Vec3 angularVelocity(const RigidBody& body) const override;
+    void setAngularVelocity(RigidBody& body, Vec3 velocity) override;
+    bool isSleeping(const RigidBody& body) const override;
+    void wakeUp(RigidBody& body) override;
+
+private:
+    struct BodyRecord;
+    struct ColliderRecord;
+
+    // What a btCollisionObject's user pointer leads to.
+    struct Entry {
+        BodyRecord* body = nullptr;          // the body it belongs to, if any
+        ColliderRecord* collider = nullptr;  // null for a body's compound
+    };
+
+    struct ShapeSet {
+        std::unique_ptr<btCollisionShape> root;
+        std::vector<std::unique_ptr<btCollisionShape>> parts;
+    };
+
+    struct BodyRecord {
+        RigidBody* component = nullptr;
+        uint32_t serial = 0;
+        Entry entry;
+        bool removalPending = false;
+        bool needsRebuild = true;
+        bool settingsDirty = true;
+        bool wasAwake = false;  // awake when the current step began
+        std::unique_ptr<btRigidBody> body;
+        ShapeSet shapes;
+        // The collider behind each compound child, by child index.
+        std::vector<ColliderRecord*> childOwner;
+        // The pose last written to (or read from) the transform, to tell a teleport.
+        Vec3 writtenPosition;
+        Quat writtenRotation;
+        float thinnest = 1.0f;        // smallest extent of any of its colliders
+        float boundingRadius = 0.0f;  // origin to the farthest point of its colliders
+    };
+
+    struct ColliderRecord {
+        Collider* component = nullptr;
+        uint32_t serial = 0;
+        Entry entry;
+        bool active = true;
+        bool assigned = false;  // body and role worked out since the last structural change
+        bool isTrigger = false;
+        BodyRecord* body = nullptr;
+        // Own object: static colliders and triggers.
+        std::unique_ptr<btCollisionObject> object;
+        ShapeSet shapes;
+        bool shapeDirty = true;
+        bool fresh = false;  // in freshColliders_
+        // World pose (static) or pose relative to the body, and world scale, as last built.
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        btTransform bodyOffset = btTransform::getIdentity();
+    };
+
+    struct Pair {
+        uint64_t key = 0;  // lower serial in the high half
+        ColliderRecord* first = nullptr;
+        ColliderRecord* second = nullptr;
+        friend bool operator<(const Pair& a, const Pair& b) { return a.key < b.key; }
+    };
+
+    class PairFilter : public btOverlapFilterCallback {
+    public:
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    };
+
+    // ---- Structure -------------------------------------------------------------------------
+    void synchronize();
+    void assignColliders();
+    void pollColliders();
+    void rebuildBody(BodyRecord& record);
+    void applyBodySettings(BodyRecord& record);
+    void buildOwnObject(ColliderRecord& record);
+    void dropOwnObject(ColliderRecord& record);
+    void purgeRemovedColliders();
+    void detectTeleports();
+    BodyRecord* bodyFor(const Collider& collider) const;
+
+    // ---- Stepping --------------------------------------------------------------------------
+    int subStepCount(float dt) const;
+    void placeBodyTriggers();
+    void gatherTriggerPairs();
+    void settleFreshObjects();
+    void wakeBodiesTouching(const btCollisionObject& object);
+    void writeBackPoses();
+    void sendReports();
+
+    Engine& engine_;
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    PairFilter pairFilter_;
+
+    uint32_t nextSerial_ = 1;
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::unordered_map<const RigidBody*, BodyRecord*> bodyIndex_;
+    std::unordered_map<const Collider*, ColliderRecord*> colliderIndex_;
+    bool structureDirty_ = false;
+    bool collidersRemoved_ = false;
+
+    // Objects just added or moved: awake for one sub-step so sleeping neighbours see them.
+    std::vector<ColliderRecord*> freshColliders_;
+    std::vector<Pair> currentPairs_;
+    std::vector<Pair> previousPairs_;
+};
+
+}  // namespace quenzo::engine

@@ -1,0 +1,152 @@
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quenzo::engine {
+namespace {
+
+using namespace quenzo::engine::testing;
+using Reports = std::vector<std::string>;
+
+// A floating body (no gravity) that the test places by hand.
+SceneObject& makeFloatingBody(Engine& engine, std::string name, Vec3 position) {
+    SceneObject& object = makeBox(engine, std::move(name), position, {0.5f, 0.5f, 0.5f});
+    object.addComponent<RigidBody>().setUseGravity(false);
+    object.addComponent<TriggerLog>();
+    return object;
+}
+
+TEST(PhysicsTriggers, ReportEnterOnceThenStayEveryStepAndStopWhenTheOverlapEnds) {
+    Engine engine;
+    SceneObject& zone = makeTrigger(engine, "zone", {0, 0, 0}, {2, 2, 2});
+    SceneObject& body = makeFloatingBody(engine, "body", {0, 0, 0});
+    // Five frames at 60 Hz hold four 0.02 s steps.
+    runFrames(engine, 5);
+    const Reports inside{"enter body", "stay body", "stay body", "stay body"};
+    EXPECT_EQ(zone.getComponent<TriggerLog>()->reports, inside);
+    EXPECT_EQ(body.getComponent<TriggerLog>()->reports,
+              (Reports{"enter zone", "stay zone", "stay zone", "stay zone"}));
+
+    body.transform().setPosition({10, 0, 0});
+    runFrames(engine, 5);
+    EXPECT_EQ(zone.getComponent<TriggerLog>()->reports, inside);
+
+    body.transform().setPosition({0, 0, 0});
+    runFrames(engine, 2);
+    const Reports& reports = zone.getComponent<TriggerLog>()->reports;
+    ASSERT_GT(reports.size(), inside.size());
+    EXPECT_EQ(reports[inside.size()], "enter body");
+}
+
+TEST(PhysicsTriggers, SayNothingBetweenTwoStaticColliders) {
+    Engine engine;
+    SceneObject& zone = makeTrigger(engine, "zone", {0, 0, 0}, {2, 2, 2});
+    SceneObject& otherZone = makeTrigger(engine, "otherZone", {0.5f, 0, 0}, {2, 2, 2});
+    SceneObject& wall = makeBox(engine, "wall", {0, 0, 0}, {1, 1, 1});
+    wall.addComponent<TriggerLog>();
+    runFrames(engine, 10);
+    EXPECT_TRUE(zone.getComponent<TriggerLog>()->reports.empty());
+    EXPECT_TRUE(otherZone.getComponent<TriggerLog>()->reports.empty());
+    EXPECT_TRUE(wall.getComponent<TriggerLog>()->reports.empty());
+}
+
+TEST(PhysicsTriggers, ReachTheBodyObjectOnceWhenTheColliderIsOnAChild) {
+    Engine engine;
+    SceneObject& zone = makeTrigger(engine, "zone", {0, 0, 0}, {4, 4, 4});
+    SceneObject& ring = makeRing(engine, "ring", {0, 0, 0});
+    ring.getComponent<RigidBody>()->setUseGravity(false);
+    TriggerLog& ringLog = ring.addComponent<TriggerLog>();
+    TriggerLog& meshLog = ring.findChild("Mesh")->addComponent<TriggerLog>();
+    runFrames(engine, 3);  // two steps
+    EXPECT_EQ(zone.getComponent<TriggerLog>()->reports, (Reports{"enter Mesh", "stay Mesh"}));
+    EXPECT_EQ(meshLog.reports, (Reports{"enter zone", "stay zone"}));
+    EXPECT_EQ(ringLog.reports, (Reports{"enter zone", "stay zone"}));
+}
+
+TEST(PhysicsTriggers, NeverPairCollidersOfTheSameBody) {
+    Engine engine;
+    SceneObject& ring = makeRing(engine, "ring", {0, 0, 0});
+    ring.getComponent<RigidBody>()->setUseGravity(false);
+    SceneObject& inside = makeTrigger(engine, "InsideCollider", {0, 0, 0}, {2, 0.5f, 2}, &ring);
+    TriggerLog& ringLog = ring.addComponent<TriggerLog>();
+    runFrames(engine, 5);
+    EXPECT_TRUE(inside.getComponent<TriggerLog>()->reports.empty());
+    EXPECT_TRUE(ringLog.reports.empty());
+}
+
+TEST(PhysicsTriggers, PairATriggerOfABodyWithAStaticTrigger) {
+    Engine engine;
+    SceneObject& floor = makeTrigger(engine, "floor", {0, 0, 0}, {4, 0.2f, 4});
+    SceneObject& ring = makeRing(engine, "ring", {0, 0, 0});
+    ring.getComponent<RigidBody>()->setUseGravity(false);
+    makeTrigger(engine, "BottomCollider", {0, 0, 0}, {0.5f, 0.05f, 0.5f}, &ring);
+    runFrames(engine, 2);
+    const Reports& reports = floor.getComponent<TriggerLog>()->reports;
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), "enter BottomCollider"), 1);
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), "enter Mesh"), 1);
+}
+
+// Switches a collider's object off from inside a report.
+class SwitchOffOnEnter : public Component {
+public:
+    SceneObject* target = nullptr;
+
+protected:
+    void onTriggerEnter(Collider&) override { target->setActive(false); }
+};
+
+TEST(PhysicsTriggers, StopAtOnceForAColliderSwitchedOffDuringAReport) {
+    Engine engine;
+    SceneObject& zone = makeTrigger(engine, "zone", {0, 0, 0}, {2, 2, 2});
+    SceneObject& body = makeFloatingBody(engine, "body", {0, 0, 0});
+    zone.addComponent<SwitchOffOnEnter>().target = &zone;
+    runFrames(engine, 5);
+    // The zone's own log heard the enter (it comes first on the object); the body, told after
+    // the zone went off, hears nothing, and no stay follows.
+    EXPECT_EQ(zone.getComponent<TriggerLog>()->reports, (Reports{"enter body"}));
+    EXPECT_TRUE(body.getComponent<TriggerLog>()->reports.empty());
+}
+
+// A thin trigger at height 2, and a ring dropped from `height` straight through it onto the
+// ground.
+struct FastDrop {
+    float height = 0.0f;
+    CollisionDetection detection = CollisionDetection::Discrete;
+};
+
+class PhysicsTriggersFastDrop : public ::testing::TestWithParam<FastDrop> {};
+
+TEST_P(PhysicsTriggersFastDrop, SeeAThinTriggerAndLandOnTheGround) {
+    Engine engine;
+    makeGround(engine);
+    SceneObject& sheet = makeTrigger(engine, "sheet", {0, 2, 0}, {4, 0.01f, 4});
+    SceneObject& ring = makeRing(engine, "ring", {0, GetParam().height, 0});
+    ring.getComponent<RigidBody>()->setCollisionDetection(GetParam().detection);
+    runFrames(engine, 240);
+    EXPECT_EQ(sheet.getComponent<TriggerLog>()->count("enter Mesh"), 1);
+    EXPECT_NEAR(ring.transform().position().y, kRingMinor, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, PhysicsTriggersFastDrop,
+                         ::testing::Values(FastDrop{4.0f, CollisionDetection::Discrete},
+                                           FastDrop{30.0f, CollisionDetection::Discrete},
+                                           FastDrop{30.0f, CollisionDetection::Continuous},
+                                           FastDrop{60.0f, CollisionDetection::Continuous}));
+
+TEST(PhysicsTriggers, FastRingsOwnThinTriggerMeetsAThinStaticCollider) {
+    Engine engine;
+    makeGround(engine);
+    // A thin static collider the ring's trigger crosses: it does not stop the ring (it sits in
+    // the hole), so only the trigger can tell.
+    makeBox(engine, "TopCollider", {0, 3, 0}, {0.3f, 0.01f, 0.3f});
+    SceneObject& ring = makeRing(engine, "ring", {0, 30, 0});
+    SceneObject& bottom =
+        makeTrigger(engine, "BottomCollider", {0, -0.1f, 0}, {0.4f, 0.02f, 0.4f}, &ring);
+    runFrames(engine, 240);
+    EXPECT_EQ(bottom.getComponent<TriggerLog>()->count("enter TopCollider"), 1);
+}
+
+}  // namespace
+}  // namespace quenzo::engine
