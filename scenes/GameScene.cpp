@@ -43,14 +43,13 @@ constexpr float kScaleStick = kRingThickness / Geometry::stickLocalHeight;
 constexpr int kAiEnableCount = 10;
 // Few box segments per ring tube: stacked rings cost little to simulate.
 constexpr int kRingSegments = 8;
-// The top collider is a thin tube along the ring's upper side.
-constexpr float kTopColliderMinorRadius = 0.02f;
-// The bottom trigger: a flat disc under the ring reaching a little into the ring below.
-constexpr float kBottomTriggerHeight = 0.1f;
-// The inside trigger: a tall column in the ring's hole that reaches the stick's top as soon as a
-// ring over the stick is dropped, long before the ring can settle on the stack.
-constexpr float kInsideTriggerRadius = 0.25f;
-constexpr float kInsideTriggerHeight = 1.2f;
+// The ring's upper side and the trigger under it are thin trigger tubes over the ring's own tube:
+// a ring resting on another overlaps the one below by 0.05, at any horizontal offset that lets
+// them touch, and triggers add no solid contacts to the stack.
+constexpr float kContactTubeMinorRadius = 0.05f;
+// The inside trigger: a short column in the ring's hole. The stick's top stands about a unit
+// above the stack, so a ring falling around the stick meets it well before it settles.
+constexpr Vec3 kInsideTriggerSize{0.35f, 0.2f, 0.35f};
 // The top-of-stick cap: as wide as the stick, standing a little above its top.
 constexpr float kTopCapHeight = 0.12f;
 constexpr float kTopCapRise = 0.03f;
@@ -112,7 +111,7 @@ struct Sounds {
 
 // ---- Rings -----------------------------------------------------------------------------------
 
-// The solid part every ring shares: the visible tube ("Mesh", named "Ring") and its top side.
+// What every ring shares: the visible tube ("Mesh", named "Ring") and its upper side.
 void addRingBody(Engine& engine, SceneObject& root, const engine::TexturePtr& texture) {
     root.addComponent<engine::MeshRenderer>().material.mainTexture = texture;
 
@@ -124,8 +123,9 @@ void addRingBody(Engine& engine, SceneObject& root, const engine::TexturePtr& te
     SceneObject& top = engine.createObject("TopCollider", &root);
     top.setTag("TopCollider");
     auto& topCollider = top.addComponent<engine::RingCollider>();
-    topCollider.setDimensions(Geometry::ringMajorRadius, kTopColliderMinorRadius, kRingSegments);
-    topCollider.setCenter({0.0f, Geometry::ringMinorRadius - kTopColliderMinorRadius, 0.0f});
+    topCollider.setTrigger(true);
+    topCollider.setDimensions(Geometry::ringMajorRadius, kContactTubeMinorRadius, kRingSegments);
+    topCollider.setCenter({0.0f, Geometry::ringMinorRadius - kContactTubeMinorRadius, 0.0f});
 }
 
 void buildPlayRing(SceneObject& root, const engine::TexturePtr& texture, const Sounds& sounds) {
@@ -143,18 +143,17 @@ void buildPlayRing(SceneObject& root, const engine::TexturePtr& texture, const S
 
     SceneObject& bottom = engine.createObject("BottomCollider", &root);
     bottom.setTag("BottomCollider");
-    auto& bottomTrigger = bottom.addComponent<engine::CylinderCollider>();
+    auto& bottomTrigger = bottom.addComponent<engine::RingCollider>();
     bottomTrigger.setTrigger(true);
-    bottomTrigger.setDimensions(Geometry::ringMajorRadius + Geometry::ringMinorRadius,
-                                kBottomTriggerHeight);
+    bottomTrigger.setDimensions(Geometry::ringMajorRadius, kContactTubeMinorRadius, kRingSegments);
     bottomTrigger.setCenter({0.0f, -Geometry::ringMinorRadius, 0.0f});
     bottom.addComponent<BottonCollider>().Fall_SuccessSound = sounds.success;
 
     SceneObject& inside = engine.createObject("InsideCollider", &root);
     inside.setTag("InsideCollider");
-    auto& insideTrigger = inside.addComponent<engine::CylinderCollider>();
+    auto& insideTrigger = inside.addComponent<engine::BoxCollider>();
     insideTrigger.setTrigger(true);
-    insideTrigger.setDimensions(kInsideTriggerRadius, kInsideTriggerHeight);
+    insideTrigger.setSize(kInsideTriggerSize);
     inside.addComponent<InsideCollider>();
 }
 
