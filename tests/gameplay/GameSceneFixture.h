@@ -18,7 +18,7 @@
 namespace quenzo {
 
 class GameScene : public ::testing::Test {
-protected:
+public:
     explicit GameScene(uint64_t seed = 1, double fps = 60.0) : engine(seed), frame(1.0 / fps) {
         Preferences::set(&store);
         registerScenes(engine.scenes());
@@ -28,6 +28,10 @@ protected:
                 tapPending = false;
                 engine.input().pressPointer({0.5f, 0.5f});
                 engine.input().releasePointer();
+            }
+            if (backPending) {
+                backPending = false;
+                engine.input().releaseKey(engine::Key::Back);
             }
         });
     }
@@ -53,12 +57,32 @@ protected:
         }
         return done();
     }
-    // The next frame carries a tap.
+    // The next frame carries a tap / a back-key release.
     void tap() { tapPending = true; }
+    void back() { backPending = true; }
+    // After the countdown, with the first ring moving.
+    void startAiming() {
+        startGame();
+        runSeconds(3.2);
+    }
+    // Stands in for an accepted landing of the ring in play, as its bottom trigger reports it.
+    void land() {
+        game().spawn = false;
+        if (GameManager::c == 0) {
+            GameManager::c = 1;
+            game().SclaeStick();
+        }
+        game().spawnNewRing();
+        engine.frame(frame);
+    }
+    engine::SceneObject& poolRing(int index) {
+        return *game().pooledObjects[static_cast<std::size_t>(index)].get();
+    }
     GameManager& game() { return *GameManager::gameManagerInstance.get(); }
     engine::SceneObject& object(const char* name) { return *engine.find(name); }
 
     bool tapPending = false;
+    bool backPending = false;
     PreferenceStoreMemory store;
     engine::Engine engine;
     double frame;
