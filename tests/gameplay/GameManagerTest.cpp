@@ -276,7 +276,7 @@ TEST_F(GameScene, ContinueAfterARingRestsOnTheStickReplacesItArmedAndWithoutBody
     EXPECT_FALSE(bottom->activeSelf());
     const int score = game().score;
 
-    game().RewardedContinueGamePlay();
+    store.setInt("videoAdd", 1);
     engine.frame(frame);
     EXPECT_TRUE(bottom->activeSelf());
     EXPECT_FALSE(bottom->getComponent<BottonCollider>()->triggered);
