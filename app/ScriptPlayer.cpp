@@ -56,7 +56,8 @@ struct ScriptPlayer::Applier {
         if (player.hooks_.homeKey) {
             player.hooks_.homeKey();
         } else {
-            missingHook("home");
+            engine::Log::warning(
+                "[script] line {}: 'home' cannot set the host's home-key flag in this build", line);
         }
         engine.sendFocus(false);
         engine.sendPause(true);

@@ -253,7 +253,8 @@ TEST_F(PreferenceStoreSqliteTest, TheCompanionFilesOfADamagedStoreAreMovedWithIt
     ASSERT_EQ(movedAside.size(), 2u);
 }
 
-TEST_F(PreferenceStoreSqliteTest, AStoreLockedByAnotherProcessIsLeftAloneAndWritesStayInMemory) {
+TEST_F(PreferenceStoreSqliteTest,
+       AStoreHeldExclusivelyByAnotherConnectionIsLeftAloneAndWritesStayInMemory) {
     open()->setInt("BestScoreBuilding", 8);
     RawConnection other(storeFile());
     other.execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
