@@ -1,5 +1,6 @@
 // quenzo: parse the command line, set the run up, run it, and report how it went.
 #include "app/CommandLine.h"
+#include "app/GameHooks.h"
 #include "app/HeadlessRunner.h"
 #include "app/RunHooks.h"
 #include "app/Session.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
         std::cerr << "quenzo: " << prepared.error << '\n';
         return CommandLine::kUsageError;
     }
+
+    // The bot and the state line reach into the game; the session reads the hooks when it runs.
+    std::unique_ptr<AutoplayBot> bot = connectGame(prepared.session->engine(), hooks, options);
 
     WallClock clock;
     HeadlessRunner runner(options.fps, HeadlessRunner::frameLimit(options), clock);

@@ -108,9 +108,14 @@ TEST_F(GameScene, QuadrantRepeatsOnlyWhenSixDrawsInARowHitThePreviousOne) {
     const std::vector<Case> cases = {
         {"first draw differs", [](auto& d) { return d[0] != d[1]; }, 0},
         {"five equal, sixth differs",
-         [](auto& d) { return std::all_of(d.begin(), d.begin() + 5, [&](int v) { return v == d[0]; }) && d[5] != d[0]; },
+         [](auto& d) {
+             return std::all_of(d.begin(), d.begin() + 5, [&](int v) { return v == d[0]; }) &&
+                    d[5] != d[0];
+         },
          5},
-        {"six equal", [](auto& d) { return std::all_of(d.begin(), d.end(), [&](int v) { return v == d[0]; }); }, 5},
+        {"six equal",
+         [](auto& d) { return std::all_of(d.begin(), d.end(), [&](int v) { return v == d[0]; }); },
+         5},
     };
     for (const Case& c : cases) {
         std::array<int, 6> draws = nextDraws(engine.random());
