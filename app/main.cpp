@@ -1,5 +1,6 @@
 // quenzo: parse the command line, set the run up, run it, and report how it went.
 #include "app/CommandLine.h"
+#include "app/GameHooks.h"
 #include "app/HeadlessRunner.h"
 #include "app/RunHooks.h"
 #include "app/Session.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     hooks.network = [](bool reachable) {
         engine::System::instance().setNetworkOverride(reachable);
     };
+    // The bot and the state line reach into the game; the session reads the hooks when it runs.
+    std::unique_ptr<AutoplayBot> bot = connectGame(session.engine(), hooks, options);
 
     WallClock clock;
     HeadlessRunner runner(options.fps, HeadlessRunner::frameLimit(options), clock);

@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "notifications/TestNotifications.h"
 #include "remoteconfig/FirebaseController.h"
+#include "scenes/GameScene.h"
 
 namespace quenzo {
 
@@ -27,7 +28,10 @@ void registerScenes(engine::SceneManager& scenes) {
         addFirebaseController(engine);
         addNotifications(engine);
     });
-    scenes.registerScene("Game", [](engine::Engine& engine) { addNotifications(engine); });
+    scenes.registerScene("Game", [](engine::Engine& engine) {
+        buildGameScene(engine);
+        addNotifications(engine);
+    });
 }
 
 }  // namespace quenzo

@@ -81,7 +81,7 @@ TEST_F(RunnerEndToEnd, AScriptThatWritesPrefsAndQuitsEndsWithTheWholeStoreInTheS
     EXPECT_EQ(state["frames"], 90);
     EXPECT_EQ(state["scene"], "FirstScene");
     EXPECT_EQ(state["score"], 0);
-    EXPECT_EQ(state["best"], 0);
+    EXPECT_EQ(state["best"], 12);  // the stored best, written by the script
     EXPECT_EQ(state["game_over"], false);
     EXPECT_EQ(state["rings_placed"], 0);
     EXPECT_EQ(state["prefs"],

@@ -1,0 +1,91 @@
+// A play scene in an in-process engine with a memory preferences store, for gameplay tests.
+#pragma once
+
+#include "app/AutoplayBot.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/MovePingPong.h"
+#include "platform/Preferences.h"
+#include "platform/local/PreferenceStoreMemory.h"
+#include "scenes/Scenes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace quenzo {
+
+class GameScene : public ::testing::Test {
+public:
+    explicit GameScene(uint64_t seed = 1, double fps = 60.0) : engine(seed), frame(1.0 / fps) {
+        Preferences::set(&store);
+        registerScenes(engine.scenes());
+        // Input is cleared at the start of every frame: taps go in through the event phase.
+        engine.addFramePump([this] {
+            if (tapPending) {
+                tapPending = false;
+                engine.input().pressPointer({0.5f, 0.5f});
+                engine.input().releasePointer();
+            }
+            if (backPending) {
+                backPending = false;
+                engine.input().releaseKey(engine::Key::Back);
+            }
+        });
+    }
+    ~GameScene() override { Preferences::set(nullptr); }
+
+    void startGame() {
+        engine.scenes().load("Game");
+        engine.loadPendingScene();
+        engine.frame(frame);
+    }
+    void runSeconds(double seconds) {
+        const int frames = static_cast<int>(std::lround(seconds / frame));
+        for (int i = 0; i < frames; ++i) {
+            engine.frame(frame);
+        }
+    }
+    // Runs until the predicate holds or the time is up; true when it held.
+    template <typename Predicate>
+    bool runUntil(Predicate done, double seconds) {
+        const int frames = static_cast<int>(std::lround(seconds / frame));
+        for (int i = 0; i < frames && !done(); ++i) {
+            engine.frame(frame);
+        }
+        return done();
+    }
+    // The next frame carries a tap / a back-key release.
+    void tap() { tapPending = true; }
+    void back() { backPending = true; }
+    // After the countdown, with the first ring moving.
+    void startAiming() {
+        startGame();
+        runSeconds(3.2);
+    }
+    // Stands in for an accepted landing of the ring in play, as its bottom trigger reports it.
+    void land() {
+        game().spawn = false;
+        if (GameManager::c == 0) {
+            GameManager::c = 1;
+            game().SclaeStick();
+        }
+        game().spawnNewRing();
+        engine.frame(frame);
+    }
+    engine::SceneObject& poolRing(int index) {
+        return *game().pooledObjects[static_cast<std::size_t>(index)].get();
+    }
+    GameManager& game() { return *GameManager::gameManagerInstance.get(); }
+    engine::SceneObject& object(const char* name) { return *engine.find(name); }
+
+    bool tapPending = false;
+    bool backPending = false;
+    PreferenceStoreMemory store;
+    engine::Engine engine;
+    double frame;
+};
+
+}  // namespace quenzo
