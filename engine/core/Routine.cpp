@@ -78,24 +78,16 @@ std::size_t RoutineScheduler::runningCount() const {
                                                   [](const Entry& e) { return !e.finished; }));
 }
 
-void RoutineScheduler::resumeDue() {
+void RoutineScheduler::resumeDue() { resumePhase(false); }
+
+void RoutineScheduler::resumeEndOfFrame() { resumePhase(true); }
+
+void RoutineScheduler::resumePhase(bool endOfFramePhase) {
     resuming_ = true;
     // Routines started while this runs sit past `count` and wait for a later frame.
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (isDue(entries_[i], false)) {
-            resume(i);
-        }
-    }
-    resuming_ = false;
-    compact();
-}
-
-void RoutineScheduler::resumeEndOfFrame() {
-    resuming_ = true;
-    const std::size_t count = entries_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (isDue(entries_[i], true)) {
+        if (isDue(entries_[i], endOfFramePhase)) {
             resume(i);
         }
     }

@@ -133,6 +133,7 @@ private:
     };
 
     void suspend(uint64_t id, Wait& wait);
+    void resumePhase(bool endOfFramePhase);
     void resume(std::size_t index);
     bool isDue(const Entry& entry, bool endOfFramePhase) const;
     Entry* find(uint64_t id);
