@@ -409,14 +409,7 @@ void GameManager::relocationA() {
         return;
     }
     removeBody(*marker);
-    const float height = marker->transform().position().y;
-    if (SceneObject* plane = planeTemplate.get()) {
-        plane->transform().setPosition({0.0f, height, 0.0f});
-        if (SceneObject* floor = collisionPlane.get()) {
-            const Vec3 at = floor->transform().position();
-            floor->transform().setPosition({at.x, plane->transform().position().y - 0.5f, at.z});
-        }
-    }
+    moveFloorTo(planeTemplate, marker->transform().position().y);
     for (int i = 0; i <= 10; ++i) {
         recycle(i);
     }
@@ -431,16 +424,21 @@ void GameManager::relocationB() {
         return;
     }
     removeBody(*marker);
-    const float height = marker->transform().position().y;
-    if (SceneObject* plane = planeTemplate2.get()) {
-        plane->transform().setPosition({0.0f, height, 0.0f});
-        if (SceneObject* floor = collisionPlane.get()) {
-            const Vec3 at = floor->transform().position();
-            floor->transform().setPosition({at.x, plane->transform().position().y - 0.5f, at.z});
-        }
-    }
+    moveFloorTo(planeTemplate2, marker->transform().position().y);
     for (int i = 11; i <= 19; ++i) {
         recycle(i);
+    }
+}
+
+void GameManager::moveFloorTo(const engine::Ref<SceneObject>& plane, float height) {
+    SceneObject* floorPlane = plane.get();
+    if (floorPlane == nullptr) {
+        return;
+    }
+    floorPlane->transform().setPosition({0.0f, height, 0.0f});
+    if (SceneObject* floor = collisionPlane.get()) {
+        const Vec3 at = floor->transform().position();
+        floor->transform().setPosition({at.x, height - 0.5f, at.z});
     }
 }
 

@@ -137,6 +137,8 @@ private:
     void dropRing();
     void relocationA();
     void relocationB();
+    // A floor plane to `height`, and the floor trigger 0.5 below it.
+    void moveFloorTo(const engine::Ref<engine::SceneObject>& plane, float height);
     void recycle(int index);
 };
 
