@@ -47,7 +47,7 @@ constexpr std::array<RingDesign, ProceduralTextures::kRingTextureCount> kRingDes
     {"RingOcean", Pattern::GradientAround, {0.10f, 0.35f, 0.95f}, {0.20f, 0.90f, 1.0f}},
     {"RingLime", Pattern::Bands, {0.35f, 0.85f, 0.15f}, {0.95f, 1.0f, 0.85f}},
     {"RingGrape", Pattern::Checker, {0.55f, 0.18f, 0.90f}, {0.95f, 0.45f, 0.85f}},
-    {"RingSun", Pattern::Chevron, {1.0f, 0.80f, 0.05f}, {1.0f, 0.45f, 0.05f}},
+    {"RingSun", Pattern::Chevron, {1.0f, 0.82f, 0.05f}, {0.92f, 0.38f, 0.0f}},
     {"RingMint", Pattern::TubeGradient, {0.05f, 0.75f, 0.60f}, {0.70f, 1.0f, 0.85f}},
     {"RingRose", Pattern::DiagonalStripes, {1.0f, 0.30f, 0.65f}, {0.50f, 0.05f, 0.35f}},
     {"RingFlame", Pattern::Bands, {1.0f, 0.42f, 0.10f}, {0.55f, 0.05f, 0.05f}},
