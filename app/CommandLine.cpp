@@ -1,0 +1,73 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+
+namespace quenzo {
+
+namespace {
+
+// Range checks let "nan" through (every comparison with it is false).
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+        double value = 0.0;
+        if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value)) {
+            return "'" + text + "' is not a finite number";
+        }
+        return {};
+    },
+    "FINITE");
+
+}  // namespace
+
+CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
+    Options options;
+    CLI::App app("Quenzo: a one-tap arcade game. Without --headless it opens a window.", "quenzo");
+
+    app.add_flag("--headless", options.headless, "Run without a window on a virtual clock");
+    auto* frames = app.add_option("--frames", options.frames, "Run this many frames, then stop")
+                       ->check(CLI::PositiveNumber);
+    auto* seconds =
+        app.add_option("--seconds", options.seconds, "Run this many seconds of virtual time")
+            ->check(kFinite & CLI::PositiveNumber);
+    frames->excludes(seconds);
+    app.add_option("--fps", options.fps, "Frames per second of the virtual clock")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
+    app.add_option("--seed", options.seed, "Seed of the game's random source")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", options.dataDir, "Folder of the preferences and other saved data");
+    app.add_option("--settings", options.settingsFile, "Settings file (JSON)");
+    app.add_option("--script", options.scriptFile, "Timed input commands, one a line");
+    app.add_option("--trace", options.traceFile, "Write the run's trace (JSON lines) here");
+    app.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
+    app.add_flag("--autoplay", options.autoplay, "Let the bot play");
+    app.add_option("--bot-error", options.botErrorSeconds,
+                   "Largest timing error of the bot's taps, in seconds")
+        ->check(kFinite & CLI::NonNegativeNumber)
+        ->capture_default_str();
+    auto* screenshot = app.add_option("--screenshot", options.screenshotFile,
+                                      "Save what the window shows to this PNG file");
+    auto* at = app.add_option("--at", options.screenshotAtSeconds,
+                              "Real time of the screenshot, in seconds")
+                   ->check(kFinite & CLI::NonNegativeNumber);
+    screenshot->needs(at);
+    at->needs(screenshot);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return {std::nullopt, 0, app.help()};
+    } catch (const CLI::ParseError& error) {
+        return {std::nullopt, kUsageError,
+                std::string(error.what()) + "\nRun with --help for more information."};
+    }
+
+    if (options.headless && options.screenshotFile) {
+        return {std::nullopt, kUsageError, "--screenshot needs a window; drop --headless"};
+    }
+    return {std::move(options), 0, {}};
+}
+
+}  // namespace quenzo

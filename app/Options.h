@@ -1,0 +1,46 @@
+// Options: what the command line asked for, checked and with the defaults filled in.
+//
+// CommandLine::parse produces it; main and the runners read it. Some options are accepted
+// before the parts that serve them exist (the autoplay bot, window screenshots), so that
+// scripts and tests can be written against the final command line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quenzo {
+
+struct Options {
+    // Without --headless the game opens a window.
+    bool headless = false;
+
+    // How long a headless run lasts: a number of frames or seconds of virtual time. With
+    // neither, kDefaultSeconds.
+    static constexpr double kDefaultSeconds = 10.0;
+    std::optional<uint64_t> frames;
+    std::optional<double> seconds;
+    int fps = 60;
+
+    // The game's random source; a fixed seed gives the same run every time.
+    std::optional<uint64_t> seed;
+
+    // Where the preferences store and other persistent files live; none: the desktop's data
+    // folder ($XDG_DATA_HOME/quenzo or ~/.local/share/quenzo).
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> settingsFile;
+    std::optional<std::filesystem::path> scriptFile;
+    std::optional<std::filesystem::path> traceFile;
+    std::string scene = "FirstScene";
+
+    // The bot that taps when the ring is over the stick, and how far off its timing may be.
+    bool autoplay = false;
+    double botErrorSeconds = 0.0;
+
+    // Window mode: save what the window shows at this real time.
+    std::optional<std::filesystem::path> screenshotFile;
+    std::optional<double> screenshotAtSeconds;
+};
+
+}  // namespace quenzo

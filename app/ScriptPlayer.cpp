@@ -1,0 +1,114 @@
+#include "app/ScriptPlayer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Guarded.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "platform/PreferenceStore.h"
+
+#include <variant>
+
+namespace quenzo {
+
+namespace {
+
+// The frame's clock is a sum of frame times; a command at 1.0 s must not slip a frame because
+// sixty sixtieths add up to 0.9999999.
+constexpr double kTimeSlack = 1e-9;
+
+constexpr engine::Vec2 kScreenCentre{0.5f, 0.5f};
+
+}  // namespace
+
+// One command's effect; a visitor over the script's actions.
+struct ScriptPlayer::Applier {
+    ScriptPlayer& player;
+    engine::Engine& engine;
+    int line;
+
+    void missingHook(const char* command) const {
+        engine::Log::warning("[script] line {}: '{}' has no effect in this build", line, command);
+    }
+
+    void operator()(const script::Tap& tap) const {
+        engine.input().pressPointer(tap.position.value_or(kScreenCentre));
+    }
+    void operator()(const script::Back&) const { engine.input().releaseKey(engine::Key::Back); }
+    void operator()(const script::PressKey& press) const { engine.input().pressKey(press.key); }
+    void operator()(const script::Click& click) const {
+        engine::SceneObject* object = engine.find(click.objectName);
+        engine::Button* button = object ? object->getComponent<engine::Button>() : nullptr;
+        if (button == nullptr) {
+            engine::Log::warning("[script] line {}: no active button named '{}'", line,
+                                 click.objectName);
+            return;
+        }
+        // A click on a button is also the frame's press, as a tap on the screen would be.
+        engine.input().pressPointer(engine.input().pointerPosition());
+        if (!button->click()) {
+            engine::Log::warning("[script] line {}: button '{}' is not interactable", line,
+                                 click.objectName);
+        }
+    }
+    void operator()(const script::Focus& focus) const { engine.sendFocus(focus.hasFocus); }
+    void operator()(const script::Pause& pause) const { engine.sendPause(pause.paused); }
+    void operator()(const script::Home&) const {
+        if (player.hooks_.homeKey) {
+            player.hooks_.homeKey();
+        } else {
+            engine::Log::warning(
+                "[script] line {}: 'home' cannot set the host's home-key flag in this build", line);
+        }
+        engine.sendFocus(false);
+        engine.sendPause(true);
+    }
+    void operator()(const script::Return&) const {
+        engine.sendPause(false);
+        engine.sendFocus(true);
+    }
+    void operator()(const script::Network& network) const {
+        if (player.hooks_.network) {
+            player.hooks_.network(network.reachable);
+        } else {
+            missingHook("network");
+        }
+    }
+    void operator()(const script::WritePref& pref) const {
+        PreferenceStore& store = player.store_;
+        std::visit(
+            [&](const auto& value) {
+                using Value = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, int32_t>) {
+                    store.setInt(pref.key, value);
+                } else if constexpr (std::is_same_v<Value, float>) {
+                    store.setFloat(pref.key, value);
+                } else {
+                    store.setString(pref.key, value);
+                }
+            },
+            pref.value);
+    }
+    void operator()(const script::Autoplay& autoplay) const {
+        if (player.hooks_.autoplay) {
+            player.hooks_.autoplay(autoplay.on);
+        } else {
+            missingHook("autoplay");
+        }
+    }
+    void operator()(const script::Quit&) const { player.quitRequested_ = true; }
+};
+
+ScriptPlayer::ScriptPlayer(const Script& script, PreferenceStore& store, const RunHooks& hooks)
+    : commands_(script.commands()), store_(store), hooks_(hooks) {}
+
+void ScriptPlayer::pumpEvents(engine::Engine& engine) {
+    const double now = engine.time().realtimeSinceStartup() + kTimeSlack;
+    while (!quitRequested_ && next_ < commands_.size() && commands_[next_].time <= now) {
+        const ScriptCommand& command = commands_[next_++];
+        engine::guarded("script command", [&] {
+            std::visit(Applier{*this, engine, command.line}, command.action);
+        });
+    }
+}
+
+}  // namespace quenzo

@@ -1,0 +1,40 @@
+// ScriptPlayer: carries out a script's commands as the frames' outside events.
+//
+// The headless runner installs it as the engine's event source. At the start of each frame it
+// runs every command whose time has come (real time of the frame >= the command's time): taps,
+// keys and clicks feed Input, focus and pause go to every component, `pref` writes through the
+// preferences store, and `home`, `network`, `autoplay` go through RunHooks. After `quit` it runs
+// nothing more and quitRequested() tells the runner to stop after this frame. A target missing
+// at run time (no such button) is a warning, never an error. Main thread only.
+#pragma once
+
+#include "app/RunHooks.h"
+#include "app/Script.h"
+#include "engine/core/EventSource.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace quenzo {
+
+class PreferenceStore;
+
+class ScriptPlayer : public engine::EventSource {
+public:
+    ScriptPlayer(const Script& script, PreferenceStore& store, const RunHooks& hooks);
+
+    void pumpEvents(engine::Engine& engine) override;
+
+    bool quitRequested() const { return quitRequested_; }
+
+private:
+    struct Applier;
+
+    std::vector<ScriptCommand> commands_;
+    std::size_t next_ = 0;
+    PreferenceStore& store_;
+    const RunHooks& hooks_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace quenzo

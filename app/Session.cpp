@@ -1,0 +1,149 @@
+#include "app/Session.h"
+
+#include "app/Runner.h"
+#include "app/ScriptPlayer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Guarded.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "platform/Preferences.h"
+#include "platform/Settings.h"
+#include "platform/local/PreferenceStoreSqlite.h"
+#include "scenes/Scenes.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace quenzo {
+
+namespace {
+
+constexpr uint64_t kDefaultSeed = 1;
+
+}  // namespace
+
+std::optional<std::filesystem::path> Session::defaultDataFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    // Relative values are invalid by the desktop's rules and are ignored.
+    if (dataHome != nullptr && std::filesystem::path(dataHome).is_absolute()) {
+        return std::filesystem::path(dataHome) / "quenzo";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        return std::filesystem::path(home) / ".local" / "share" / "quenzo";
+    }
+    return std::nullopt;
+}
+
+Session::Session(const Options& options, const RunHooks& hooks)
+    : options_(options),
+      hooks_(hooks),
+      engine_(std::make_unique<engine::Engine>(options.seed.value_or(kDefaultSeed))) {}
+
+Session::~Session() {
+    stopTracing();
+    // The world goes first, while the store its components may still write to is here.
+    player_.reset();
+    engine_.reset();
+    if (store_) {
+        Preferences::set(nullptr);
+    }
+}
+
+Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks) {
+    Script script;
+    if (options.scriptFile) {
+        ScriptParseResult parsed = Script::load(*options.scriptFile);
+        if (!parsed.script) {
+            return {nullptr, parsed.error};
+        }
+        script = std::move(*parsed.script);
+    }
+
+    std::unique_ptr<Session> session(new Session(options, hooks));
+    engine::Engine& engine = *session->engine_;
+    registerScenes(engine.scenes());
+    if (!engine.scenes().isRegistered(options.scene)) {
+        return {nullptr, fmt::format("--scene: no scene is named '{}'", options.scene)};
+    }
+
+    const std::optional<std::filesystem::path> dataFolder =
+        options.dataDir ? options.dataDir : defaultDataFolder();
+    if (!dataFolder) {
+        return {nullptr, "no data folder: HOME and XDG_DATA_HOME are unset; pass --data-dir"};
+    }
+    std::error_code error;
+    std::filesystem::create_directories(*dataFolder, error);
+    if (error) {
+        return {nullptr, fmt::format("--data-dir: cannot create '{}': {}", dataFolder->string(),
+                                     error.message())};
+    }
+
+    engine::Trace& trace = engine::Trace::instance();
+    if (options.traceFile) {
+        if (!trace.open(options.traceFile->string())) {
+            return {nullptr,
+                    fmt::format("--trace: cannot write '{}'", options.traceFile->string())};
+        }
+        trace.setClock(0.0, 0);
+        session->logObserver_ =
+            engine::Log::addObserver([&trace](engine::LogLevel level, std::string_view text) {
+                trace.write("log", {{"level", engine::logLevelName(level)}, {"text", text}});
+            });
+    }
+
+    // From here on nothing refuses the run: bad settings or a bad store are logged and fall back.
+    Settings::setCurrent(Settings::load(options.settingsFile));
+    session->store_ = PreferenceStoreSqlite::open(*dataFolder);
+    PreferenceStore& store = *session->store_;
+    Preferences::set(&store);
+    engine.addEndOfFrameHook([&store] { store.flush(); });
+
+    session->player_ = std::make_unique<ScriptPlayer>(script, store, hooks);
+    engine.setEventSource(session->player_.get());
+    return {std::move(session), {}};
+}
+
+void Session::run(Runner& runner) {
+    if (options_.autoplay) {
+        if (hooks_.autoplay) {
+            engine::guarded("autoplay hook", [&] { hooks_.autoplay(true); });
+        } else {
+            engine::Log::warning("[app] --autoplay has no effect in this build");
+        }
+    }
+    engine_->scenes().load(options_.scene);
+    engine_->loadPendingScene();
+    runner.run(*engine_, [this] { return player_->quitRequested(); });
+    store_->flush();
+    writeStateLine();
+    stopTracing();
+}
+
+void Session::writeStateLine() {
+    RunState state;
+    if (hooks_.state) {
+        engine::guarded("state hook", [&] { state = hooks_.state(); });
+    }
+    engine::Trace::instance().write("state", {
+                                                 {"scene", engine_->scenes().activeSceneName()},
+                                                 {"score", state.score},
+                                                 {"best", state.best},
+                                                 {"game_over", state.gameOver},
+                                                 {"rings_placed", state.ringsPlaced},
+                                                 {"frames", engine_->time().frameCount()},
+                                                 {"prefs", store_->allValues()},
+                                             });
+}
+
+void Session::stopTracing() {
+    if (logObserver_ != 0) {
+        engine::Log::removeObserver(logObserver_);
+        logObserver_ = 0;
+        engine::Trace::instance().close();
+    }
+}
+
+}  // namespace quenzo

@@ -1,0 +1,68 @@
+// Session: one run of the game, from set-up to the trace's final "state" line.
+//
+// main parses the command line, then calls prepare(), which does every check that can refuse the
+// run (the script, the scene name, the data folder, the trace file) before anything runs, and
+// sets up the engine, the scenes, the settings, the preferences store and the trace. run() loads
+// the first scene, lets the runner drive the frames, and writes the state line (also after a
+// script's `quit`). Log lines go to the trace as `log` lines from the moment the trace is open.
+// Main thread.
+#pragma once
+
+#include "app/Options.h"
+#include "app/RunHooks.h"
+#include "app/Script.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quenzo {
+
+namespace engine {
+class Engine;
+}
+class PreferenceStore;
+class Runner;
+class ScriptPlayer;
+
+class Session {
+public:
+    // Either a session ready to run or why the run is refused.
+    struct Prepared {
+        std::unique_ptr<Session> session;
+        std::string error;
+    };
+
+    // `hooks` must outlive the session.
+    static Prepared prepare(const Options& options, const RunHooks& hooks);
+
+    // The data folder when --data-dir is not given: $XDG_DATA_HOME/quenzo, else
+    // ~/.local/share/quenzo; none when neither variable is set.
+    static std::optional<std::filesystem::path> defaultDataFolder();
+
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    engine::Engine& engine() { return *engine_; }
+    PreferenceStore& store() { return *store_; }
+
+    void run(Runner& runner);
+
+private:
+    Session(const Options& options, const RunHooks& hooks);
+
+    void writeStateLine();
+    void stopTracing();
+
+    Options options_;
+    const RunHooks& hooks_;
+    int logObserver_ = 0;
+    // The store outlives the engine: components may still write while the world is torn down.
+    std::unique_ptr<PreferenceStore> store_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<ScriptPlayer> player_;
+};
+
+}  // namespace quenzo

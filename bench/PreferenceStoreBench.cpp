@@ -1,0 +1,62 @@
+// What a preference write costs the frame it happens in: the write plus the frame-end flush.
+#include "platform/local/PreferenceStoreSqlite.h"
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace quenzo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A store in a fresh temp folder, removed afterwards.
+class BenchStore {
+public:
+    BenchStore() {
+        std::string pattern = (fs::temp_directory_path() / "quenzo-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            folder_ = pattern;
+        }
+        store_ = PreferenceStoreSqlite::open(folder_);
+    }
+    ~BenchStore() {
+        store_.reset();
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+
+    PreferenceStore& store() { return *store_; }
+
+private:
+    fs::path folder_;
+    std::unique_ptr<PreferenceStore> store_;
+};
+
+// A changed int committed durably, as at the end of a frame that wrote the best score.
+void BM_PreferenceStoreIntWriteAndFlush(benchmark::State& state) {
+    BenchStore bench;
+    int value = 0;
+    for (auto _ : state) {
+        bench.store().setInt("BestScoreBuilding", ++value);
+        bench.store().flush();
+    }
+}
+BENCHMARK(BM_PreferenceStoreIntWriteAndFlush);
+
+// The flush every frame ends with when nothing was written.
+void BM_PreferenceStoreFlushWithNothingPending(benchmark::State& state) {
+    BenchStore bench;
+    bench.store().setInt("BestScoreBuilding", 1);
+    bench.store().flush();
+    for (auto _ : state) {
+        bench.store().flush();
+    }
+}
+BENCHMARK(BM_PreferenceStoreFlushWithNothingPending);
+
+}  // namespace
+}  // namespace quenzo

@@ -1,0 +1,255 @@
+#include "platform/Settings.h"
+
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+namespace quenzo {
+
+namespace fs = std::filesystem;
+using engine::Log;
+using nlohmann::json;
+
+namespace {
+
+// No simulated ad takes longer than a day to load or to watch.
+constexpr double kLongest = 24.0 * 60.0 * 60.0;
+
+// Reads a JSON object into settings fields, one table of known keys per level. Every complaint
+// names where the text came from and the key's full dotted name.
+class SettingsReader {
+public:
+    using Read = std::function<void(const json& value, const std::string& name)>;
+    struct Field {
+        const char* key;
+        Read read;
+    };
+
+    explicit SettingsReader(std::string origin) : origin_(std::move(origin)) {}
+
+    void object(const json& value, const std::string& name, std::initializer_list<Field> fields) {
+        if (!value.is_object()) {
+            wrongType(name, "an object");
+            return;
+        }
+        const std::string prefix = name.empty() ? "" : name + ".";
+        for (const auto& [key, member] : value.items()) {
+            const Field* field = nullptr;
+            for (const Field& candidate : fields) {
+                if (key == candidate.key) {
+                    field = &candidate;
+                }
+            }
+            if (field) {
+                field->read(member, prefix + key);
+            } else {
+                Log::warning("[settings] {}: unknown key \"{}{}\" ignored", origin_, prefix, key);
+            }
+        }
+    }
+
+    Read text(std::string& field) {
+        return [this, &field](const json& value, const std::string& name) {
+            if (value.is_string()) {
+                field = value.get<std::string>();
+            } else {
+                wrongType(name, "a text");
+            }
+        };
+    }
+
+    Read flag(bool& field) {
+        return [this, &field](const json& value, const std::string& name) {
+            if (value.is_boolean()) {
+                field = value.get<bool>();
+            } else {
+                wrongType(name, "true or false");
+            }
+        };
+    }
+
+    Read number(double& field, double min, double max) {
+        return [this, &field, min, max](const json& value, const std::string& name) {
+            const double number = value.is_number() ? value.get<double>() : std::nan("");
+            if (number >= min && number <= max) {
+                field = number;
+            } else {
+                wrongType(name, fmt::format("a number from {} to {}", min, max));
+            }
+        };
+    }
+
+    template <typename Int>
+    Read integer(Int& field, Int min, Int max) {
+        return [this, &field, min, max](const json& value, const std::string& name) {
+            bool inRange = false;
+            if (value.is_number_unsigned()) {
+                inRange = value.get<uint64_t>() <= static_cast<uint64_t>(max);
+            } else if (value.is_number_integer()) {
+                const int64_t number = value.get<int64_t>();
+                inRange =
+                    number >= static_cast<int64_t>(min) && number <= static_cast<int64_t>(max);
+            }
+            if (inRange) {
+                field = value.get<Int>();
+            } else {
+                wrongType(name, fmt::format("a whole number from {} to {}", min, max));
+            }
+        };
+    }
+
+    Read adShowType(Settings::AdShowType& field) {
+        return [this, &field](const json& value, const std::string& name) {
+            if (value == "Release") {
+                field = Settings::AdShowType::Release;
+            } else if (value == "Testing") {
+                field = Settings::AdShowType::Testing;
+            } else {
+                wrongType(name, "\"Release\" or \"Testing\"");
+            }
+        };
+    }
+
+    Read adUnits(Settings::AdUnits& units) {
+        return [this, &units](const json& value, const std::string& name) {
+            object(value, name,
+                   {{"interstitial", text(units.interstitial)},
+                    {"app_open", text(units.appOpen)},
+                    {"rewarded", text(units.rewarded)},
+                    {"launch_gate", text(units.launchGate)}});
+        };
+    }
+
+    Read adNetworkFormat(Settings::AdNetworkFormat& format) {
+        return [this, &format](const json& value, const std::string& name) {
+            object(value, name,
+                   {{"fill", number(format.fill, 0.0, 1.0)},
+                    {"latency_s", number(format.latencySeconds, 0.0, kLongest)},
+                    {"length_s", number(format.lengthSeconds, 0.0, kLongest)},
+                    {"fail_message", text(format.failMessage)},
+                    {"paid_micros",
+                     integer<int64_t>(format.paidMicros, 0, std::numeric_limits<int64_t>::max())},
+                    {"currency", text(format.currency)},
+                    {"precision", integer(format.precision, 0, 3)}});
+        };
+    }
+
+    Read adNetwork(Settings::AdNetwork& network) {
+        return [this, &network](const json& value, const std::string& name) {
+            object(value, name,
+                   {{"interstitial", adNetworkFormat(network.interstitial)},
+                    {"app_open", adNetworkFormat(network.appOpen)},
+                    {"rewarded", adNetworkFormat(network.rewarded)}});
+        };
+    }
+
+    void settings(const json& value, Settings& s) {
+        object(value, "",
+               {{"cross_promotion_base_url", text(s.crossPromotionBaseUrl)},
+                {"web_host", text(s.webHost)},
+                {"feedback_email", text(s.feedbackEmail)},
+                {"facebook_page_url", text(s.facebookPageUrl)},
+                {"twitter_page_url", text(s.twitterPageUrl)},
+                {"connectivity_probe_url", text(s.connectivityProbeUrl)},
+                {"remote_config_url", text(s.remoteConfigUrl)},
+                {"ad_show_type", adShowType(s.adShowType)},
+                {"ad_units", adUnits(s.adUnits)},
+                {"ad_network", adNetwork(s.adNetwork)},
+                {"ca_file", text(s.caFile)},
+                {"allow_loopback_http", flag(s.allowLoopbackHttp)},
+                {"font_path", text(s.fontPath)}});
+    }
+
+private:
+    void wrongType(const std::string& name, const std::string& expected) {
+        Log::warning("[settings] {}: \"{}\" must be {}; keeping its default", origin_, name,
+                     expected);
+    }
+
+    std::string origin_;
+};
+
+Settings parse(std::string_view text, const std::string& origin) {
+    json document = json::parse(text.begin(), text.end(), nullptr, false);
+    if (document.is_discarded()) {
+        Log::error("[settings] {}: not valid JSON; using the defaults", origin);
+        return Settings{};
+    }
+    if (!document.is_object()) {
+        Log::error("[settings] {}: the settings must be a JSON object; using the defaults", origin);
+        return Settings{};
+    }
+    Settings settings;
+    SettingsReader(origin).settings(document, settings);
+    return settings;
+}
+
+std::optional<fs::path> userSettingsFile() {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    // The base directory spec ignores a relative XDG_CONFIG_HOME.
+    if (configHome && fs::path(configHome).is_absolute()) {
+        return fs::path(configHome) / "quenzo" / "settings.json";
+    }
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        return fs::path(home) / ".config" / "quenzo" / "settings.json";
+    }
+    return std::nullopt;
+}
+
+Settings& currentSettings() {
+    static Settings settings;
+    return settings;
+}
+
+}  // namespace
+
+Settings Settings::load(const std::optional<fs::path>& file) {
+    std::optional<fs::path> path = file;
+    if (!path) {
+        std::optional<fs::path> userFile = userSettingsFile();
+        std::error_code error;
+        if (!userFile || !fs::exists(*userFile, error)) {
+            Log::info("[settings] no settings file; using the defaults");
+            return Settings{};
+        }
+        path = userFile;
+    }
+    const std::string name = path->string();
+    std::error_code error;
+    if (!fs::exists(*path, error)) {
+        Log::error("[settings] {} does not exist; using the defaults", name);
+        return Settings{};
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!fs::is_regular_file(*path, error) || !in) {
+        Log::error("[settings] cannot read {}; using the defaults", name);
+        return Settings{};
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Log::info("[settings] reading {}", name);
+    return parse(text, name);
+}
+
+Settings Settings::fromJsonText(std::string_view text) {
+    return parse(text, "settings text");
+}
+
+const Settings& Settings::current() {
+    return currentSettings();
+}
+
+void Settings::setCurrent(Settings settings) {
+    currentSettings() = std::move(settings);
+}
+
+}  // namespace quenzo

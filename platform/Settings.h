@@ -1,0 +1,86 @@
+// Settings: the addresses and switches that come from the settings file, with built-in defaults.
+//
+// The runner loads them once at start (load()) and installs them with setCurrent(); components
+// read Settings::current() from then on. The file is one JSON object; every key is optional and
+// the defaults point at the reserved quenzo.example domain. Bad input never stops the game: an
+// unknown key is logged and ignored, a value of the wrong type or out of range is logged and that
+// key keeps its default, and a missing, unreadable or malformed file is logged and all defaults
+// apply. Log lines start with "[settings]".
+//
+// Threading: setCurrent() on the main thread before any component runs; current() from any thread
+// afterwards (it is not changed again).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quenzo {
+
+struct Settings {
+    // Which ad units every advertising controller uses: the configured ones, or the ad network's
+    // published test units.
+    enum class AdShowType { Release, Testing };
+
+    struct AdUnits {
+        std::string interstitial = "quenzo-example-interstitial";
+        std::string appOpen = "quenzo-example-app-open";
+        std::string rewarded = "quenzo-example-rewarded";
+        std::string launchGate = "quenzo-example-launch-gate";
+
+        bool operator==(const AdUnits&) const = default;
+    };
+
+    // How the simulated ad network behaves for one ad format.
+    struct AdNetworkFormat {
+        double fill = 1.0;            // chance that a load succeeds, 0..1
+        double latencySeconds = 0.5;  // from load request to loaded or failed
+        double lengthSeconds = 5.0;   // how long a shown ad stays up (a rewarded video's length)
+        std::string failMessage = "No fill";
+        int64_t paidMicros = 1000;  // value of one paid event, in millionths of the currency
+        std::string currency = "USD";
+        // The ad network's precision code: 0 unknown, 1 estimated, 2 publisher provided, 3 precise.
+        int precision = 1;
+
+        bool operator==(const AdNetworkFormat&) const = default;
+    };
+
+    struct AdNetwork {
+        AdNetworkFormat interstitial;
+        AdNetworkFormat appOpen;
+        AdNetworkFormat rewarded;
+
+        bool operator==(const AdNetwork&) const = default;
+    };
+
+    std::string crossPromotionBaseUrl = "https://promo.quenzo.example";
+    std::string webHost = "https://www.quenzo.example";
+    std::string feedbackEmail = "feedback@quenzo.example";
+    std::string facebookPageUrl = "https://www.quenzo.example/social/facebook";
+    std::string twitterPageUrl = "https://www.quenzo.example/social/twitter";
+    std::string connectivityProbeUrl = "https://www.quenzo.example/generate_204";
+    std::string remoteConfigUrl = "https://config.quenzo.example/remote-config.json";
+    AdShowType adShowType = AdShowType::Release;
+    AdUnits adUnits;
+    AdNetwork adNetwork;
+    std::string caFile;              // extra CA bundle to trust; empty for the system's only
+    bool allowLoopbackHttp = false;  // plain http://127.0.0.1 for local fixture servers
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    // Reads `file` when given (--settings), else $XDG_CONFIG_HOME/quenzo/settings.json (or
+    // ~/.config/quenzo/settings.json) when that exists, else returns the defaults.
+    static Settings load(const std::optional<std::filesystem::path>& file);
+
+    // Reads settings from JSON text; the defaults, with logged errors, when it is not an object.
+    static Settings fromJsonText(std::string_view text);
+
+    // The settings the run uses; the defaults until setCurrent() is called.
+    static const Settings& current();
+    static void setCurrent(Settings settings);
+
+    bool operator==(const Settings&) const = default;
+};
+
+}  // namespace quenzo

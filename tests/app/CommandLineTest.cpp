@@ -1,0 +1,98 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quenzo {
+namespace {
+
+CommandLine::Result parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "quenzo");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    return CommandLine::parse(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLineOptions, DefaultsToAWindowInFirstSceneAtSixtyFrames) {
+    const CommandLine::Result result = parse({});
+    ASSERT_TRUE(result.options) << result.message;
+    EXPECT_FALSE(result.options->headless);
+    EXPECT_EQ(result.options->scene, "FirstScene");
+    EXPECT_EQ(result.options->fps, 60);
+    EXPECT_FALSE(result.options->frames);
+    EXPECT_FALSE(result.options->seconds);
+    EXPECT_FALSE(result.options->seed);
+    EXPECT_EQ(result.options->botErrorSeconds, 0.0);
+}
+
+TEST(CommandLineOptions, ReadsEveryOption) {
+    const CommandLine::Result result = parse(
+        {"--headless", "--frames", "120",        "--fps",      "30",          "--seed",  "42",
+         "--data-dir", "d",        "--settings", "s.json",     "--script",    "run.txt", "--trace",
+         "t.jsonl",    "--scene",  "Game",       "--autoplay", "--bot-error", "0.05"});
+    ASSERT_TRUE(result.options) << result.message;
+    const Options& options = *result.options;
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.frames, 120u);
+    EXPECT_EQ(options.fps, 30);
+    EXPECT_EQ(options.seed, 42u);
+    EXPECT_EQ(options.dataDir, std::filesystem::path("d"));
+    EXPECT_EQ(options.settingsFile, std::filesystem::path("s.json"));
+    EXPECT_EQ(options.scriptFile, std::filesystem::path("run.txt"));
+    EXPECT_EQ(options.traceFile, std::filesystem::path("t.jsonl"));
+    EXPECT_EQ(options.scene, "Game");
+    EXPECT_TRUE(options.autoplay);
+    EXPECT_DOUBLE_EQ(options.botErrorSeconds, 0.05);
+
+    const CommandLine::Result window = parse({"--screenshot", "shot.png", "--at", "2.5"});
+    ASSERT_TRUE(window.options) << window.message;
+    EXPECT_EQ(window.options->screenshotFile, std::filesystem::path("shot.png"));
+    EXPECT_EQ(window.options->screenshotAtSeconds, 2.5);
+}
+
+TEST(CommandLineOptions, HelpIsAnAnswerNotAnError) {
+    const CommandLine::Result result = parse({"--help"});
+    EXPECT_FALSE(result.options);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.message.find("--headless"), std::string::npos);
+}
+
+TEST(CommandLineOptions, RefusesBadOptionsWithExitCodeTwoNamingTheOption) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string named;  // what the message must mention
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--frames", "0"}, "--frames"},
+        {{"--headless", "--frames", "-5"}, "--frames"},
+        {{"--headless", "--frames", "ten"}, "--frames"},
+        {{"--headless", "--seconds", "0"}, "--seconds"},
+        {{"--headless", "--seconds", "nan"}, "--seconds"},
+        {{"--headless", "--seconds", "inf"}, "--seconds"},
+        {{"--headless", "--frames", "10", "--seconds", "1"}, "--frames"},
+        {{"--headless", "--fps", "0"}, "--fps"},
+        {{"--headless", "--fps", "2000"}, "--fps"},
+        {{"--headless", "--seed", "-1"}, "--seed"},
+        {{"--headless", "--bot-error", "-0.1"}, "--bot-error"},
+        {{"--headless", "--trace"}, "--trace"},
+        {{"--screenshot", "shot.png"}, "--at"},
+        {{"--at", "2"}, "--screenshot"},
+        {{"--headless", "--screenshot", "shot.png", "--at", "2"}, "--screenshot"},
+        {{"--headless", "--jump"}, "--jump"},
+        {{"--headless", "stray"}, "stray"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CommandLine::Result result = parse(c.arguments);
+        EXPECT_FALSE(result.options);
+        EXPECT_EQ(result.exitCode, CommandLine::kUsageError);
+        EXPECT_NE(result.message.find(c.named), std::string::npos) << result.message;
+    }
+}
+
+}  // namespace
+}  // namespace quenzo

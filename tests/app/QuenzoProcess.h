@@ -1,0 +1,98 @@
+// Runs the built quenzo binary as a child process and collects what it reports.
+//
+// Arguments go to the child as they are (posix_spawn, no shell). The child's home and desktop
+// folders point into the test's temp folder, so a developer's own settings or saved data never
+// leak into a test.
+#pragma once
+
+#include "tests/platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace quenzo::test {
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string errorOutput;
+};
+
+inline std::string readWholeFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Every line of a trace file, parsed.
+inline std::vector<nlohmann::json> readTrace(const std::filesystem::path& path) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        lines.push_back(nlohmann::json::parse(line));
+    }
+    return lines;
+}
+
+inline ProcessResult runQuenzo(const TempFolder& home, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argumentStore{QUENZO_BINARY};
+    argumentStore.insert(argumentStore.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argumentStore) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    std::vector<std::string> environmentStore;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry(*variable);
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0) {
+            environmentStore.push_back(entry);
+        }
+    }
+    environmentStore.push_back("HOME=" + home.path().string());
+    environmentStore.push_back("XDG_DATA_HOME=" + (home / "data-home").string());
+    environmentStore.push_back("XDG_CONFIG_HOME=" + (home / "config-home").string());
+    std::vector<char*> environment;
+    for (std::string& entry : environmentStore) {
+        environment.push_back(entry.data());
+    }
+    environment.push_back(nullptr);
+
+    const std::string errorFile = (home / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return {};
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ProcessResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.errorOutput = readWholeFile(errorFile);
+    return result;
+}
+
+}  // namespace quenzo::test

@@ -1,0 +1,207 @@
+#include "tests/app/QuenzoProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quenzo {
+namespace {
+
+using nlohmann::json;
+using test::readTrace;
+using test::runQuenzo;
+
+// A temp home with a script, a trace and a data folder of its own.
+class RunnerEndToEnd : public testing::Test {
+protected:
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream(home / name) << text;
+        return (home / name).string();
+    }
+    std::vector<std::string> headless(std::vector<std::string> more = {}) {
+        std::vector<std::string> arguments{"--headless", "--data-dir", dataDir, "--trace", trace};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+    std::vector<json> linesOfType(const std::string& type) {
+        std::vector<json> found;
+        for (const json& line : readTrace(trace)) {
+            if (line["type"] == type) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+    test::TempFolder home;
+    std::string dataDir = (home / "data").string();
+    std::string trace = (home / "trace.jsonl").string();
+};
+
+TEST_F(RunnerEndToEnd, AScriptThatWritesPrefsAndQuitsEndsWithTheWholeStoreInTheStateLine) {
+    const std::string script = write("run.txt",
+                                     "# two prefs, then leave\n"
+                                     "0.5 pref BestScoreBuilding int 12\n"
+                                     "1 pref AdsCache float 0.25\n"
+                                     "1 pref Token text two words\n"
+                                     "1.5 quit\n"
+                                     "3 pref TooLate int 1\n");
+    const test::ProcessResult result = runQuenzo(home, headless({"--script", script}));
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+
+    const std::vector<json> lines = readTrace(trace);
+    ASSERT_FALSE(lines.empty());
+    for (const json& line : lines) {
+        EXPECT_TRUE(line.contains("t") && line.contains("frame") && line.contains("type")) << line;
+    }
+
+    const std::vector<json> scenes = linesOfType("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0], (json{{"t", 0.0},
+                               {"frame", 0},
+                               {"type", "scene"},
+                               {"event", "requested"},
+                               {"name", "FirstScene"},
+                               {"index", 0}}));
+    EXPECT_EQ(scenes[1]["event"], "loaded");
+
+    const std::vector<json> prefs = linesOfType("pref");
+    ASSERT_EQ(prefs.size(), 3u);
+    EXPECT_EQ(prefs[0]["frame"], 30);  // 0.5 s at 60 frames a second
+    EXPECT_EQ(prefs[0]["key"], "BestScoreBuilding");
+    EXPECT_EQ(prefs[0]["value"], 12);
+    EXPECT_EQ(prefs[1]["frame"], 60);
+    EXPECT_EQ(prefs[2]["value"], "two words");
+
+    const json& state = lines.back();
+    EXPECT_EQ(state["type"], "state");
+    EXPECT_EQ(state["frame"], 90);
+    EXPECT_EQ(state["frames"], 90);
+    EXPECT_EQ(state["scene"], "FirstScene");
+    EXPECT_EQ(state["score"], 0);
+    EXPECT_EQ(state["best"], 0);
+    EXPECT_EQ(state["game_over"], false);
+    EXPECT_EQ(state["rings_placed"], 0);
+    EXPECT_EQ(state["prefs"],
+              (json{{"AdsCache", 0.25}, {"BestScoreBuilding", 12}, {"Token", "two words"}}));
+}
+
+TEST_F(RunnerEndToEnd, PrefsWrittenInOneRunAreInTheNextRunsState) {
+    const std::string script = write("run.txt", "0 pref RateUsQuenzoSet int 1\n");
+    ASSERT_EQ(runQuenzo(home, headless({"--script", script, "--frames", "2"})).exitCode, 0);
+    ASSERT_EQ(runQuenzo(home, headless({"--frames", "2", "--scene", "Game"})).exitCode, 0);
+    const json state = readTrace(trace).back();
+    EXPECT_EQ(state["scene"], "Game");
+    EXPECT_EQ(state["prefs"], (json{{"RateUsQuenzoSet", 1}}));
+}
+
+TEST_F(RunnerEndToEnd, RunsTheFramesOrSecondsAskedForAndTenSecondsByDefault) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int frames;
+    };
+    const std::vector<Case> cases = {
+        {{"--frames", "7"}, 7},
+        {{"--seconds", "2", "--fps", "30"}, 60},
+        {{}, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        ASSERT_EQ(runQuenzo(home, headless(c.arguments)).exitCode, 0);
+        EXPECT_EQ(readTrace(trace).back()["frames"], c.frames);
+    }
+}
+
+TEST_F(RunnerEndToEnd, TheSameSeedAndScriptGiveTheSameTrace) {
+    const std::string script =
+        write("run.txt", "0.2 tap\n0.4 pref Best int 3\n0.6 focus off\n0.7 focus on\n1 quit\n");
+    std::vector<std::string> traces;
+    for (const std::string run : {"a", "b"}) {
+        trace = (home / ("trace-" + run + ".jsonl")).string();
+        dataDir = (home / ("data-" + run)).string();
+        ASSERT_EQ(runQuenzo(home, headless({"--seed", "77", "--scene", "Game", "--script", script}))
+                      .exitCode,
+                  0);
+        traces.push_back(test::readWholeFile(trace));
+    }
+    EXPECT_FALSE(traces[0].empty());
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+TEST_F(RunnerEndToEnd, KeepsTheStoreInTheDesktopDataFolderWithoutDataDir) {
+    ASSERT_EQ(runQuenzo(home, {"--headless", "--frames", "1"}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(home / "data-home" / "quenzo" / "preferences.sqlite"));
+}
+
+TEST_F(RunnerEndToEnd, WindowModeIsRefusedUntilItExists) {
+    const test::ProcessResult result = runQuenzo(home, {"--frames", "1"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.errorOutput.find("window mode is not available"), std::string::npos);
+}
+
+TEST_F(RunnerEndToEnd, RefusesABadOptionOrScriptWithExitCodeTwoBeforeAnythingRuns) {
+    const std::string badScript = write("bad.txt", "0 tap\n# fine so far\n2 jump\n");
+    const std::string aFile = write("plain-file", "");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {headless({"--script", badScript}), badScript + ":3: unknown command 'jump'"},
+        {headless({"--script", (home / "missing.txt").string()}), "cannot read the script file"},
+        {headless({"--scene", "Nowhere"}), "no scene is named 'Nowhere'"},
+        {headless({"--fps", "0"}), "--fps"},
+        {headless({"--frames", "-3"}), "--frames"},
+        {headless({"--frames", "3", "--seconds", "1"}), "--seconds"},
+        {headless({"--bot-error", "x"}), "--bot-error"},
+        {headless({"--screenshot", "shot.png", "--at", "1"}), "--screenshot needs a window"},
+        {{"--headless", "--data-dir", aFile + "/sub", "--trace", trace}, "--data-dir"},
+        {{"--headless", "--data-dir", dataDir, "--trace", (home / "no/such/dir/t").string()},
+         "--trace"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const test::ProcessResult result = runQuenzo(home, c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.errorOutput.find(c.message), std::string::npos) << result.errorOutput;
+        EXPECT_FALSE(std::filesystem::exists(trace));
+        EXPECT_FALSE(std::filesystem::exists(home / "data-home"));
+    }
+    // Nothing ran, so no store was made either.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dataDir) / "preferences.sqlite"));
+}
+
+TEST_F(RunnerEndToEnd, BadSettingsAreLoggedToTheTraceAndTheRunGoesOn) {
+    struct Case {
+        std::string settings;
+        std::string level;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"{\"web_host\": \"https://w.example\", \"colour\": 1}", "warning",
+         "unknown key \"colour\""},
+        {"{not json", "error", "not valid JSON; using the defaults"},
+        {"[1, 2]", "error", "must be a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const std::string settings = write("settings.json", c.settings);
+        const test::ProcessResult result =
+            runQuenzo(home, headless({"--settings", settings, "--frames", "3"}));
+        ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+        bool logged = false;
+        for (const json& line : linesOfType("log")) {
+            const std::string text = line["text"];
+            logged = logged || (line["level"] == c.level && text.find("[settings]") == 0 &&
+                                text.find(c.text) != std::string::npos);
+        }
+        EXPECT_TRUE(logged);
+        EXPECT_EQ(readTrace(trace).back()["type"], "state");
+        EXPECT_EQ(readTrace(trace).back()["frames"], 3);
+    }
+}
+
+}  // namespace
+}  // namespace quenzo
