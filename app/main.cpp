@@ -4,6 +4,10 @@
 #include "app/RunHooks.h"
 #include "app/Session.h"
 #include "app/WallClock.h"
+#include "app/WindowRunner.h"
+#include "engine/audio/AudioDeviceSdl.h"
+#include "engine/core/Engine.h"
+#include "engine/input/SdlEventSource.h"
 
 #include <iostream>
 
@@ -20,10 +24,6 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const Options& options = *parsed.options;
-    if (!options.headless) {
-        std::cerr << "quenzo: window mode is not available yet; run with --headless\n";
-        return 1;
-    }
 
     RunHooks hooks;
     Session::Prepared prepared = Session::prepare(options, hooks);
@@ -33,7 +33,24 @@ int main(int argc, char** argv) {
     }
 
     WallClock clock;
-    HeadlessRunner runner(options.fps, HeadlessRunner::frameLimit(options), clock);
-    prepared.session->run(runner);
-    return 0;
+    if (options.headless) {
+        HeadlessRunner runner(options.fps, HeadlessRunner::frameLimit(options), clock);
+        prepared.session->run(runner);
+        return 0;
+    }
+
+    // The window opens only once nothing can refuse the run any more.
+    WindowRunner::Created window = WindowRunner::create(options, clock);
+    if (!window.runner) {
+        std::cerr << "quenzo: " << window.error << '\n';
+        return 1;
+    }
+    window.runner->events().setHomeKeyHandler([&hooks] {
+        if (hooks.homeKey) {
+            hooks.homeKey();
+        }
+    });
+    prepared.session->engine().setAudioDevice(engine::AudioDeviceSdl::createOrNull());
+    prepared.session->run(*window.runner);
+    return window.runner->screenshotFailed() ? 1 : 0;
 }

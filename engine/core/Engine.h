@@ -66,6 +66,7 @@ public:
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* renderer() const { return renderer_; }
     void setEventSource(EventSource* source) { eventSource_ = source; }
+    EventSource* eventSource() const { return eventSource_; }
     // Called every frame in the event phase (HTTP transfers, SDK simulations, ...).
     void addFramePump(std::function<void()> pump) { framePumps_.push_back(std::move(pump)); }
     // Called at the very end of every frame (the preferences flush, ...).

@@ -68,6 +68,14 @@ PixelSize WindowSdl::windowSize() const {
     return size;
 }
 
+int WindowSdl::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) != 0 || mode.refresh_rate <= 0) {
+        return 60;
+    }
+    return mode.refresh_rate;
+}
+
 void WindowSdl::present() {
     SDL_GL_SwapWindow(window_);
 }

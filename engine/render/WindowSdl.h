@@ -41,6 +41,8 @@ public:
     PixelSize drawableSize() const override;
     // The size in window points, the unit of mouse positions.
     PixelSize windowSize() const;
+    // The refresh rate of the display the window is on; 60 when the display does not say.
+    int refreshRate() const;
     // Shows what was drawn this frame.
     void present();
 
