@@ -14,6 +14,8 @@ struct ClipCase {
     std::function<AudioClipPtr()> make;
     float minSeconds;
     float maxSeconds;
+
+    friend void PrintTo(const ClipCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SynthClips : public ::testing::TestWithParam<ClipCase> {};
@@ -46,7 +48,8 @@ TEST_P(SynthClips, EffectsStartAndEndNearSilenceSoTheyDoNotClick) {
     if (std::string(GetParam().name) == "music") {
         GTEST_SKIP() << "a loop has no start or end";
     }
-    const auto& samples = GetParam().make()->samples();
+    const AudioClipPtr clip = GetParam().make();
+    const auto& samples = clip->samples();
     ASSERT_FALSE(samples.empty());
     EXPECT_LT(std::abs(samples.front()), 600);
     EXPECT_LT(std::abs(samples.back()), 600);
@@ -65,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Sounds, SynthClips,
 
 // The loop's end runs into its start; a jump between them would click on every repeat.
 TEST(MusicLoop, JoinsItsEndToItsStartSmoothly) {
-    const auto& samples = ClipSynth::musicLoop()->samples();
+    const AudioClipPtr music = ClipSynth::musicLoop();
+    const auto& samples = music->samples();
     int largestStep = 0;
     for (std::size_t i = 1; i < samples.size(); ++i) {
         largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));

@@ -12,6 +12,8 @@ struct FitCase {
     float scale;
     float left;
     float top;
+
+    friend void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CanvasFitCases : public ::testing::TestWithParam<FitCase> {};

@@ -13,6 +13,8 @@ struct MeshCase {
     std::function<std::shared_ptr<const Mesh>()> make;
     std::size_t vertices;
     std::size_t indices;
+
+    friend void PrintTo(const MeshCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MeshMakers : public ::testing::TestWithParam<MeshCase> {};
