@@ -5,6 +5,10 @@
 #include "app/RunHooks.h"
 #include "app/Session.h"
 #include "app/WallClock.h"
+#include "app/WindowRunner.h"
+#include "engine/audio/AudioDeviceSdl.h"
+#include "engine/core/Engine.h"
+#include "engine/input/SdlEventSource.h"
 #include "engine/system/System.h"
 #include "platform/local/LocalServices.h"
 
@@ -23,10 +27,6 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const Options& options = *parsed.options;
-    if (!options.headless) {
-        std::cerr << "quenzo: window mode is not available yet; run with --headless\n";
-        return 1;
-    }
 
     RunHooks hooks;
     Session::Prepared prepared = Session::prepare(options, hooks);
@@ -44,7 +44,24 @@ int main(int argc, char** argv) {
     std::unique_ptr<AutoplayBot> bot = connectGame(session.engine(), hooks, options);
 
     WallClock clock;
-    HeadlessRunner runner(options.fps, HeadlessRunner::frameLimit(options), clock);
-    session.run(runner);
-    return 0;
+    if (options.headless) {
+        HeadlessRunner runner(options.fps, HeadlessRunner::frameLimit(options), clock);
+        session.run(runner);
+        return 0;
+    }
+
+    // The window opens only once nothing can refuse the run any more.
+    WindowRunner::Created window = WindowRunner::create(options, clock);
+    if (!window.runner) {
+        std::cerr << "quenzo: " << window.error << '\n';
+        return 1;
+    }
+    window.runner->events().setHomeKeyHandler([&hooks] {
+        if (hooks.homeKey) {
+            hooks.homeKey();
+        }
+    });
+    session.engine().setAudioDevice(engine::AudioDeviceSdl::createOrNull());
+    session.run(*window.runner);
+    return window.runner->screenshotFailed() ? 1 : 0;
 }

@@ -66,6 +66,7 @@ public:
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* renderer() const { return renderer_; }
     void setEventSource(EventSource* source) { eventSource_ = source; }
+    EventSource* eventSource() const { return eventSource_; }
     // Called every frame in the event phase (HTTP transfers, SDK simulations, ...).
     void addFramePump(std::function<void()> pump) { framePumps_.push_back(std::move(pump)); }
     // Called at the very end of every frame (the preferences flush, ...).
@@ -96,6 +97,10 @@ public:
     // The first live component of type T on an active object.
     template <typename T>
     T* findComponent() const;
+    // Every live component of type T on an active object, in creation order. Clears `out` first
+    // and reuses its storage, so a per-frame caller (the renderer) does not allocate.
+    template <typename T>
+    void findComponents(std::vector<T*>& out) const;
     std::size_t objectCount() const { return objects_.size(); }
 
     // While a build scope is open, new objects wait with their lifecycle until it closes: scene
@@ -169,6 +174,17 @@ T* Engine::findComponent() const {
         }
     }
     return nullptr;
+}
+
+template <typename T>
+void Engine::findComponents(std::vector<T*>& out) const {
+    out.clear();
+    for (Component* component : components_) {
+        if (auto* match = dynamic_cast<T*>(component);
+            match && !component->destroyed_ && component->owner_->activeInHierarchy()) {
+            out.push_back(match);
+        }
+    }
 }
 
 }  // namespace quenzo::engine

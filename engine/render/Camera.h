@@ -1,4 +1,7 @@
 // Camera: the view the scene is drawn from; the renderer uses the first active one.
+//
+// It looks along its local -z axis with +y up (turn it half a turn about y to look along +z).
+// The field of view is vertical; the aspect is the window's.
 #pragma once
 
 #include "engine/core/Component.h"

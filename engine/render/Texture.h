@@ -1,8 +1,11 @@
 // Texture: an RGBA8 picture made in code, shared by materials.
 //
-// The renderer uploads it on first use; `version` tells it when the pixels changed.
+// The renderer uploads it on first use; `version` tells it when the pixels changed. Versions are
+// unique across every texture of the run, so a cache keyed by address and version never mistakes
+// a new texture for a freed one that lived at the same address.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,16 +24,21 @@ public:
     const std::vector<uint8_t>& rgba() const { return rgba_; }
     void setPixels(std::vector<uint8_t> rgba) {
         rgba_ = std::move(rgba);
-        ++version_;
+        version_ = nextVersion();
     }
     uint64_t version() const { return version_; }
 
 private:
+    static uint64_t nextVersion() {
+        static std::atomic<uint64_t> counter{0};
+        return ++counter;
+    }
+
     std::string name_;
     int width_;
     int height_;
     std::vector<uint8_t> rgba_;
-    uint64_t version_ = 1;
+    uint64_t version_ = nextVersion();
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -135,12 +135,6 @@ TEST_F(RunnerEndToEnd, KeepsTheStoreInTheDesktopDataFolderWithoutDataDir) {
     EXPECT_TRUE(std::filesystem::exists(home / "data-home" / "quenzo" / "preferences.sqlite"));
 }
 
-TEST_F(RunnerEndToEnd, WindowModeIsRefusedUntilItExists) {
-    const test::ProcessResult result = runQuenzo(home, {"--frames", "1"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.errorOutput.find("window mode is not available"), std::string::npos);
-}
-
 TEST_F(RunnerEndToEnd, RefusesABadOptionOrScriptWithExitCodeTwoBeforeAnythingRuns) {
     const std::string badScript = write("bad.txt", "0 tap\n# fine so far\n2 jump\n");
     const std::string aFile = write("plain-file", "");

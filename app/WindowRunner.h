@@ -1,0 +1,65 @@
+// WindowRunner: runs frames in a desktop window on the real clock.
+//
+// main creates it for a run without --headless, before Session::run, and hands the Session's
+// engine an SDL audio device beside it. create() opens the window (540 x 960, resizable), the GL
+// renderer and the window's event source, or says why it cannot. During run() the window's
+// events come first in each frame, then the events of the source already installed (the script
+// player), so a script can tap a window run too. Each frame takes the real time since the last;
+// frames are paced to the display's refresh when vsync does not do it. The run ends when the
+// window is closed, when `stopRequested` reads true, or right after the screenshot asked for by
+// --screenshot FILE --at SECONDS (real time since start) is saved. Main thread.
+#pragma once
+
+#include "app/Runner.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quenzo {
+
+namespace engine {
+class RendererGL;
+class SdlEventSource;
+class WindowSdl;
+}  // namespace engine
+
+struct Options;
+class WallClock;
+
+class WindowRunner : public Runner {
+public:
+    struct Created {
+        std::unique_ptr<WindowRunner> runner;
+        std::string error;
+    };
+    static Created create(const Options& options, WallClock& clock);
+
+    ~WindowRunner() override;
+    WindowRunner(const WindowRunner&) = delete;
+    WindowRunner& operator=(const WindowRunner&) = delete;
+
+    void run(engine::Engine& engine, const std::function<bool()>& stopRequested) override;
+
+    // For the set-up code: the UI source goes to the renderer, the Home key hook to the events.
+    engine::RendererGL& renderer() { return *renderer_; }
+    engine::SdlEventSource& events() { return *events_; }
+
+    // A screenshot was asked for and could not be saved (the run's exit status says so).
+    bool screenshotFailed() const { return screenshotFailed_; }
+
+private:
+    WindowRunner(WallClock& clock, std::unique_ptr<engine::WindowSdl> window,
+                 std::unique_ptr<engine::RendererGL> renderer);
+
+    WallClock& clock_;
+    std::unique_ptr<engine::WindowSdl> window_;
+    std::unique_ptr<engine::RendererGL> renderer_;
+    std::unique_ptr<engine::SdlEventSource> events_;
+    std::optional<std::filesystem::path> screenshotFile_;
+    double screenshotAtSeconds_ = 0.0;
+    bool screenshotFailed_ = false;
+};
+
+}  // namespace quenzo

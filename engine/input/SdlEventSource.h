@@ -1,0 +1,56 @@
+// SdlEventSource: the window's events, fed to the engine each frame.
+//
+// The window runner creates it beside the window and hands it to Engine::setEventSource; the
+// Engine calls pumpEvents at the start of every frame. It translates SDL's queue:
+//   mouse (left button) or the first finger  -> pointer press / move / release
+//   Space                                    -> Key::Space and a pointer press at the centre
+//   Escape (or a phone's back key), key up   -> the back key released
+//   digit keys                               -> Key::Digit0..9 pressed
+//   Home                                     -> Key::Home pressed and the home hook called
+//   focus lost / gained                      -> Engine::sendFocus(false / true)
+//   minimised / restored                     -> Engine::sendPause(true / false)
+//   window closed or quit                    -> quitRequested()
+// Pointer positions are fractions of the UI canvas as it sits in the window (see CanvasFit),
+// which are the window's own fractions while the window is 9:16. Main thread only.
+#pragma once
+
+#include "engine/core/EventSource.h"
+#include "engine/core/Math.h"
+#include "engine/render/RenderSurface.h"
+
+#include <cstdint>
+#include <functional>
+
+union SDL_Event;
+
+namespace quenzo::engine {
+
+class SdlEventSource final : public EventSource {
+public:
+    // `windowSize` gives the window's size in points, the unit SDL reports the mouse in.
+    explicit SdlEventSource(std::function<PixelSize()> windowSize)
+        : windowSize_(std::move(windowSize)) {}
+
+    void pumpEvents(Engine& engine) override;
+
+    // The player closed the window; the runner ends the run.
+    bool quitRequested() const { return quitRequested_; }
+    // Called when the Home key goes down (the host bridge's home-key flag listens here).
+    void setHomeKeyHandler(std::function<void()> handler) { homeKeyHandler_ = std::move(handler); }
+
+private:
+    void handle(const SDL_Event& event, Engine& engine);
+    void handleWindowEvent(const SDL_Event& event, Engine& engine);
+    Vec2 canvasFraction(Vec2 windowFraction) const;
+
+    std::function<PixelSize()> windowSize_;
+    std::function<void()> homeKeyHandler_;
+    bool quitRequested_ = false;
+    bool hasFocus_ = true;
+    bool minimised_ = false;
+    bool spaceHeld_ = false;
+    bool fingerDown_ = false;
+    int64_t finger_ = 0;
+};
+
+}  // namespace quenzo::engine

@@ -1,0 +1,630 @@
+#include "engine/render/RendererGL.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CanvasFit.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/UiDrawList.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quenzo::engine {
+
+namespace {
+
+// ---- Matrices (column-major, as GL reads them) ------------------------------------------------
+
+struct Mat4 {
+    std::array<float, 16> m{};
+
+    static Mat4 identity() {
+        Mat4 r;
+        r.m[0] = r.m[5] = r.m[10] = r.m[15] = 1.0f;
+        return r;
+    }
+
+    friend Mat4 operator*(const Mat4& a, const Mat4& b) {
+        Mat4 r;
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k) {
+                    sum += a.m[k * 4 + row] * b.m[column * 4 + k];
+                }
+                r.m[column * 4 + row] = sum;
+            }
+        }
+        return r;
+    }
+
+    static Mat4 perspective(float fovYDegrees, float aspect, float near, float far) {
+        const float f = 1.0f / std::tan(fovYDegrees * kPi / 360.0f);
+        Mat4 r;
+        r.m[0] = f / aspect;
+        r.m[5] = f;
+        r.m[10] = (far + near) / (near - far);
+        r.m[11] = -1.0f;
+        r.m[14] = 2.0f * far * near / (near - far);
+        return r;
+    }
+
+    // Translation * rotation * scale, the object's place in the world.
+    static Mat4 fromPose(Vec3 position, Quat rotation, Vec3 scale) {
+        const Vec3 x = rotation * Vec3{scale.x, 0, 0};
+        const Vec3 y = rotation * Vec3{0, scale.y, 0};
+        const Vec3 z = rotation * Vec3{0, 0, scale.z};
+        Mat4 r;
+        r.m = {x.x, x.y, x.z, 0, y.x,        y.y,        y.z,        0,
+               z.x, z.y, z.z, 0, position.x, position.y, position.z, 1};
+        return r;
+    }
+
+    // The inverse of a rigid pose: the view matrix of a camera standing there.
+    static Mat4 view(Vec3 position, Quat rotation) {
+        const Quat inverse = rotation.conjugate();
+        const Vec3 x = inverse * Vec3{1, 0, 0};
+        const Vec3 y = inverse * Vec3{0, 1, 0};
+        const Vec3 z = inverse * Vec3{0, 0, 1};
+        const Vec3 t = inverse * -position;
+        Mat4 r;
+        r.m = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, t.x, t.y, t.z, 1};
+        return r;
+    }
+};
+
+// The normal matrix of a pose: rotation times inverse scale, so non-uniform scales keep normals
+// perpendicular to their surfaces.
+std::array<float, 9> normalMatrix(Quat rotation, Vec3 scale) {
+    auto inverse = [](float s) { return std::abs(s) > 1e-6f ? 1.0f / s : 0.0f; };
+    const Vec3 x = rotation * Vec3{inverse(scale.x), 0, 0};
+    const Vec3 y = rotation * Vec3{0, inverse(scale.y), 0};
+    const Vec3 z = rotation * Vec3{0, 0, inverse(scale.z)};
+    return {x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z};
+}
+
+// ---- Shaders ------------------------------------------------------------------------------------
+
+// Written once; the version line is chosen at load so the same text serves GL 3.3 core and
+// GLSL ES 3.0 (the phone build).
+constexpr std::string_view kMeshVertex = R"(
+in vec3 aPosition;
+in vec3 aNormal;
+in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr std::string_view kMeshFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+    vec3 normal = normalize(vNormal);
+    vec3 toLight = -normalize(uLightDirection);
+    float diffuse = max(dot(normal, toLight), 0.0);
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    float specular = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 32.0) * 0.25;
+    vec4 texel = texture(uTexture, vUv) * uColor;
+    vec3 lit = texel.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular;
+    fragColor = vec4(lit, texel.a);
+}
+)";
+
+constexpr std::string_view kUiVertex = R"(
+in vec2 aPosition;
+in vec4 aColor;
+in vec2 aUv;
+uniform vec4 uCanvasToClip;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = vec4(aPosition * uCanvasToClip.xy + uCanvasToClip.zw, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kUiFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform int uFontAtlas;
+out vec4 fragColor;
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    if (uFontAtlas != 0) {
+        fragColor = vec4(vColor.rgb, vColor.a * min(texel.r, texel.a));
+    } else {
+        fragColor = vColor * texel;
+    }
+}
+)";
+
+std::string withVersion(std::string_view body) {
+    const bool desktop = epoxy_is_desktop_gl();
+    std::string source = desktop ? "#version 330 core\n"
+                                 : "#version 300 es\nprecision highp float;\nprecision "
+                                   "mediump int;\n";
+    source += body;
+    return source;
+}
+
+std::string shaderLog(GLuint shader) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string text(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, text.data());
+    return text;
+}
+
+GLuint compile(GLenum kind, std::string_view body, std::string& error) {
+    const std::string source = withVersion(body);
+    const char* text = source.c_str();
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        error = "shader compile: " + shaderLog(shader);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// Attribute slots are fixed by name so both programs share the vertex layouts below.
+GLuint link(std::string_view vertexBody, std::string_view fragmentBody,
+            std::initializer_list<const char*> attributes, std::string& error) {
+    GLuint vertex = compile(GL_VERTEX_SHADER, vertexBody, error);
+    if (vertex == 0) {
+        return 0;
+    }
+    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentBody, error);
+    if (fragment == 0) {
+        glDeleteShader(vertex);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    GLuint slot = 0;
+    for (const char* name : attributes) {
+        glBindAttribLocation(program, slot++, name);
+    }
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::string text(static_cast<std::size_t>(std::max(length, 1)), '\0');
+        glGetProgramInfoLog(program, length, nullptr, text.data());
+        error = "shader link: " + text;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// Cached GPU copies are dropped after this many frames without use.
+constexpr uint64_t kEvictAfterFrames = 600;
+
+}  // namespace
+
+// ---- GPU state ----------------------------------------------------------------------------------
+
+struct RendererGL::Gpu {
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint model, viewProjection, normalMatrix, texture, color, lightDirection, lightColor,
+            ambient, cameraPosition;
+    } mesh;
+    struct UiProgram {
+        GLuint id = 0;
+        GLint canvasToClip, texture, fontAtlas;
+    } ui;
+
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> source;
+        GLuint vao = 0, vertices = 0, indices = 0;
+        GLsizei indexCount = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct GpuTexture {
+        GLuint id = 0;
+        uint64_t version = 0;
+        int width = 0, height = 0;
+        uint64_t lastUsed = 0;
+    };
+
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    GLuint white = 0;
+    // Meshes repeat their textures; the UI clamps them so edges never bleed.
+    GLuint meshSampler = 0, uiSampler = 0;
+
+    GLuint uiVao = 0, uiVertices = 0, uiIndices = 0;
+    std::size_t uiVertexCapacity = 0;  // in vertices
+    std::size_t uiQuadCapacity = 0;
+    std::vector<uint32_t> quadIndices;  // kept to refill the index buffer when it grows
+
+    std::vector<MeshRenderer*> renderers;
+    uint64_t frame = 0;
+
+    ~Gpu() {
+        for (auto& [key, mesh] : meshes) {
+            release(mesh);
+        }
+        for (auto& [key, texture] : textures) {
+            glDeleteTextures(1, &texture.id);
+        }
+        glDeleteTextures(1, &white);
+        glDeleteSamplers(1, &meshSampler);
+        glDeleteSamplers(1, &uiSampler);
+        glDeleteVertexArrays(1, &uiVao);
+        glDeleteBuffers(1, &uiVertices);
+        glDeleteBuffers(1, &uiIndices);
+        glDeleteProgram(mesh.id);
+        glDeleteProgram(ui.id);
+    }
+
+    static void release(const GpuMesh& gpuMesh) {
+        glDeleteVertexArrays(1, &gpuMesh.vao);
+        glDeleteBuffers(1, &gpuMesh.vertices);
+        glDeleteBuffers(1, &gpuMesh.indices);
+    }
+
+    bool build(std::string& error) {
+        mesh.id = link(kMeshVertex, kMeshFragment, {"aPosition", "aNormal", "aUv"}, error);
+        if (mesh.id == 0) {
+            return false;
+        }
+        mesh.model = glGetUniformLocation(mesh.id, "uModel");
+        mesh.viewProjection = glGetUniformLocation(mesh.id, "uViewProjection");
+        mesh.normalMatrix = glGetUniformLocation(mesh.id, "uNormalMatrix");
+        mesh.texture = glGetUniformLocation(mesh.id, "uTexture");
+        mesh.color = glGetUniformLocation(mesh.id, "uColor");
+        mesh.lightDirection = glGetUniformLocation(mesh.id, "uLightDirection");
+        mesh.lightColor = glGetUniformLocation(mesh.id, "uLightColor");
+        mesh.ambient = glGetUniformLocation(mesh.id, "uAmbient");
+        mesh.cameraPosition = glGetUniformLocation(mesh.id, "uCameraPosition");
+
+        ui.id = link(kUiVertex, kUiFragment, {"aPosition", "aColor", "aUv"}, error);
+        if (ui.id == 0) {
+            return false;
+        }
+        ui.canvasToClip = glGetUniformLocation(ui.id, "uCanvasToClip");
+        ui.texture = glGetUniformLocation(ui.id, "uTexture");
+        ui.fontAtlas = glGetUniformLocation(ui.id, "uFontAtlas");
+
+        const std::array<uint8_t, 4> whitePixel{255, 255, 255, 255};
+        glGenTextures(1, &white);
+        glBindTexture(GL_TEXTURE_2D, white);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     whitePixel.data());
+
+        glGenSamplers(1, &meshSampler);
+        glSamplerParameteri(meshSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(meshSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(meshSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(meshSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glGenSamplers(1, &uiSampler);
+        glSamplerParameteri(uiSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(uiSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(uiSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(uiSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+        glGenVertexArrays(1, &uiVao);
+        glGenBuffers(1, &uiVertices);
+        glGenBuffers(1, &uiIndices);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices);
+        const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(UiVertex, r)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+        glBindVertexArray(0);
+
+        const GLenum status = glGetError();
+        if (status != GL_NO_ERROR) {
+            error = fmt::format("GL error {:#x} while setting up", status);
+            return false;
+        }
+        return true;
+    }
+
+    GpuMesh& meshFor(const std::shared_ptr<const Mesh>& source) {
+        GpuMesh& entry = meshes[source.get()];
+        entry.lastUsed = frame;
+        // An expired entry at this address belonged to a freed mesh: refill it.
+        if (entry.vao != 0 && !entry.source.expired()) {
+            return entry;
+        }
+        if (entry.vao == 0) {
+            glGenVertexArrays(1, &entry.vao);
+            glGenBuffers(1, &entry.vertices);
+            glGenBuffers(1, &entry.indices);
+        }
+        entry.source = source;
+        glBindVertexArray(entry.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, entry.vertices);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(source->vertices().size() * sizeof(MeshVertex)),
+                     source->vertices().data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(source->indices().size() * sizeof(uint32_t)),
+                     source->indices().data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+        entry.indexCount = static_cast<GLsizei>(source->indices().size());
+        return entry;
+    }
+
+    GLuint textureFor(const Texture* texture) {
+        if (texture == nullptr || texture->width() <= 0 || texture->height() <= 0 ||
+            texture->rgba().size() <
+                static_cast<std::size_t>(texture->width()) * texture->height() * 4) {
+            return white;
+        }
+        GpuTexture& entry = textures[texture];
+        entry.lastUsed = frame;
+        if (entry.id != 0 && entry.version == texture->version()) {
+            return entry.id;
+        }
+        if (entry.id == 0) {
+            glGenTextures(1, &entry.id);
+        }
+        glBindTexture(GL_TEXTURE_2D, entry.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (entry.width == texture->width() && entry.height == texture->height()) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width(), texture->height(), GL_RGBA,
+                            GL_UNSIGNED_BYTE, texture->rgba().data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, texture->rgba().data());
+        }
+        glGenerateMipmap(GL_TEXTURE_2D);
+        entry.version = texture->version();
+        entry.width = texture->width();
+        entry.height = texture->height();
+        return entry.id;
+    }
+
+    // Copies that have not been drawn for a while go, so textures of closed panels and freed
+    // meshes do not pile up on the GPU.
+    void evictUnused() {
+        if (frame % kEvictAfterFrames != 0) {
+            return;
+        }
+        std::erase_if(meshes, [&](const auto& item) {
+            if (frame - item.second.lastUsed < kEvictAfterFrames) {
+                return false;
+            }
+            release(item.second);
+            return true;
+        });
+        std::erase_if(textures, [&](const auto& item) {
+            if (frame - item.second.lastUsed < kEvictAfterFrames) {
+                return false;
+            }
+            glDeleteTextures(1, &item.second.id);
+            return true;
+        });
+    }
+
+    void reserveUi(std::size_t vertexCount) {
+        glBindBuffer(GL_ARRAY_BUFFER, uiVertices);
+        if (vertexCount > uiVertexCapacity) {
+            uiVertexCapacity = std::max<std::size_t>(vertexCount * 2, 1024);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(uiVertexCapacity * sizeof(UiVertex)), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        const std::size_t quads = vertexCount / 4;
+        if (quads > uiQuadCapacity) {
+            uiQuadCapacity = uiVertexCapacity / 4;
+            quadIndices.clear();
+            quadIndices.reserve(uiQuadCapacity * 6);
+            for (uint32_t quad = 0; quad < uiQuadCapacity; ++quad) {
+                const uint32_t first = quad * 4;  // top-left, top-right, bottom-right, bottom-left
+                quadIndices.insert(quadIndices.end(),
+                                   {first, first + 1, first + 2, first, first + 2, first + 3});
+            }
+            glBindVertexArray(uiVao);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(quadIndices.size() * sizeof(uint32_t)),
+                         quadIndices.data(), GL_STATIC_DRAW);
+            glBindVertexArray(0);
+        }
+    }
+};
+
+// ---- Renderer -----------------------------------------------------------------------------------
+
+RendererGL::Created RendererGL::create(const RenderSurface& surface) {
+    if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30)) {
+        return {nullptr, fmt::format("OpenGL {}.{} is too old (3.3 core or ES 3.0 needed)",
+                                     epoxy_gl_version() / 10, epoxy_gl_version() % 10)};
+    }
+    auto gpu = std::make_unique<Gpu>();
+    std::string error;
+    if (!gpu->build(error)) {
+        return {nullptr, error};
+    }
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    Log::info("[render] OpenGL {} on {}", version != nullptr ? version : "?",
+              renderer != nullptr ? renderer : "?");
+    return {std::unique_ptr<RendererGL>(new RendererGL(surface, std::move(gpu))), {}};
+}
+
+RendererGL::RendererGL(const RenderSurface& surface, std::unique_ptr<Gpu> gpu)
+    : surface_(surface), gpu_(std::move(gpu)) {}
+
+RendererGL::~RendererGL() = default;
+
+void RendererGL::render(Engine& engine) {
+    Gpu& gpu = *gpu_;
+    ++gpu.frame;
+    stats_ = {};
+    const PixelSize size = surface_.drawableSize();
+    if (size.width <= 0 || size.height <= 0) {
+        return;  // minimised
+    }
+    glViewport(0, 0, size.width, size.height);
+
+    // 1. The scene.
+    Camera* camera = engine.findComponent<Camera>();
+    const Color background = camera != nullptr ? camera->background : Color::black();
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Colour blends with the scene, but the framebuffer's alpha stays opaque for screenshots.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    if (camera != nullptr) {
+        const Transform& eye = camera->transform();
+        const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
+        const Mat4 viewProjection = Mat4::perspective(camera->fieldOfViewDegrees, aspect,
+                                                      camera->nearPlane, camera->farPlane) *
+                                    Mat4::view(eye.position(), eye.rotation());
+        const Vec3 eyePosition = eye.position();
+        const Vec3 lightDirection = light_.direction.normalized();
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glUseProgram(gpu.mesh.id);
+        glUniformMatrix4fv(gpu.mesh.viewProjection, 1, GL_FALSE, viewProjection.m.data());
+        glUniform3f(gpu.mesh.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
+        glUniform3f(gpu.mesh.lightColor, light_.color.r, light_.color.g, light_.color.b);
+        glUniform3f(gpu.mesh.ambient, light_.ambient.r, light_.ambient.g, light_.ambient.b);
+        glUniform3f(gpu.mesh.cameraPosition, eyePosition.x, eyePosition.y, eyePosition.z);
+        glUniform1i(gpu.mesh.texture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindSampler(0, gpu.meshSampler);
+
+        engine.findComponents(gpu.renderers);
+        for (MeshRenderer* renderer : gpu.renderers) {
+            if (!renderer->enabled() || !renderer->mesh || renderer->mesh->indices().empty()) {
+                continue;
+            }
+            const Transform& place = renderer->transform();
+            const Vec3 scale = place.lossyScale();
+            const Quat rotation = place.rotation();
+            const Mat4 model = Mat4::fromPose(place.position(), rotation, scale);
+            const std::array<float, 9> normals = normalMatrix(rotation, scale);
+            const Color tint = renderer->material.color;
+
+            Gpu::GpuMesh& mesh = gpu.meshFor(renderer->mesh);
+            glBindTexture(GL_TEXTURE_2D, gpu.textureFor(renderer->material.mainTexture.get()));
+            glUniformMatrix4fv(gpu.mesh.model, 1, GL_FALSE, model.m.data());
+            glUniformMatrix3fv(gpu.mesh.normalMatrix, 1, GL_FALSE, normals.data());
+            glUniform4f(gpu.mesh.color, tint.r, tint.g, tint.b, tint.a);
+            glBindVertexArray(mesh.vao);
+            glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.meshDraws;
+        }
+        glBindVertexArray(0);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    // 2. The UI canvas on top.
+    const UiDrawList* ui = uiSource_ ? uiSource_() : nullptr;
+    if (ui != nullptr && !ui->vertices.empty()) {
+        const CanvasFit fit =
+            CanvasFit::compute(static_cast<float>(size.width), static_cast<float>(size.height));
+        const float width = static_cast<float>(size.width);
+        const float height = static_cast<float>(size.height);
+        // Canvas pixels (y down) to clip space (y up) through the fitted rectangle.
+        const float scaleX = 2.0f * fit.scale / width;
+        const float scaleY = -2.0f * fit.scale / height;
+        const float offsetX = 2.0f * fit.left / width - 1.0f;
+        const float offsetY = 1.0f - 2.0f * fit.top / height;
+
+        gpu.reserveUi(ui->vertices.size());
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(ui->vertices.size() * sizeof(UiVertex)),
+                        ui->vertices.data());
+        glUseProgram(gpu.ui.id);
+        glUniform4f(gpu.ui.canvasToClip, scaleX, scaleY, offsetX, offsetY);
+        glUniform1i(gpu.ui.texture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindSampler(0, gpu.uiSampler);
+        glBindVertexArray(gpu.uiVao);
+        const std::size_t vertexCount = ui->vertices.size();
+        for (const UiDrawCommand& command : ui->commands) {
+            // A command that reaches past the list is the canvas's fault; draw what exists.
+            if (command.firstVertex >= vertexCount) {
+                continue;
+            }
+            const uint32_t count = std::min<uint32_t>(
+                command.vertexCount, static_cast<uint32_t>(vertexCount) - command.firstVertex);
+            const uint32_t quads = count / 4;
+            if (quads == 0) {
+                continue;
+            }
+            glBindTexture(GL_TEXTURE_2D, gpu.textureFor(command.texture));
+            glUniform1i(gpu.ui.fontAtlas, command.fontAtlas ? 1 : 0);
+            const std::size_t firstIndex = static_cast<std::size_t>(command.firstVertex / 4) * 6;
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
+            stats_.uiQuads += static_cast<int>(quads);
+        }
+        glBindVertexArray(0);
+    }
+    glBindSampler(0, 0);
+    gpu.evictUnused();
+}
+
+}  // namespace quenzo::engine

@@ -1,0 +1,78 @@
+// RendererGL: draws the scene and the UI canvas with OpenGL 3.3 core (GLSL ES 3.0 compatible).
+//
+// The window runner creates it once the window's context is current and hands it to
+// Engine::setRenderer; the Engine calls render() in every frame's render phase. A frame:
+//   1. the scene from the first active Camera (perspective, its transform; the camera looks
+//      along its local -z with +y up; the aspect is the window's), cleared to the camera's
+//      background colour. Every active, enabled MeshRenderer with a mesh is drawn lit by one
+//      directional light plus ambient, textured with its material's main texture (white when
+//      none) and tinted by the material colour. Back faces are culled.
+//   2. the UI draw list from the UI source on top, the 1080 x 1920 reference canvas scaled to
+//      fit the window and centred (see CanvasFit). Texture rows run top to bottom: uv (0, 0) is
+//      the first pixel. Font atlases are single-channel coverage: coverage is min(red, alpha),
+//      so an atlas stored grey-opaque or white-with-alpha reads the same.
+// It does not swap buffers: the runner presents after the frame, which lets a screenshot read
+// the finished picture first. GPU copies of meshes and textures are cached per object (textures
+// refreshed when their version changes) and dropped a while after their last use. The draw path
+// allocates nothing once the caches and buffers have grown. Main thread only (the GL thread).
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Renderer.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quenzo::engine {
+
+struct UiDrawList;
+
+class RendererGL final : public Renderer {
+public:
+    // The UI to draw this frame; null draws none.
+    using UiSource = std::function<const UiDrawList*()>;
+
+    struct Light {
+        Vec3 direction{-0.35f, -0.8f, -0.5f};  // where the light shines towards
+        Color color{1.0f, 0.97f, 0.92f, 1.0f};
+        Color ambient{0.42f, 0.44f, 0.5f, 1.0f};
+    };
+
+    // What the last frame drew, for benchmarks and tests.
+    struct FrameStats {
+        int meshDraws = 0;
+        int uiQuads = 0;
+    };
+
+    // A whole renderer (shaders compiled, buffers made) or the reason there is none. The GL
+    // context must be current on this thread and stay so while the renderer lives.
+    struct Created {
+        std::unique_ptr<RendererGL> renderer;
+        std::string error;
+    };
+    static Created create(const RenderSurface& surface);
+
+    ~RendererGL() override;
+    RendererGL(const RendererGL&) = delete;
+    RendererGL& operator=(const RendererGL&) = delete;
+
+    void render(Engine& engine) override;
+
+    void setUiSource(UiSource source) { uiSource_ = std::move(source); }
+    void setLight(const Light& light) { light_ = light; }
+    const FrameStats& lastFrame() const { return stats_; }
+
+private:
+    struct Gpu;
+    RendererGL(const RenderSurface& surface, std::unique_ptr<Gpu> gpu);
+
+    const RenderSurface& surface_;
+    std::unique_ptr<Gpu> gpu_;
+    UiSource uiSource_;
+    Light light_;
+    FrameStats stats_;
+};
+
+}  // namespace quenzo::engine

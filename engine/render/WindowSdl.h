@@ -1,0 +1,56 @@
+// WindowSdl: the desktop window with its OpenGL context, made with SDL2.
+//
+// The window runner creates one at start, before the renderer, and keeps it for the run; the
+// context is current on the creating thread from then on. Resizable, portrait 540 x 960 by
+// default, high-DPI aware (the drawable may be larger than the window). The runner calls
+// present() after each frame (and after a screenshot, which reads the undisplayed buffer).
+// Main thread only.
+#pragma once
+
+#include "engine/render/RenderSurface.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace quenzo::engine {
+
+class WindowSdl final : public RenderSurface {
+public:
+    struct Options {
+        std::string title = "Quenzo";
+        int width = 540;
+        int height = 960;
+        bool vsync = true;
+        // Hidden windows still draw; benchmarks and tests can keep them off the screen.
+        bool hidden = false;
+    };
+
+    // A whole window with a current GL 3.3 core context, or the reason there is none.
+    struct Created {
+        std::unique_ptr<WindowSdl> window;
+        std::string error;
+    };
+    static Created create(const Options& options);
+
+    ~WindowSdl() override;
+    WindowSdl(const WindowSdl&) = delete;
+    WindowSdl& operator=(const WindowSdl&) = delete;
+
+    PixelSize drawableSize() const override;
+    // The size in window points, the unit of mouse positions.
+    PixelSize windowSize() const;
+    // The refresh rate of the display the window is on; 60 when the display does not say.
+    int refreshRate() const;
+    // Shows what was drawn this frame.
+    void present();
+
+private:
+    WindowSdl(SDL_Window* window, void* context) : window_(window), context_(context) {}
+
+    SDL_Window* window_;
+    void* context_;
+};
+
+}  // namespace quenzo::engine

@@ -1,0 +1,108 @@
+#include "tests/app/QuenzoProcess.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenzo {
+namespace {
+
+using nlohmann::json;
+using test::readTrace;
+using test::runQuenzo;
+
+// Points SDL at a video driver that does not exist, for the children started while it lives.
+// (Merely hiding DISPLAY is not enough: SDL then falls back to drawing off screen.)
+class NoVideoDriver {
+public:
+    NoVideoDriver() {
+        if (const char* value = std::getenv("SDL_VIDEODRIVER")) {
+            saved_ = value;
+        }
+        setenv("SDL_VIDEODRIVER", "none", 1);
+    }
+    ~NoVideoDriver() {
+        if (saved_) {
+            setenv("SDL_VIDEODRIVER", saved_->c_str(), 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+        }
+    }
+    NoVideoDriver(const NoVideoDriver&) = delete;
+    NoVideoDriver& operator=(const NoVideoDriver&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+class WindowRunnerEndToEnd : public testing::Test {
+protected:
+    std::vector<std::string> window(std::vector<std::string> more) {
+        std::vector<std::string> arguments{"--data-dir", dataDir, "--trace", trace};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+
+    test::TempFolder home;
+    std::string dataDir = (home / "data").string();
+    std::string trace = (home / "trace.jsonl").string();
+    std::string shot = (home / "shot.png").string();
+};
+
+TEST_F(WindowRunnerEndToEnd, WhenNoWindowCanOpenTheRunFailsWithAClearMessage) {
+    NoVideoDriver noVideo;
+    const test::ProcessResult result = runQuenzo(home, window({}));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.errorOutput.find("cannot open a window"), std::string::npos)
+        << result.errorOutput;
+}
+
+// These open a real window; CI runs them under Xvfb.
+class WindowRunnerOnADisplay : public WindowRunnerEndToEnd {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no DISPLAY for a window";
+        }
+    }
+};
+
+TEST_F(WindowRunnerOnADisplay, SavesTheScreenshotAtItsTimeThenEndsAfterRunningTheScript) {
+    const std::string script = (home / "script.txt").string();
+    std::ofstream(script) << "0.1 pref WindowProbe int 7\n";
+
+    const test::ProcessResult result = runQuenzo(
+        home, window({"--scene", "Game", "--script", script, "--screenshot", shot, "--at", "0.4"}));
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
+    stbi_image_free(pixels);
+    EXPECT_EQ(width, 540);
+    EXPECT_EQ(height, 960);
+
+    const std::vector<json> lines = readTrace(trace);
+    ASSERT_FALSE(lines.empty());
+    const json& state = lines.back();
+    EXPECT_EQ(state["type"], "state");
+    EXPECT_EQ(state["prefs"]["WindowProbe"], 7) << "the script ran in the window";
+    EXPECT_GE(state["t"].get<double>(), 0.4);
+}
+
+TEST_F(WindowRunnerOnADisplay, AScreenshotThatCannotBeSavedFailsTheRun) {
+    const test::ProcessResult result = runQuenzo(
+        home, window({"--screenshot", (home / "missing" / "shot.png").string(), "--at", "0.1"}));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.errorOutput.find("could not write screenshot"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quenzo

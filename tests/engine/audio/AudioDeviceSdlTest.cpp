@@ -1,0 +1,110 @@
+#include "engine/audio/AudioDeviceSdl.h"
+
+#include "engine/audio/ClipSynth.h"
+#include "engine/core/Log.h"
+
+#include <SDL2/SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace quenzo::engine {
+namespace {
+
+// Chooses SDL's audio driver for one test and puts the old choice back afterwards.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* name) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) {
+            previous_ = old;
+        }
+        setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    ~AudioDriver() {
+        if (previous_) {
+            setenv("SDL_AUDIODRIVER", previous_->c_str(), 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    }
+    AudioDriver(const AudioDriver&) = delete;
+    AudioDriver& operator=(const AudioDriver&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+TEST(AudioDeviceSdl, WithoutASoundDriverTheFactoryFailsAndTheGameFallsBackToSilence) {
+    AudioDriver driver("none");
+    LogCapture log;
+
+    const auto created = AudioDeviceSdl::create();
+    EXPECT_FALSE(created.device);
+    EXPECT_FALSE(created.error.empty());
+
+    const auto device = AudioDeviceSdl::createOrNull();
+    ASSERT_NE(device, nullptr);
+    EXPECT_NE(dynamic_cast<NullAudioDevice*>(device.get()), nullptr);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "[audio] no sound output"));
+    device->playOnce(ClipSynth::hit(), 1.0f);  // harmless
+}
+
+class DummyDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto created = AudioDeviceSdl::create();
+        ASSERT_TRUE(created.device) << created.error;
+        device = std::move(created.device);
+    }
+
+    AudioDriver driver{"dummy"};
+    std::unique_ptr<AudioDeviceSdl> device;
+};
+
+TEST_F(DummyDevice, PlaysOneShotsOnFreeChannelsAndTheLoopOnItsOwn) {
+    device->playOnce(ClipSynth::successChime(), 1.0f);
+    device->playOnce(ClipSynth::hit(), 0.5f);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_EQ(Mix_Playing(0), 0) << "one-shots never take the music channel";
+
+    device->playLoop(ClipSynth::musicLoop(), 0.4f);
+    EXPECT_EQ(Mix_Playing(0), 1);
+    EXPECT_EQ(Mix_Volume(0, -1), 51);
+    device->setLoopVolume(1.0f);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+    device->stopLoop();
+    EXPECT_EQ(Mix_Playing(0), 0);
+}
+
+TEST_F(DummyDevice, TheGlobalPauseHoldsEverythingAndDropsNewOneShots) {
+    device->playLoop(ClipSynth::musicLoop(), 1.0f);
+    device->playOnce(ClipSynth::fail(), 1.0f);
+    device->setPaused(true);
+    EXPECT_EQ(Mix_Paused(-1), 2);
+
+    device->playOnce(ClipSynth::hit(), 1.0f);
+    EXPECT_EQ(Mix_Playing(-1), 2) << "a one-shot during the pause is dropped";
+
+    device->setPaused(false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+}
+
+TEST_F(DummyDevice, ALoopStartedDuringThePauseWaitsForTheResume) {
+    device->setPaused(true);
+    device->playLoop(ClipSynth::musicLoop(), 1.0f);
+    EXPECT_EQ(Mix_Paused(0), 1);
+    device->setPaused(false);
+    EXPECT_EQ(Mix_Paused(0), 0);
+    EXPECT_EQ(Mix_Playing(0), 1);
+}
+
+TEST_F(DummyDevice, IgnoresMissingAndEmptyClips) {
+    device->playOnce(nullptr, 1.0f);
+    device->playLoop(std::make_shared<const AudioClip>("silence", std::vector<int16_t>{}), 1.0f);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+}  // namespace
+}  // namespace quenzo::engine

@@ -1,0 +1,163 @@
+#include "engine/render/RendererGL.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/WindowSdl.h"
+#include "engine/ui/UiDrawList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace quenzo::engine {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Pixel {
+    int r, g, b;
+};
+
+// Draws a small scene in a real window; needs a display (Xvfb on CI), so it skips without one.
+class RendererGLWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no DISPLAY for a GL window";
+        }
+        WindowSdl::Options options;
+        options.width = 270;
+        options.height = 480;
+        options.vsync = false;
+        auto createdWindow = WindowSdl::create(options);
+        ASSERT_TRUE(createdWindow.window) << createdWindow.error;
+        window = std::move(createdWindow.window);
+        auto createdRenderer = RendererGL::create(*window);
+        ASSERT_TRUE(createdRenderer.renderer) << createdRenderer.error;
+        renderer = std::move(createdRenderer.renderer);
+        renderer->setUiSource([this] { return &ui; });
+        engine.setRenderer(renderer.get());
+
+        SceneObject& eye = engine.createObject("Main Camera");
+        camera = &eye.addComponent<Camera>();
+        camera->background = {0.0f, 0.0f, 1.0f, 1.0f};
+        eye.transform().setPosition({0, 0, 5});
+
+        SceneObject& cube = engine.createObject("cube");
+        box = &cube.addComponent<MeshRenderer>();
+        box->mesh = Mesh::box({2, 2, 2});
+        box->material.color = {1.0f, 0.1f, 0.1f, 1.0f};
+    }
+
+    void TearDown() override { engine.setRenderer(nullptr); }
+
+    Pixel drawAndRead(float xFraction, float yFraction) {
+        engine.frame(kFrame);
+        image = Screenshot::readFramebuffer(window->drawableSize());
+        return at(xFraction, yFraction);
+    }
+
+    Pixel at(float xFraction, float yFraction) const {
+        const int x = static_cast<int>(xFraction * static_cast<float>(image.width - 1));
+        const int y = static_cast<int>(yFraction * static_cast<float>(image.height - 1));
+        const uint8_t* p = &image.rgba[static_cast<std::size_t>((y * image.width + x) * 4)];
+        return {p[0], p[1], p[2]};
+    }
+
+    void addQuad(float left, float top, float right, float bottom, uint8_t r, uint8_t g, uint8_t b,
+                 const Texture* texture = nullptr, bool fontAtlas = false) {
+        const auto first = static_cast<uint32_t>(ui.vertices.size());
+        for (const Vec2 corner :
+             {Vec2{left, top}, Vec2{right, top}, Vec2{right, bottom}, Vec2{left, bottom}}) {
+            UiVertex vertex;
+            vertex.position = corner;
+            vertex.r = r;
+            vertex.g = g;
+            vertex.b = b;
+            vertex.uv = {(corner.x - left) / (right - left), (corner.y - top) / (bottom - top)};
+            ui.vertices.push_back(vertex);
+        }
+        ui.commands.push_back({texture, fontAtlas, first, 4});
+    }
+
+    Engine engine;
+    std::unique_ptr<WindowSdl> window;
+    std::unique_ptr<RendererGL> renderer;
+    UiDrawList ui;
+    Camera* camera = nullptr;
+    MeshRenderer* box = nullptr;
+    RgbaImage image;
+};
+
+TEST_F(RendererGLWindow, DrawsTheLitTintedMeshInFrontOfTheCameraBackground) {
+    const Pixel centre = drawAndRead(0.5f, 0.5f);
+    EXPECT_GT(centre.r, 120);
+    EXPECT_GT(centre.r, centre.g + 60);
+    EXPECT_GT(centre.r, centre.b + 60);
+    const Pixel corner = at(0.02f, 0.98f);
+    EXPECT_LT(corner.r, 10);
+    EXPECT_GT(corner.b, 245);
+    EXPECT_EQ(renderer->lastFrame().meshDraws, 1);
+}
+
+TEST_F(RendererGLWindow, SkipsDisabledRenderersAndInactiveObjects) {
+    box->setEnabled(false);
+    EXPECT_GT(drawAndRead(0.5f, 0.5f).b, 245);
+    box->setEnabled(true);
+    box->sceneObject().setActive(false);
+    EXPECT_GT(drawAndRead(0.5f, 0.5f).b, 245);
+    EXPECT_EQ(renderer->lastFrame().meshDraws, 0);
+}
+
+TEST_F(RendererGLWindow, ReuploadsATextureWhenItsPixelsChange) {
+    auto texture = std::make_shared<Texture>("swatch", 1, 1, std::vector<uint8_t>{0, 255, 0, 255});
+    box->material.mainTexture = texture;
+    box->material.color = Color::white();
+    const Pixel green = drawAndRead(0.5f, 0.5f);
+    EXPECT_GT(green.g, green.r + 60);
+
+    texture->setPixels({255, 255, 0, 255});
+    const Pixel yellow = drawAndRead(0.5f, 0.5f);
+    EXPECT_GT(yellow.r, 120);
+    EXPECT_GT(yellow.g, 120);
+    EXPECT_LT(yellow.b, yellow.r - 60);
+}
+
+TEST_F(RendererGLWindow, DrawsTheCanvasOnTopScaledToTheWindow) {
+    // The canvas's top-left tenth in each direction, in reference pixels.
+    addQuad(0, 0, 108, 192, 0, 255, 0);
+    const Pixel inside = drawAndRead(0.05f, 0.05f);
+    EXPECT_GT(inside.g, 245);
+    EXPECT_LT(inside.b, 10);
+    EXPECT_GT(at(0.15f, 0.15f).b, 245) << "the quad reaches past its tenth";
+    EXPECT_EQ(renderer->lastFrame().uiQuads, 1);
+}
+
+TEST_F(RendererGLWindow, ReadsFontAtlasCoverageAndTintsItWithTheVertexColour) {
+    // Left half covered, right half empty; coverage in red and alpha alike.
+    Texture atlas("atlas", 2, 1, {255, 255, 255, 255, 0, 0, 0, 0});
+    addQuad(0, 0, 1080, 1920, 255, 255, 0, &atlas, true);
+    const Pixel covered = drawAndRead(0.1f, 0.5f);
+    EXPECT_GT(covered.r, 245);
+    EXPECT_GT(covered.g, 245);
+    EXPECT_LT(covered.b, 10);
+    const Pixel empty = at(0.9f, 0.02f);
+    EXPECT_GT(empty.b, 245);
+    EXPECT_LT(empty.r, 10);
+}
+
+TEST_F(RendererGLWindow, DrawsOnlyTheUiWhenThereIsNoCamera) {
+    engine.destroy(camera->sceneObject());
+    engine.frame(kFrame);
+    addQuad(0, 0, 1080, 1920, 200, 100, 50);
+    const Pixel filled = drawAndRead(0.5f, 0.5f);
+    EXPECT_NEAR(filled.r, 200, 2);
+    EXPECT_NEAR(filled.g, 100, 2);
+    EXPECT_EQ(renderer->lastFrame().meshDraws, 0);
+}
+
+}  // namespace
+}  // namespace quenzo::engine
