@@ -8,6 +8,7 @@
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClientCurl.h"
 #include "engine/system/System.h"
+#include "engine/ui/Font.h"
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
 #include "platform/local/LocalServices.h"
@@ -107,6 +108,7 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
     engine.addEndOfFrameHook([&store] { store.flush(); });
 
     const Settings& settings = Settings::current();
+    engine::Font::setDefaultPath(settings.fontPath);
     engine::System& system = engine::System::instance();
     system.setRunMode(options.headless ? engine::RunMode::Headless : engine::RunMode::Window);
     system.setDataFolder(*dataFolder);

@@ -9,7 +9,9 @@
 #include "engine/audio/AudioDeviceSdl.h"
 #include "engine/core/Engine.h"
 #include "engine/input/SdlEventSource.h"
+#include "engine/render/RendererGL.h"
 #include "engine/system/System.h"
+#include "engine/ui/Canvas.h"
 #include "platform/local/LocalServices.h"
 
 #include <iostream>
@@ -60,6 +62,11 @@ int main(int argc, char** argv) {
         if (hooks.homeKey) {
             hooks.homeKey();
         }
+    });
+    engine::UiDrawList canvasDrawList;
+    window.runner->renderer().setUiSource([&session, &canvasDrawList] {
+        engine::Canvas::buildDrawList(session.engine(), canvasDrawList);
+        return &canvasDrawList;
     });
     session.engine().setAudioDevice(engine::AudioDeviceSdl::createOrNull());
     session.run(*window.runner);

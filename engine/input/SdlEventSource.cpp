@@ -130,6 +130,10 @@ void SdlEventSource::handleWindowEvent(const SDL_Event& event, Engine& engine) {
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!minimised_) {
                 minimised_ = true;
+                // Minimising is how a desktop player leaves, as the Home key is on a phone.
+                if (homeKeyHandler_) {
+                    homeKeyHandler_();
+                }
                 engine.sendPause(true);
             }
             break;

@@ -35,7 +35,8 @@ public:
 
     // The player closed the window; the runner ends the run.
     bool quitRequested() const { return quitRequested_; }
-    // Called when the Home key goes down (the host bridge's home-key flag listens here).
+    // Called when the player leaves: the Home key goes down or the window is minimised (the host
+    // bridge's home-key flag listens here).
     void setHomeKeyHandler(std::function<void()> handler) { homeKeyHandler_ = std::move(handler); }
 
 private:
