@@ -4,6 +4,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/RunHooks.h"
 #include "app/Session.h"
+#include "app/ToastOverlay.h"
 #include "app/WallClock.h"
 #include "app/WindowRunner.h"
 #include "engine/audio/AudioDeviceSdl.h"
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
             hooks.homeKey();
         }
     });
+    ToastOverlay& toast = ToastOverlay::create(session.engine());
+    session.services().host().setToastDrawer(
+        [&toast](const std::string& text, int length) { toast.show(text, length); });
     engine::UiDrawList canvasDrawList;
     window.runner->renderer().setUiSource([&session, &canvasDrawList] {
         engine::Canvas::buildDrawList(session.engine(), canvasDrawList);
