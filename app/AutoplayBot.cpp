@@ -91,7 +91,9 @@ void AutoplayBot::pump() {
     const double frame = engine_.time().deltaTime();
     const double secondsToClosest = framesToClosest * frame;
     if (error_ < 0.0) {
-        if (secondsToClosest >= 0.0 && secondsToClosest <= -error_ + frame / 2.0) {
+        // The closest point falls between frames or exactly on one: a pass that is less than
+        // half a frame behind still counts, so an error smaller than a frame is never missed.
+        if (secondsToClosest >= -frame / 2.0 && secondsToClosest <= -error_ + frame / 2.0) {
             tap();
         }
         return;

@@ -2,6 +2,8 @@
 
 #include "app/Options.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
 #include "gameplay/GameManager.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
@@ -15,6 +17,14 @@ RunState currentGameState() {
         state.score = game->score;
         state.gameOver = game->isGameOver;
         state.ringsPlaced = game->count;
+        const engine::SceneObject* panel = game->GameOverPanel.get();
+        state.resultsShown = panel != nullptr && panel->activeInHierarchy();
+        if (const engine::Text* best = game->BestScoreText.get()) {
+            state.highScoreText = best->text();
+        }
+        if (const engine::Text* current = game->CurrentScoreText.get()) {
+            state.scoreText = current->text();
+        }
     }
     return state;
 }

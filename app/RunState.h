@@ -4,6 +4,8 @@
 // every figure reads zero.
 #pragma once
 
+#include <string>
+
 namespace quenzo {
 
 struct RunState {
@@ -11,6 +13,10 @@ struct RunState {
     int best = 0;
     bool gameOver = false;
     int ringsPlaced = 0;
+    // The results panel as the player sees it: shown or not, and its two score labels.
+    bool resultsShown = false;
+    std::string highScoreText;
+    std::string scoreText;
 };
 
 }  // namespace quenzo

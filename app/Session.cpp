@@ -154,6 +154,10 @@ void Session::writeStateLine() {
                                                  {"best", state.best},
                                                  {"game_over", state.gameOver},
                                                  {"rings_placed", state.ringsPlaced},
+                                                 {"results",
+                                                  {{"shown", state.resultsShown},
+                                                   {"high_score_text", state.highScoreText},
+                                                   {"score_text", state.scoreText}}},
                                                  {"frames", engine_->time().frameCount()},
                                                  {"prefs", store_->allValues()},
                                              });

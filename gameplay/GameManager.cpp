@@ -16,6 +16,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -332,7 +333,7 @@ void GameManager::spawnNewRing() {
     }
     lastRing = pooledObjects[static_cast<std::size_t>(s)];
     s += 1;
-    scaleRing -= 0.0001f;
+    scaleRing = std::max(scaleRingFloor, scaleRing - 0.0001f);
     if (SceneObject* marker = gameOverObject.get()) {
         AssignRingPosAndQuad(marker->transform().position());
     }

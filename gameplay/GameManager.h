@@ -63,8 +63,13 @@ public:
     engine::Template pooledObject;  // what the ring pool is filled with
 
     // ---- Tuning ----------------------------------------------------------------------------
-    // Uniform scale of each placed ring; lowered by 0.0001 per spawned ring.
+    // Uniform scale of each placed ring; lowered by 0.0001 per spawned ring down to
+    // scaleRingFloor.
     float scaleRing = 1.0f;
+    // The smallest ring scale. Left to shrink, rings would stop passing around the stick near
+    // 6 500 points and vanish at 10 000; at 0.7 (reached at 3 000 points) the play scene's ring
+    // hole still leaves the stick a clearance as wide as the stick's own radius.
+    float scaleRingFloor = 0.7f;
     // Rings spawned in this game; picks the ring texture and the stick height.
     int count = 0;
     int pooledAmount = 20;

@@ -39,6 +39,11 @@ using Geometry = GameGeometry;
 // the same, so the stick grows by that thickness over its local height.
 constexpr float kRingThickness = 2.0f * Geometry::ringMinorRadius;
 constexpr float kScaleStick = kRingThickness / Geometry::stickLocalHeight;
+static_assert((Geometry::ringMajorRadius - Geometry::ringMinorRadius) *
+                          Geometry::smallestRingScale -
+                      Geometry::stickRadius >=
+                  Geometry::stickRadius,
+              "the smallest ring must still clear the stick by the stick's radius");
 // Rings wander from the eleventh point on.
 constexpr int kAiEnableCount = 10;
 // Few box segments per ring tube: stacked rings cost little to simulate.
@@ -334,6 +339,7 @@ void buildGameScene(Engine& engine) {
     controller.collisionPlane = floorTrigger;
     controller.scaleStick = kScaleStick;
     controller.aiEnableCount = kAiEnableCount;
+    controller.scaleRingFloor = Geometry::smallestRingScale;
     controllerObject.addComponent<ObjectPoolScript>().pooledObject = controller.pooledObject;
 
     addButton(engine, results, "ReplayButton", "Replay",

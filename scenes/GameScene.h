@@ -24,6 +24,9 @@ struct GameGeometry {
     static constexpr float ringMinorRadius = 0.1725f;
     // A ring whose centre is closer than this to the stick's axis falls around it untouched.
     static constexpr float landingClearance = ringMajorRadius - ringMinorRadius - stickRadius;
+    // Rings shrink as the game goes on, down to this scale: the hole still clears the stick by
+    // about the stick's radius, so a ring the bot aims at the axis still passes untouched.
+    static constexpr float smallestRingScale = 0.7f;
 };
 
 void buildGameScene(engine::Engine& engine);

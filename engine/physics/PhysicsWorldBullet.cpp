@@ -13,7 +13,8 @@ namespace quenzo::engine {
 namespace {
 
 constexpr float kGravity = 9.81f;
-// Below these speeds (m/s, rad/s) for Bullet's deactivation time (2 s) a body falls asleep.
+// Below these speeds (m/s, rad/s) for this long a body falls asleep.
+constexpr float kDeactivationSeconds = 0.3f;
 constexpr float kSleepLinearSpeed = 0.3f;
 constexpr float kSleepAngularSpeed = 0.5f;
 constexpr float kAngularDamping = 0.05f;
@@ -190,6 +191,7 @@ PhysicsWorldBullet::PhysicsWorldBullet(Engine& engine)
       dispatcher_(&configuration_),
       world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
     world_.setGravity(btVector3(0, -kGravity, 0));
+    gDeactivationTime = kDeactivationSeconds;
     world_.getSolverInfo().m_numIterations = kSolverIterations;
     // Sleeping and static objects do not move; their bounds are refreshed when we move them.
     world_.setForceUpdateAllAabbs(false);
@@ -586,15 +588,14 @@ void PhysicsWorldBullet::applyBodySettings(BodyRecord& record) {
         body.setMassProps(0, btVector3(0, 0, 0));
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setCollisionFlags(flags);
-        body.forceActivationState(DISABLE_DEACTIVATION);
+        // An awake kinematic body wakes every body touching it in every step, so a stack resting
+        // on a floor could never sleep; it sleeps like any other body and a move wakes it.
+        body.forceActivationState(ACTIVE_TAG);
     } else {
         btVector3 inertia(0, 0, 0);
         body.getCollisionShape()->calculateLocalInertia(component.mass(), inertia);
         body.setCollisionFlags(flags);
         body.setMassProps(component.mass(), inertia);
-        if (body.getActivationState() == DISABLE_DEACTIVATION) {
-            body.forceActivationState(ACTIVE_TAG);
-        }
     }
     body.updateInertiaTensor();
 
@@ -701,8 +702,8 @@ void PhysicsWorldBullet::detectTeleports() {
         record->body->setWorldTransform(toBullet(position, rotation));
         if (!record->component->isKinematic()) {
             record->body->setInterpolationWorldTransform(record->body->getWorldTransform());
-            record->body->activate(true);
         }
+        record->body->activate(true);
         record->writtenPosition = position;
         record->writtenRotation = rotation;
     }

@@ -70,6 +70,28 @@ TEST_F(GameScene, FirstLandingKeepsTheStickAtHalfAndPlacesEntryZeroAboveTheMarke
     EXPECT_FLOAT_EQ(game().lastStick->transform().localScale().y, 0.5f + game().scaleStick);
 }
 
+TEST_F(GameScene, RingsShrinkWithEverySpawnDownToAFloorThatStillClearsTheStick) {
+    startAiming();
+    struct Checkpoint {
+        int score;
+        float scale;
+    };
+    const Checkpoint checkpoints[] = {{1, 0.9999f}, {1000, 0.9f}, {2999, 0.7001f},
+                                      {3000, 0.7f}, {3001, 0.7f}, {10000, 0.7f}};
+    for (const Checkpoint& checkpoint : checkpoints) {
+        while (game().score < checkpoint.score) {
+            land();
+        }
+        SCOPED_TRACE("score " + std::to_string(checkpoint.score));
+        EXPECT_NEAR(game().scaleRing, checkpoint.scale, 2e-4f);
+        EXPECT_NEAR(game().lastRing->transform().localScale().x, checkpoint.scale, 2e-4f);
+    }
+    EXPECT_EQ(game().scaleRing, GameGeometry::smallestRingScale);
+    const float hole = (GameGeometry::ringMajorRadius - GameGeometry::ringMinorRadius) *
+                       game().lastRing->transform().localScale().x;
+    EXPECT_GE(hole - GameGeometry::stickRadius, GameGeometry::stickRadius);
+}
+
 TEST_F(GameScene, SpawnNewRingRefusesWhileTheRingIsHeldOrTheGameIsOver) {
     startAiming();
     game().spawnNewRing();
