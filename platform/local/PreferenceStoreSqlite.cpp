@@ -25,8 +25,8 @@ constexpr int kSchemaVersion = 1;
 // Every SQLite database file starts with these 16 bytes, the terminating NUL included.
 constexpr char kDatabaseHeader[] = "SQLite format 3";
 // Only another process holding the file makes SQLite wait; keep a frame's hitch short.
-constexpr int kBusyTimeoutMs = 2000;
-constexpr int kBusyOpenAttempts = 10;
+constexpr int kBusyTimeoutMs = 250;
+constexpr int kBusyOpenAttempts = 4;
 // Companion files SQLite keeps beside the store; they belong to it when it is moved aside.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
