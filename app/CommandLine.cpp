@@ -55,6 +55,8 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
                    ->check(kFinite & CLI::NonNegativeNumber);
     screenshot->needs(at);
     at->needs(screenshot);
+    auto* frameTimes = app.add_option("--frame-times", options.frameTimesFile,
+                                      "Window mode: write every frame's time to this file");
 
     try {
         app.parse(argc, argv);
@@ -71,6 +73,9 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     }
     if (options.headless && options.screenshotFile) {
         return {std::nullopt, kUsageError, "--screenshot needs a window; drop --headless"};
+    }
+    if (options.headless && frameTimes->count() > 0) {
+        return {std::nullopt, kUsageError, "--frame-times needs a window; drop --headless"};
     }
     return {std::move(options), 0, {}};
 }

@@ -41,6 +41,11 @@ struct Options {
     // Window mode: save what the window shows at this real time.
     std::optional<std::filesystem::path> screenshotFile;
     std::optional<double> screenshotAtSeconds;
+
+    // Window mode: write each frame's end (Unix seconds) and its working time (ms, without the
+    // wait for the next refresh) to this file when the run ends, for the benchmarks. A window
+    // run also stops after --frames N when given.
+    std::optional<std::filesystem::path> frameTimesFile;
 };
 
 }  // namespace quenzo

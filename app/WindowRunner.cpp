@@ -4,6 +4,7 @@
 #include "app/WallClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EventSource.h"
+#include "engine/core/Log.h"
 #include "engine/input/SdlEventSource.h"
 #include "engine/render/RendererGL.h"
 #include "engine/render/Screenshot.h"
@@ -12,6 +13,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 
 namespace quenzo {
 
@@ -52,6 +55,12 @@ WindowRunner::Created WindowRunner::create(const Options& options, WallClock& cl
         runner->screenshotFile_ = options.screenshotFile;
         runner->screenshotAtSeconds_ = options.screenshotAtSeconds.value_or(0.0);
     }
+    runner->frameLimit_ = options.frames;
+    if (options.frameTimesFile) {
+        runner->frameTimesFile_ = options.frameTimesFile;
+        // An hour at 60 frames a second before the list ever grows during the run.
+        runner->frameTimes_.reserve(60 * 3600);
+    }
     return {std::move(runner), {}};
 }
 
@@ -85,7 +94,15 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
             shotTaken = true;
         }
         window_->present();
-        if (shotTaken || events_->quitRequested() || (stopRequested && stopRequested())) {
+        if (frameTimesFile_) {
+            const double unixNow =
+                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                    .count();
+            frameTimes_.push_back({unixNow, (clock_.now() - frameStart) * 1000.0});
+        }
+        const bool framesDone = frameLimit_ && engine.time().frameCount() >= *frameLimit_;
+        if (shotTaken || framesDone || events_->quitRequested() ||
+            (stopRequested && stopRequested())) {
             break;
         }
 
@@ -98,6 +115,21 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
 
     engine.setRenderer(nullptr);
     engine.setEventSource(script);
+    writeFrameTimes();
+}
+
+void WindowRunner::writeFrameTimes() const {
+    if (!frameTimesFile_) {
+        return;
+    }
+    std::ofstream out(*frameTimesFile_);
+    out << "end_unix_seconds work_ms\n";
+    for (const FrameTime& frame : frameTimes_) {
+        out << fmt::format("{:.6f} {:.4f}\n", frame.endUnixSeconds, frame.workMilliseconds);
+    }
+    if (!out) {
+        engine::Log::error("[app] could not write frame times to {}", frameTimesFile_->string());
+    }
 }
 
 }  // namespace quenzo

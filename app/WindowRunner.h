@@ -7,7 +7,9 @@
 // player), so a script can tap a window run too. Each frame takes the real time since the last;
 // frames are paced to the display's refresh when vsync does not do it. The run ends when the
 // window is closed, when `stopRequested` reads true, or right after the screenshot asked for by
-// --screenshot FILE --at SECONDS (real time since start) is saved. Main thread.
+// --screenshot FILE --at SECONDS (real time since start) is saved, or after --frames N. With
+// --frame-times FILE it keeps every frame's end and working time in memory (reserved up front)
+// and writes them when the run ends. Main thread.
 #pragma once
 
 #include "app/Runner.h"
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quenzo {
 
@@ -60,6 +63,15 @@ private:
     std::optional<std::filesystem::path> screenshotFile_;
     double screenshotAtSeconds_ = 0.0;
     bool screenshotFailed_ = false;
+    std::optional<uint64_t> frameLimit_;
+
+    struct FrameTime {
+        double endUnixSeconds;
+        double workMilliseconds;
+    };
+    void writeFrameTimes() const;
+    std::optional<std::filesystem::path> frameTimesFile_;
+    std::vector<FrameTime> frameTimes_;
 };
 
 }  // namespace quenzo

@@ -1,26 +1,29 @@
 #include "scenes/GameScene.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipSynth.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ProceduralTextures.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "gameplay/BottonCollider.h"
 #include "gameplay/ConstantWorldScale.h"
 #include "gameplay/GameManager.h"
-#include "gameplay/GameStartsInLoadingScreen.h"
 #include "gameplay/InsideCollider.h"
 #include "gameplay/MovePingPong.h"
 #include "gameplay/ObjectPoolScript.h"
 #include "gameplay/PlaneCollision.h"
 #include "gameplay/TopStick.h"
+#include "scenes/GameSceneUi.h"
 
 #include <array>
-#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace quenzo {
@@ -77,48 +80,48 @@ constexpr std::array<Vec3, 6> kDirections = {{
     {kDiagonal, 0.0f, -kDiagonal},
 }};
 
-// ---- Assets made in code ---------------------------------------------------------------------
+// ---- Look ------------------------------------------------------------------------------------
 
-engine::AudioClipPtr makeTone(std::string name, float frequency, int samples) {
-    std::vector<int16_t> data(static_cast<std::size_t>(samples));
-    for (int i = 0; i < samples; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(engine::AudioClip::kSampleRate);
-        const float fade = 1.0f - static_cast<float>(i) / static_cast<float>(samples);
-        data[static_cast<std::size_t>(i)] =
-            static_cast<int16_t>(std::sin(2.0f * engine::kPi * frequency * t) * 12000.0f * fade);
+// The camera stands in front of the stick, a little above the hovering ring, looking down at
+// the stack so the ring in play (which swings up to about 3 units off the axis) and the top of
+// the stack stay in view on a portrait window. The game lifts it as the stack grows.
+constexpr Vec3 kCameraPosition{0.0f, 6.0f, 12.5f};
+constexpr float kCameraPitchDegrees = -16.0f;
+constexpr float kCameraFieldOfView = 52.0f;
+
+constexpr engine::Color kStickColor{0.98f, 0.96f, 0.92f, 1.0f};
+// A faint glassy floor: the background shows through, and the stack still has ground to stand on.
+constexpr engine::Color kFloorColor{1.0f, 1.0f, 1.0f, 0.22f};
+
+// Meshes and pictures made once per scene build and shared by every ring.
+struct Assets {
+    std::shared_ptr<const engine::Mesh> ring =
+        engine::Mesh::torus(Geometry::ringMajorRadius, Geometry::ringMinorRadius);
+    std::shared_ptr<const engine::Mesh> stick =
+        engine::Mesh::cylinder(Geometry::stickRadius / 2.0f, Geometry::stickLocalHeight);
+    std::shared_ptr<const engine::Mesh> floor = engine::Mesh::plane(kFloorExtent, kFloorExtent);
+    std::vector<engine::TexturePtr> ringTextures = makeRingTextures();
+    engine::AudioClipPtr success = engine::ClipSynth::successChime();
+    engine::AudioClipPtr hit = engine::ClipSynth::hit();
+    engine::AudioClipPtr fail = engine::ClipSynth::fail();
+
+    static std::vector<engine::TexturePtr> makeRingTextures() {
+        std::vector<engine::TexturePtr> textures;
+        for (int i = 0; i < engine::ProceduralTextures::kRingTextureCount; ++i) {
+            textures.push_back(engine::ProceduralTextures::ring(i));
+        }
+        return textures;
     }
-    return std::make_shared<engine::AudioClip>(std::move(name), std::move(data));
-}
-
-engine::TexturePtr makeSolidTexture(std::string name, uint8_t r, uint8_t g, uint8_t b) {
-    constexpr int kSize = 4;
-    std::vector<uint8_t> rgba;
-    rgba.reserve(kSize * kSize * 4);
-    for (int i = 0; i < kSize * kSize; ++i) {
-        rgba.insert(rgba.end(), {r, g, b, 255});
-    }
-    return std::make_shared<engine::Texture>(std::move(name), kSize, kSize, std::move(rgba));
-}
-
-std::vector<engine::TexturePtr> makeRingTextures() {
-    return {
-        makeSolidTexture("RingRed", 230, 57, 70),      makeSolidTexture("RingOrange", 244, 162, 97),
-        makeSolidTexture("RingYellow", 233, 196, 106), makeSolidTexture("RingGreen", 42, 157, 143),
-        makeSolidTexture("RingBlue", 69, 123, 157),    makeSolidTexture("RingPurple", 131, 56, 236),
-    };
-}
-
-struct Sounds {
-    engine::AudioClipPtr success = makeTone("Fall_SuccessSound", 880.0f, 600);
-    engine::AudioClipPtr hit = makeTone("HitSound", 440.0f, 400);
-    engine::AudioClipPtr fail = makeTone("Fall_FailSound", 220.0f, 800);
 };
 
 // ---- Rings -----------------------------------------------------------------------------------
 
 // What every ring shares: the visible tube ("Mesh", named "Ring") and its upper side.
-void addRingBody(Engine& engine, SceneObject& root, const engine::TexturePtr& texture) {
-    root.addComponent<engine::MeshRenderer>().material.mainTexture = texture;
+void addRingBody(Engine& engine, SceneObject& root, const engine::TexturePtr& texture,
+                 const Assets& assets) {
+    auto& renderer = root.addComponent<engine::MeshRenderer>();
+    renderer.mesh = assets.ring;
+    renderer.material.mainTexture = texture;
 
     SceneObject& tube = engine.createObject("Ring", &root);
     tube.setTag("Mesh");
@@ -133,9 +136,9 @@ void addRingBody(Engine& engine, SceneObject& root, const engine::TexturePtr& te
     topCollider.setCenter({0.0f, Geometry::ringMinorRadius - kContactTubeMinorRadius, 0.0f});
 }
 
-void buildPlayRing(SceneObject& root, const engine::TexturePtr& texture, const Sounds& sounds) {
+void buildPlayRing(SceneObject& root, const engine::TexturePtr& texture, const Assets& assets) {
     Engine& engine = root.engine();
-    addRingBody(engine, root, texture);
+    addRingBody(engine, root, texture, assets);
 
     auto& motion = root.addComponent<MovePingPong>();
     motion.dir1 = kDirections[0];
@@ -152,7 +155,7 @@ void buildPlayRing(SceneObject& root, const engine::TexturePtr& texture, const S
     bottomTrigger.setTrigger(true);
     bottomTrigger.setDimensions(Geometry::ringMajorRadius, kContactTubeMinorRadius, kRingSegments);
     bottomTrigger.setCenter({0.0f, -Geometry::ringMinorRadius, 0.0f});
-    bottom.addComponent<BottonCollider>().Fall_SuccessSound = sounds.success;
+    bottom.addComponent<BottonCollider>().Fall_SuccessSound = assets.success;
 
     SceneObject& inside = engine.createObject("InsideCollider", &root);
     inside.setTag("InsideCollider");
@@ -162,10 +165,10 @@ void buildPlayRing(SceneObject& root, const engine::TexturePtr& texture, const S
     inside.addComponent<InsideCollider>();
 }
 
-SceneObject& buildStaticRing(Engine& engine, std::string name, float height) {
+SceneObject& buildStaticRing(Engine& engine, std::string name, float height, const Assets& assets) {
     SceneObject& ring = engine.createObject(std::move(name));
     ring.transform().setPosition({0.0f, height, 0.0f});
-    addRingBody(engine, ring, nullptr);
+    addRingBody(engine, ring, nullptr, assets);
     return ring;
 }
 
@@ -176,11 +179,16 @@ struct Stick {
     SceneObject* marker;
 };
 
-Stick buildStick(Engine& engine, const Sounds& sounds) {
+Stick buildStick(Engine& engine, const Assets& assets) {
     SceneObject& stick = engine.createObject("Stick");
     stick.setTag("stick");
     stick.transform().setLocalScale({2.0f, Geometry::stickStartScaleY, 2.0f});
-    stick.addComponent<engine::MeshRenderer>();
+    // The cylinder mesh is centred; the stick's pivot is its base.
+    SceneObject& look = engine.createObject("StickMesh", &stick);
+    look.transform().setLocalPosition({0.0f, Geometry::stickLocalHeight / 2.0f, 0.0f});
+    auto& renderer = look.addComponent<engine::MeshRenderer>();
+    renderer.mesh = assets.stick;
+    renderer.material.color = kStickColor;
     auto& body = stick.addComponent<engine::CylinderCollider>();
     body.setDimensions(Geometry::stickRadius / 2.0f, Geometry::stickLocalHeight);
     body.setCenter({0.0f, Geometry::stickLocalHeight / 2.0f, 0.0f});
@@ -195,13 +203,15 @@ Stick buildStick(Engine& engine, const Sounds& sounds) {
     cap.setTrigger(true);
     cap.setDimensions(Geometry::stickRadius, kTopCapHeight);
     cap.setCenter({0.0f, kTopCapRise, 0.0f});
-    top.addComponent<TopStick>().HitSound = sounds.hit;
+    top.addComponent<TopStick>().HitSound = assets.hit;
     return {&stick, &marker};
 }
 
-SceneObject& buildFloorPlane(Engine& engine, std::string name, bool active) {
+SceneObject& buildFloorPlane(Engine& engine, std::string name, bool active, const Assets& assets) {
     SceneObject& plane = engine.createObject(std::move(name));
-    plane.addComponent<engine::MeshRenderer>();
+    auto& renderer = plane.addComponent<engine::MeshRenderer>();
+    renderer.mesh = assets.floor;
+    renderer.material.color = kFloorColor;
     auto& body = plane.addComponent<engine::RigidBody>();
     body.setKinematic(true);
     body.setUseGravity(false);
@@ -212,7 +222,7 @@ SceneObject& buildFloorPlane(Engine& engine, std::string name, bool active) {
     return plane;
 }
 
-SceneObject& buildFloorTrigger(Engine& engine, const Sounds& sounds) {
+SceneObject& buildFloorTrigger(Engine& engine, const Assets& assets) {
     SceneObject& floor = engine.createObject("collisionPlane");
     floor.transform().setPosition({0.0f, -0.5f, 0.0f});
     const float half = kFloorExtent / 2.0f;
@@ -231,25 +241,11 @@ SceneObject& buildFloorTrigger(Engine& engine, const Sounds& sounds) {
         trigger.setSize(size);
         trigger.setCenter(centre);
     }
-    floor.addComponent<PlaneCollision>().Fall_FailSound = sounds.fail;
+    floor.addComponent<PlaneCollision>().Fall_FailSound = assets.fail;
     return floor;
 }
 
-// ---- Play view -------------------------------------------------------------------------------
-
-engine::Text& addLabel(Engine& engine, SceneObject& parent, std::string name, std::string text) {
-    SceneObject& object = engine.createObject(std::move(name), &parent);
-    auto& label = object.addComponent<engine::Text>();
-    label.setText(std::move(text));
-    return label;
-}
-
-void addButton(Engine& engine, SceneObject& parent, std::string name, std::string caption,
-               std::function<void()> action) {
-    SceneObject& object = engine.createObject(std::move(name), &parent);
-    object.addComponent<engine::Text>().setText(std::move(caption));
-    object.addComponent<engine::Button>().addClickAction(std::move(action));
-}
+// ---- Buttons -------------------------------------------------------------------------------
 
 // Runs `call` on the controller if it still exists when the button is pressed.
 std::function<void()> onController(GameManager& controller,
@@ -265,74 +261,53 @@ std::function<void()> onController(GameManager& controller,
 }  // namespace
 
 void buildGameScene(Engine& engine) {
-    const Sounds sounds;
-    const std::vector<engine::TexturePtr> textures = makeRingTextures();
+    const auto assets = std::make_shared<const Assets>();
 
     SceneObject& camera = engine.createObject("Main Camera");
-    camera.transform().setPosition({0.0f, 4.6f, -9.0f});
-    camera.transform().setLocalRotation(engine::Quat::fromEulerDegrees({12.0f, 0.0f, 0.0f}));
-    camera.addComponent<engine::Camera>();
+    camera.transform().setPosition(kCameraPosition);
+    camera.transform().setLocalRotation(
+        engine::Quat::fromEulerDegrees({kCameraPitchDegrees, 0.0f, 0.0f}));
+    camera.addComponent<engine::Camera>().fieldOfViewDegrees = kCameraFieldOfView;
 
-    const Stick stick = buildStick(engine, sounds);
-    SceneObject& ring1 = buildStaticRing(engine, "staticRing1", kRingThickness * 0.5f);
-    SceneObject& ring2 = buildStaticRing(engine, "staticRing2", kRingThickness * 1.5f);
-    SceneObject& ring3 = buildStaticRing(engine, "staticRing3", kRingThickness * 2.5f);
-    SceneObject& plane = buildFloorPlane(engine, "planeTemplate", true);
-    SceneObject& plane2 = buildFloorPlane(engine, "planeTemplate2", false);
-    SceneObject& floorTrigger = buildFloorTrigger(engine, sounds);
+    const Stick stick = buildStick(engine, *assets);
+    SceneObject& ring1 = buildStaticRing(engine, "staticRing1", kRingThickness * 0.5f, *assets);
+    SceneObject& ring2 = buildStaticRing(engine, "staticRing2", kRingThickness * 1.5f, *assets);
+    SceneObject& ring3 = buildStaticRing(engine, "staticRing3", kRingThickness * 2.5f, *assets);
+    SceneObject& plane = buildFloorPlane(engine, "planeTemplate", true, *assets);
+    SceneObject& plane2 = buildFloorPlane(engine, "planeTemplate2", false, *assets);
+    SceneObject& floorTrigger = buildFloorTrigger(engine, *assets);
 
     SceneObject& audio = engine.createObject("GameAudioSource");
     auto& audioSource = audio.addComponent<engine::AudioSource>();
 
     // The play view. The results panel is both of the controller's panel references, so a
     // continue (which hides one of them) clears the results off the play view.
-    SceneObject& canvas = engine.createObject("Canvas");
-    engine::Text& score = addLabel(engine, canvas, "scoreText", "0");
-
-    SceneObject& results = engine.createObject("GameOverPanel", &canvas);
-    SceneObject& backdrop = engine.createObject("BlackTransferentPanel", &results);
-    engine::Text& best = addLabel(engine, results, "BestScoreText", "High Score : 0");
-    engine::Text& current = addLabel(engine, results, "CurrentScoreText", "Score : 0");
-    SceneObject& scrollview = engine.createObject("GameOverScrollview", &results);
-
-    SceneObject& rateUs = engine.createObject("rateUs", &canvas);
-    addLabel(engine, rateUs, "RateUsText", "Enjoying the game? Rate us!");
-
-    SceneObject& countdownScreen = engine.createObject("gameStartsIn", &canvas);
-    SceneObject& loading = engine.createObject("loadingStarts", &countdownScreen);
-    addLabel(engine, loading, "GameStartsInText", "Game starts in");
-    engine::Text& digits = addLabel(engine, loading, "countDown", "3");
-    auto& countdown = countdownScreen.addComponent<GameStartsInLoadingScreen>();
-    countdown.countDown = digits;
-    countdown.loadingStarts = loading;
-
-    SceneObject& watchVideo = engine.createObject("watchVideo", &canvas);
-    addLabel(engine, watchVideo, "WatchVideoText", "Watch a video to continue");
+    const GameSceneUi ui = buildGameSceneUi(engine);
 
     SceneObject& controllerObject = engine.createObject("GameManager");
     auto& controller = controllerObject.addComponent<GameManager>();
-    controller.RingTemplate = engine::Template(
-        "RingTemplate",
-        [textures, sounds](SceneObject& root) { buildPlayRing(root, textures[0], sounds); });
-    controller.pooledObject = engine::Template(
-        "pooledObject",
-        [textures, sounds](SceneObject& root) { buildPlayRing(root, textures[1], sounds); });
+    controller.RingTemplate = engine::Template("RingTemplate", [assets](SceneObject& root) {
+        buildPlayRing(root, assets->ringTextures[0], *assets);
+    });
+    controller.pooledObject = engine::Template("pooledObject", [assets](SceneObject& root) {
+        buildPlayRing(root, assets->ringTextures[1], *assets);
+    });
     controller.lastStick = stick.stick;
     controller.gameOverObject = stick.marker;
-    controller.textureArray = textures;
+    controller.textureArray = assets->ringTextures;
     controller.staticRing1 = ring1;
     controller.staticRing2 = ring2;
     controller.staticRing3 = ring3;
-    controller.scoreText = score;
-    controller.BestScoreText = best;
-    controller.CurrentScoreText = current;
-    controller.GameOverPanel = results;
-    controller.BlackTransferentPanel = backdrop;
-    controller.GameOverScrollview = scrollview;
-    controller.gameOverPanel = results;
-    controller.rateUs = rateUs;
-    controller.gameStartsIn = countdownScreen;
-    controller.watchVideo = watchVideo;
+    controller.scoreText = *ui.scoreText;
+    controller.BestScoreText = *ui.bestScoreText;
+    controller.CurrentScoreText = *ui.currentScoreText;
+    controller.GameOverPanel = *ui.gameOverPanel;
+    controller.BlackTransferentPanel = *ui.blackTransferentPanel;
+    controller.GameOverScrollview = *ui.gameOverScrollview;
+    controller.gameOverPanel = *ui.gameOverPanel;
+    controller.rateUs = *ui.rateUs;
+    controller.gameStartsIn = *ui.gameStartsIn;
+    controller.watchVideo = *ui.watchVideo;
     controller.GameAudioSource = audioSource;
     controller.planeTemplate = plane;
     controller.planeTemplate2 = plane2;
@@ -342,22 +317,18 @@ void buildGameScene(Engine& engine) {
     controller.scaleRingFloor = Geometry::smallestRingScale;
     controllerObject.addComponent<ObjectPoolScript>().pooledObject = controller.pooledObject;
 
-    addButton(engine, results, "ReplayButton", "Replay",
-              onController(controller, [](GameManager& game) { game.CloseGameOver(2); }));
-    addButton(engine, results, "MenuButton", "Menu",
-              onController(controller, [](GameManager& game) { game.CloseGameOver(1); }));
-    addButton(engine, results, "RateUsButton", "Rate us",
-              onController(controller, [](GameManager& game) { game.ShowRateUs(); }));
-    addButton(engine, results, "ContinueButton", "Continue",
-              onController(controller, [](GameManager& game) { game.ShowContinuePanel(); }));
-    addButton(engine, rateUs, "CloseRateUsButton", "Close",
-              onController(controller, [](GameManager& game) { game.CloseRateUsPanel(); }));
-    addButton(engine, watchVideo, "WatchVideoButton", "Watch video",
-              onController(controller, [](GameManager& game) { game.ClickOnWatchVideo(); }));
-
-    results.setActive(false);
-    rateUs.setActive(false);
-    watchVideo.setActive(false);
+    ui.replayButton->addClickAction(
+        onController(controller, [](GameManager& game) { game.CloseGameOver(2); }));
+    ui.menuButton->addClickAction(
+        onController(controller, [](GameManager& game) { game.CloseGameOver(1); }));
+    ui.rateUsButton->addClickAction(
+        onController(controller, [](GameManager& game) { game.ShowRateUs(); }));
+    ui.continueButton->addClickAction(
+        onController(controller, [](GameManager& game) { game.ShowContinuePanel(); }));
+    ui.closeRateUsButton->addClickAction(
+        onController(controller, [](GameManager& game) { game.CloseRateUsPanel(); }));
+    ui.watchVideoButton->addClickAction(
+        onController(controller, [](GameManager& game) { game.ClickOnWatchVideo(); }));
 }
 
 }  // namespace quenzo

@@ -124,6 +124,28 @@ TexturePtr ProceduralTextures::background(int index) {
     });
 }
 
+TexturePtr ProceduralTextures::roundedRect(int width, int height, float radius) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const float halfWidth = static_cast<float>(width) * 0.5f;
+    const float halfHeight = static_cast<float>(height) * 0.5f;
+    radius = std::clamp(radius, 0.0f, std::min(halfWidth, halfHeight));
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(width * height * 4), 255);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Signed distance to the rounded outline, in pixels (negative inside).
+            const float px =
+                std::abs(static_cast<float>(x) + 0.5f - halfWidth) - (halfWidth - radius);
+            const float py =
+                std::abs(static_cast<float>(y) + 0.5f - halfHeight) - (halfHeight - radius);
+            const float outside = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f));
+            const float distance = outside + std::min(std::max(px, py), 0.0f) - radius;
+            rgba[static_cast<std::size_t>((y * width + x) * 4 + 3)] = toByte(0.5f - distance);
+        }
+    }
+    return std::make_shared<Texture>("RoundedRect", width, height, std::move(rgba));
+}
+
 TexturePtr ProceduralTextures::white() {
     return paint("White", 4, 4, [](float, float) { return Rgb{1.0f, 1.0f, 1.0f}; });
 }

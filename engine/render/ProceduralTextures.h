@@ -21,6 +21,11 @@ public:
     static constexpr int kBackgroundCount = 2;
     static TexturePtr background(int index);
 
+    // White with rounded corners (alpha 0 outside, edges smoothed over one pixel), for panels
+    // and buttons: paint it at the aspect of the rectangle it will cover, since an Image
+    // stretches its texture. A radius of half the shorter side gives a pill or a disc.
+    static TexturePtr roundedRect(int width, int height, float radius);
+
     // Plain opaque white, for untextured materials and images.
     static TexturePtr white();
 };

@@ -519,7 +519,6 @@ void RendererGL::render(Engine& engine) {
     }
     glViewport(0, 0, size.width, size.height);
 
-    // 1. The scene.
     Camera* camera = engine.findComponent<Camera>();
     const Color background = camera != nullptr ? camera->background : Color::black();
     glClearColor(background.r, background.g, background.b, 1.0f);
@@ -530,6 +529,19 @@ void RendererGL::render(Engine& engine) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
+    // 1. Backdrop canvases, under everything the scene draws (depth is not written).
+    const UiDrawList* ui = uiSource_ ? uiSource_() : nullptr;
+    if (ui != nullptr && !ui->vertices.empty()) {
+        gpu.reserveUi(ui->vertices.size());
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(ui->vertices.size() * sizeof(UiVertex)),
+                        ui->vertices.data());
+        drawUi(*ui, 0, ui->underSceneCommands, size);
+    } else {
+        ui = nullptr;
+    }
+
+    // 2. The scene.
     if (camera != nullptr) {
         const Transform& eye = camera->transform();
         const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
@@ -579,52 +591,58 @@ void RendererGL::render(Engine& engine) {
         glDisable(GL_DEPTH_TEST);
     }
 
-    // 2. The UI canvas on top.
-    const UiDrawList* ui = uiSource_ ? uiSource_() : nullptr;
-    if (ui != nullptr && !ui->vertices.empty()) {
-        const CanvasFit fit =
-            CanvasFit::compute(static_cast<float>(size.width), static_cast<float>(size.height));
-        const float width = static_cast<float>(size.width);
-        const float height = static_cast<float>(size.height);
-        // Canvas pixels (y down) to clip space (y up) through the fitted rectangle.
-        const float scaleX = 2.0f * fit.scale / width;
-        const float scaleY = -2.0f * fit.scale / height;
-        const float offsetX = 2.0f * fit.left / width - 1.0f;
-        const float offsetY = 1.0f - 2.0f * fit.top / height;
-
-        gpu.reserveUi(ui->vertices.size());
-        glBufferSubData(GL_ARRAY_BUFFER, 0,
-                        static_cast<GLsizeiptr>(ui->vertices.size() * sizeof(UiVertex)),
-                        ui->vertices.data());
-        glUseProgram(gpu.ui.id);
-        glUniform4f(gpu.ui.canvasToClip, scaleX, scaleY, offsetX, offsetY);
-        glUniform1i(gpu.ui.texture, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindSampler(0, gpu.uiSampler);
-        glBindVertexArray(gpu.uiVao);
-        const std::size_t vertexCount = ui->vertices.size();
-        for (const UiDrawCommand& command : ui->commands) {
-            // A command that reaches past the list is the canvas's fault; draw what exists.
-            if (command.firstVertex >= vertexCount) {
-                continue;
-            }
-            const uint32_t count = std::min<uint32_t>(
-                command.vertexCount, static_cast<uint32_t>(vertexCount) - command.firstVertex);
-            const uint32_t quads = count / 4;
-            if (quads == 0) {
-                continue;
-            }
-            glBindTexture(GL_TEXTURE_2D, gpu.textureFor(command.texture));
-            glUniform1i(gpu.ui.fontAtlas, command.fontAtlas ? 1 : 0);
-            const std::size_t firstIndex = static_cast<std::size_t>(command.firstVertex / 4) * 6;
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
-            stats_.uiQuads += static_cast<int>(quads);
-        }
-        glBindVertexArray(0);
+    // 3. The rest of the UI canvas on top.
+    if (ui != nullptr) {
+        drawUi(*ui, ui->underSceneCommands, ui->commands.size(), size);
     }
     glBindSampler(0, 0);
     gpu.evictUnused();
+}
+
+void RendererGL::drawUi(const UiDrawList& ui, std::size_t firstCommand, std::size_t endCommand,
+                        PixelSize size) {
+    endCommand = std::min(endCommand, ui.commands.size());
+    if (firstCommand >= endCommand) {
+        return;
+    }
+    Gpu& gpu = *gpu_;
+    const CanvasFit fit =
+        CanvasFit::compute(static_cast<float>(size.width), static_cast<float>(size.height));
+    const float width = static_cast<float>(size.width);
+    const float height = static_cast<float>(size.height);
+    // Canvas pixels (y down) to clip space (y up) through the fitted rectangle.
+    const float scaleX = 2.0f * fit.scale / width;
+    const float scaleY = -2.0f * fit.scale / height;
+    const float offsetX = 2.0f * fit.left / width - 1.0f;
+    const float offsetY = 1.0f - 2.0f * fit.top / height;
+
+    glUseProgram(gpu.ui.id);
+    glUniform4f(gpu.ui.canvasToClip, scaleX, scaleY, offsetX, offsetY);
+    glUniform1i(gpu.ui.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, gpu.uiSampler);
+    glBindVertexArray(gpu.uiVao);
+    const std::size_t vertexCount = ui.vertices.size();
+    for (std::size_t index = firstCommand; index < endCommand; ++index) {
+        const UiDrawCommand& command = ui.commands[index];
+        // A command that reaches past the list is the canvas's fault; draw what exists.
+        if (command.firstVertex >= vertexCount) {
+            continue;
+        }
+        const uint32_t count = std::min<uint32_t>(
+            command.vertexCount, static_cast<uint32_t>(vertexCount) - command.firstVertex);
+        const uint32_t quads = count / 4;
+        if (quads == 0) {
+            continue;
+        }
+        glBindTexture(GL_TEXTURE_2D, gpu.textureFor(command.texture));
+        glUniform1i(gpu.ui.fontAtlas, command.fontAtlas ? 1 : 0);
+        const std::size_t firstIndex = static_cast<std::size_t>(command.firstVertex / 4) * 6;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
+        stats_.uiQuads += static_cast<int>(quads);
+    }
+    glBindVertexArray(0);
 }
 
 }  // namespace quenzo::engine

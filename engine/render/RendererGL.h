@@ -7,7 +7,8 @@
 //      background colour. Every active, enabled MeshRenderer with a mesh is drawn lit by one
 //      directional light plus ambient, textured with its material's main texture (white when
 //      none) and tinted by the material colour. Back faces are culled.
-//   2. the UI draw list from the UI source on top, the 1080 x 1920 reference canvas scaled to
+//   2. the rest of the UI draw list from the UI source on top, the 1080 x 1920 reference canvas
+//   scaled to
 //      fit the window and centred (see CanvasFit). Texture rows run top to bottom: uv (0, 0) is
 //      the first pixel. Font atlases are single-channel coverage: coverage is min(red, alpha),
 //      so an atlas stored grey-opaque or white-with-alpha reads the same.
@@ -66,6 +67,9 @@ public:
 
 private:
     struct Gpu;
+    // Draws commands [firstCommand, endCommand) of the list already in the UI buffers.
+    void drawUi(const UiDrawList& ui, std::size_t firstCommand, std::size_t endCommand,
+                PixelSize size);
     RendererGL(const RenderSurface& surface, std::unique_ptr<Gpu> gpu);
 
     const RenderSurface& surface_;

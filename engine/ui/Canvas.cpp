@@ -140,7 +140,9 @@ void Canvas::markPointerHandled(Engine& engine) {
 
 void Canvas::buildDrawList(Engine& engine, UiDrawList& out) {
     out.clear();
-    auto visit = [&out](SceneObject& object, const Node& node) {
+    // Commands never merge across the line between backdrops and the canvases over the scene.
+    std::size_t firstMergeable = 0;
+    auto visit = [&out, &firstMergeable](SceneObject& object, const Node& node) {
         auto* graphic = object.getComponent<Graphic>();
         if (graphic == nullptr || !graphic->isActiveAndEnabled() || node.alpha <= 0.0f) {
             return;
@@ -160,14 +162,29 @@ void Canvas::buildDrawList(Engine& engine, UiDrawList& out) {
             vertex.a = scaleAlpha(vertex.a, node.alpha);
             out.vertices.push_back(vertex);
         }
-        if (!out.commands.empty() && out.commands.back().texture == texture &&
+        if (out.commands.size() > firstMergeable && out.commands.back().texture == texture &&
             out.commands.back().fontAtlas == fontAtlas) {
             out.commands.back().vertexCount += count;
         } else {
             out.commands.push_back({texture, fontAtlas, first, count});
         }
     };
-    walkCanvases(engine, visit);
+    bool overScene = false;
+    for (const Ref<Canvas>& entry : registry().canvases) {
+        Canvas* canvas = entry.get();
+        if (canvas == nullptr || &canvas->engine() != &engine || !canvas->isActiveAndEnabled()) {
+            continue;
+        }
+        if (!overScene && canvas->sortingOrder >= 0) {
+            overScene = true;
+            out.underSceneCommands = out.commands.size();
+            firstMergeable = out.commands.size();
+        }
+        walk(canvas->sceneObject(), rootNode(*canvas), visit);
+    }
+    if (!overScene) {
+        out.underSceneCommands = out.commands.size();
+    }
 }
 
 bool Canvas::dispatchPointer(Engine& engine, Vec2 canvasFraction) {

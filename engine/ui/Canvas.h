@@ -4,7 +4,9 @@
 // its rectangle, which always spans the whole reference canvas. The renderer scales the canvas
 // to the window (see the renderer's canvas fit), so layout never depends on the window's size.
 // Several canvases draw in sortingOrder (higher on top; equal orders in the order they were
-// enabled); within a canvas, parents draw before children and children in order.
+// enabled); within a canvas, parents draw before children and children in order. A canvas with
+// a negative sortingOrder is a backdrop: the renderer draws it before the 3D scene, so the scene
+// stands in front of it (an animated background); the others draw over the scene.
 //
 // Each frame:
 //   - the renderer's UI source calls buildDrawList(engine, list) in the render phase;
@@ -29,6 +31,7 @@ public:
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float kReferenceHeight = 1920.0f;
 
+    // Read when the canvas is enabled: set it before then.
     int sortingOrder = 0;
 
     // The canvas rectangle in its own space (centred on the origin, y up).

@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,10 +40,14 @@ struct UiDrawCommand {
 struct UiDrawList {
     std::vector<UiVertex> vertices;
     std::vector<UiDrawCommand> commands;
+    // The leading commands that come from canvases with a negative sortingOrder: backdrops the
+    // renderer draws before the 3D scene instead of over it.
+    std::size_t underSceneCommands = 0;
 
     void clear() {
         vertices.clear();
         commands.clear();
+        underSceneCommands = 0;
     }
 };
 

@@ -111,5 +111,25 @@ TEST(ProceduralTextures, WhiteIsOpaqueWhite) {
     }
 }
 
+TEST(ProceduralTextures, RoundedRectsAreSolidInsideAndClearPastTheirCorners) {
+    const TexturePtr card = ProceduralTextures::roundedRect(120, 40, 10.0f);
+    ASSERT_EQ(card->rgba().size(), 120u * 40u * 4u);
+    auto alpha = [&](int x, int y) {
+        return card->rgba()[static_cast<std::size_t>((y * 120 + x) * 4 + 3)];
+    };
+    EXPECT_EQ(alpha(60, 20), 255) << "centre";
+    EXPECT_EQ(alpha(60, 0), 255) << "middle of the top edge";
+    EXPECT_EQ(alpha(0, 20), 255) << "middle of the left edge";
+    EXPECT_EQ(alpha(0, 0), 0) << "top-left corner";
+    EXPECT_EQ(alpha(119, 39), 0) << "bottom-right corner";
+    EXPECT_EQ(card->rgba()[0], 255) << "colour stays white where alpha is 0, so edges never darken";
+}
+
+TEST(ProceduralTextures, ARoundedRectRadiusBeyondHalfTheShorterSideGivesAPill) {
+    const TexturePtr clamped = ProceduralTextures::roundedRect(64, 32, 500.0f);
+    const TexturePtr pill = ProceduralTextures::roundedRect(64, 32, 16.0f);
+    EXPECT_EQ(clamped->rgba(), pill->rgba());
+}
+
 }  // namespace
 }  // namespace quenzo::engine

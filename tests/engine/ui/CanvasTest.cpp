@@ -121,6 +121,26 @@ TEST(UiDrawList, QuadsOfOneTextureShareACommandInDrawOrder) {
     EXPECT_EQ(list.vertices.size(), 12u);
 }
 
+TEST(UiDrawList, BackdropCanvasesComeFirstAndNeverShareACommandWithTheRest) {
+    UiTestScene scene;
+    scene.add("front", {10, 10}).addComponent<Image>();
+    SceneObject& backdrop = scene.engine.createObject("Backdrop");
+    // The order counts from when the canvas is enabled.
+    backdrop.setActive(false);
+    backdrop.addComponent<RectTransform>();
+    backdrop.addComponent<Canvas>().sortingOrder = -1;
+    scene.add("behind", {10, 10}, {0.5f, 0.5f}, {}, &backdrop).addComponent<Image>();
+    backdrop.setActive(true);
+    UiDrawList list = scene.draw();
+    ASSERT_EQ(list.commands.size(), 2u) << "same texture, but one is under the scene";
+    EXPECT_EQ(list.underSceneCommands, 1u);
+    EXPECT_EQ(list.commands[0].firstVertex, 0u);
+    EXPECT_EQ(list.commands[1].firstVertex, 4u);
+
+    backdrop.setActive(false);
+    EXPECT_EQ(scene.draw().underSceneCommands, 0u) << "without a backdrop everything is on top";
+}
+
 class UiButtonTest : public ::testing::Test {
 protected:
     UiButtonTest() {

@@ -1,0 +1,181 @@
+// The play scene in a real window on a virtual display with software GL: the frame times of a
+// bot game, and the cold start of `quenzo --scene Game` to its first drawn frame. Both run the
+// built binary (QUENZO_BINARY, set by ./dev bench) on an Xvfb of their own, and are skipped
+// without either.
+#include "tests/app/VirtualDisplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace quenzo {
+namespace {
+
+struct FrameTime {
+    double endUnixSeconds = 0;
+    double workMilliseconds = 0;
+};
+
+double unixNow() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+class WindowRun {
+public:
+    // Null (with the reason in `why`) when there is no binary or no virtual display.
+    static std::unique_ptr<WindowRun> prepare(std::string& why) {
+        const char* binary = std::getenv("QUENZO_BINARY");
+        if (binary == nullptr || !std::filesystem::exists(binary)) {
+            why = "set QUENZO_BINARY to the built quenzo (./dev bench does)";
+            return nullptr;
+        }
+        auto display = test::VirtualDisplay::start(540, 960);
+        if (!display) {
+            why = "no Xvfb to open a window on";
+            return nullptr;
+        }
+        return std::unique_ptr<WindowRun>(new WindowRun(binary, std::move(display)));
+    }
+
+    ~WindowRun() { std::filesystem::remove_all(folder_); }
+
+    // Runs the play scene in a window for `frames` frames and returns every frame's time.
+    std::vector<FrameTime> run(uint64_t frames, bool autoplay) {
+        std::filesystem::remove_all(folder_ / "data");
+        const std::string times = (folder_ / "frames.txt").string();
+        std::vector<std::string> store{binary_,
+                                       "--scene",
+                                       "Game",
+                                       "--seed",
+                                       "1",
+                                       "--data-dir",
+                                       (folder_ / "data").string(),
+                                       "--frames",
+                                       std::to_string(frames),
+                                       "--frame-times",
+                                       times};
+        if (autoplay) {
+            store.emplace_back("--autoplay");
+        }
+        std::vector<char*> argv;
+        for (std::string& argument : store) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        started_ = unixNow();
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            return {};
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        std::vector<FrameTime> result;
+        std::ifstream in(times);
+        std::string line;
+        std::getline(in, line);  // the header
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            FrameTime frame;
+            if (fields >> frame.endUnixSeconds >> frame.workMilliseconds) {
+                result.push_back(frame);
+            }
+        }
+        return result;
+    }
+
+    // When the last run was started, in Unix seconds.
+    double started() const { return started_; }
+
+private:
+    WindowRun(std::string binary, std::unique_ptr<test::VirtualDisplay> display)
+        : binary_(std::move(binary)), display_(std::move(display)) {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("quenzo-window-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+    }
+
+    std::string binary_;
+    std::unique_ptr<test::VirtualDisplay> display_;
+    std::filesystem::path folder_;
+    double started_ = 0;
+};
+
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    return values[index];
+}
+
+// 1 000 frames of a bot game after a second of warm-up (shaders, first uploads, pool rings).
+void WindowFrameOfABotGame(benchmark::State& state) {
+    constexpr uint64_t kWarmUp = 60;
+    constexpr uint64_t kMeasured = 1000;
+    std::string why;
+    auto window = WindowRun::prepare(why);
+    if (!window) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const std::vector<FrameTime> frames = window->run(kWarmUp + kMeasured, true);
+        if (frames.size() < kWarmUp + kMeasured) {
+            state.SkipWithError("the window run drew too few frames");
+            return;
+        }
+        std::vector<double> work;
+        for (std::size_t i = kWarmUp; i < frames.size(); ++i) {
+            work.push_back(frames[i].workMilliseconds);
+        }
+        const double median = percentile(work, 0.5);
+        state.SetIterationTime(median / 1000.0);
+        state.counters["median_ms"] = median;
+        state.counters["p99_ms"] = percentile(work, 0.99);
+    }
+}
+BENCHMARK(WindowFrameOfABotGame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// From starting the process to the end of its first drawn frame (window open, scene built,
+// drawn and presented).
+void ColdStartToFirstFrame(benchmark::State& state) {
+    std::string why;
+    auto window = WindowRun::prepare(why);
+    if (!window) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const std::vector<FrameTime> frames = window->run(1, false);
+        if (frames.empty()) {
+            state.SkipWithError("the window run drew no frame");
+            return;
+        }
+        const double seconds = frames.front().endUnixSeconds - window->started();
+        state.SetIterationTime(seconds);
+        state.counters["first_frame_ms"] = seconds * 1000.0;
+    }
+}
+BENCHMARK(ColdStartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quenzo

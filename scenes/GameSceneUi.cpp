@@ -1,0 +1,269 @@
+#include "scenes/GameSceneUi.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/ProceduralTextures.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "frontend/UIGradient.h"
+#include "frontend/UITextGradient.h"
+#include "gameplay/CanvasImageAnimate.h"
+#include "gameplay/GameStartsInLoadingScreen.h"
+
+#include <string>
+
+namespace quenzo {
+
+using engine::Color;
+using engine::Engine;
+using engine::SceneObject;
+using engine::Vec2;
+
+namespace {
+
+// ---- Look ------------------------------------------------------------------------------------
+
+// A few colours used everywhere, so the screens read as one game.
+constexpr Color kInk{0.16f, 0.17f, 0.27f, 1.0f};
+constexpr Color kSoftInk{0.40f, 0.43f, 0.56f, 1.0f};
+constexpr Color kCoral{1.0f, 0.36f, 0.40f, 1.0f};
+constexpr Color kCoralLight{1.0f, 0.55f, 0.45f, 1.0f};
+constexpr Color kTeal{0.10f, 0.70f, 0.62f, 1.0f};
+constexpr Color kTealLight{0.30f, 0.85f, 0.70f, 1.0f};
+constexpr Color kSun{1.0f, 0.72f, 0.16f, 1.0f};
+constexpr Color kSlate{0.38f, 0.44f, 0.60f, 1.0f};
+constexpr Color kCard{1.0f, 1.0f, 1.0f, 0.97f};
+constexpr Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
+
+// The background drifts between these tints (they multiply its gradient picture).
+const std::vector<Color> kBackgroundTints = {
+    {1.0f, 1.0f, 1.0f, 1.0f},   {1.0f, 0.86f, 0.90f, 1.0f}, {0.84f, 0.92f, 1.0f, 1.0f},
+    {0.88f, 1.0f, 0.92f, 1.0f}, {0.95f, 0.88f, 1.0f, 1.0f},
+};
+
+// Rounded textures are painted at a quarter of the canvas size they cover: crisp enough once
+// scaled to a phone, and small.
+constexpr float kTextureScale = 0.25f;
+
+engine::TexturePtr roundedFor(Vec2 size, float radius) {
+    return engine::ProceduralTextures::roundedRect(static_cast<int>(size.x * kTextureScale),
+                                                   static_cast<int>(size.y * kTextureScale),
+                                                   radius * kTextureScale);
+}
+
+// ---- Building blocks -------------------------------------------------------------------------
+
+SceneObject& uiObject(Engine& engine, std::string name, SceneObject& parent) {
+    SceneObject& object = engine.createObject(std::move(name), &parent);
+    object.addComponent<engine::RectTransform>();
+    return object;
+}
+
+SceneObject& fullScreen(Engine& engine, std::string name, SceneObject& parent) {
+    SceneObject& object = uiObject(engine, std::move(name), parent);
+    object.getComponent<engine::RectTransform>()->stretchToParent();
+    return object;
+}
+
+// Centred horizontally, `fromTop` canvas pixels from the parent's top edge to its own centre.
+void placeFromTop(SceneObject& object, float fromTop, Vec2 size, float x = 0.0f) {
+    object.getComponent<engine::RectTransform>()->place({0.5f, 1.0f}, {x, -fromTop}, size);
+}
+
+engine::Image& addImage(SceneObject& object, Color color, engine::TexturePtr texture = nullptr) {
+    auto& image = object.addComponent<engine::Image>();
+    image.color = color;
+    image.setTexture(std::move(texture));
+    return image;
+}
+
+// A full-screen translucent black that dims what is under it and takes the taps meant for it.
+SceneObject& addShade(Engine& engine, std::string name, SceneObject& parent) {
+    SceneObject& shade = fullScreen(engine, std::move(name), parent);
+    addImage(shade, kShade);
+    return shade;
+}
+
+// A white rounded card centred `fromTop` below the canvas's top edge.
+SceneObject& addCard(Engine& engine, std::string name, SceneObject& parent, float fromTop,
+                     Vec2 size) {
+    SceneObject& card = uiObject(engine, std::move(name), parent);
+    placeFromTop(card, fromTop, size);
+    addImage(card, kCard, roundedFor(size, 56.0f));
+    return card;
+}
+
+engine::Text& addLabel(Engine& engine, SceneObject& parent, std::string name, std::string text,
+                       float fontSize, Color color, float fromTop, Vec2 size) {
+    SceneObject& object = uiObject(engine, std::move(name), parent);
+    placeFromTop(object, fromTop, size);
+    auto& label = object.addComponent<engine::Text>();
+    label.setText(std::move(text));
+    label.setFontSize(fontSize);
+    label.color = color;
+    label.raycastTarget = false;
+    return label;
+}
+
+// A pill with a white caption and a soft top-to-bottom sheen, pressed darker while held.
+engine::Button& addButton(Engine& engine, SceneObject& parent, std::string name,
+                          std::string caption, Color face, Color sheen, float fromTop, Vec2 size,
+                          float x = 0.0f) {
+    SceneObject& object = uiObject(engine, std::move(name), parent);
+    placeFromTop(object, fromTop, size, x);
+    engine::Image& image = addImage(object, Color::white(), roundedFor(size, size.y * 0.5f));
+    auto& gradient = object.addComponent<UIGradient>();
+    gradient.m_color1 = sheen;
+    gradient.m_color2 = face;
+    auto& button = object.addComponent<engine::Button>();
+    button.targetGraphic = image;
+
+    SceneObject& label = fullScreen(engine, "Label", object);
+    auto& text = label.addComponent<engine::Text>();
+    text.setText(std::move(caption));
+    text.setFontSize(size.y * 0.42f);
+    text.raycastTarget = false;
+    return button;
+}
+
+// ---- Screens ---------------------------------------------------------------------------------
+
+void buildBackground(Engine& engine) {
+    SceneObject& root = engine.createObject("BackgroundCanvas");
+    root.addComponent<engine::RectTransform>();
+    root.addComponent<engine::Canvas>().sortingOrder = -1;
+    SceneObject& picture = fullScreen(engine, "BgImage", root);
+    engine::Image& image =
+        addImage(picture, Color::white(), engine::ProceduralTextures::background(0));
+    image.raycastTarget = false;
+
+    auto& animate = root.addComponent<CanvasImageAnimate>();
+    animate.BgImage = image;
+    for (int i = 0; i < engine::ProceduralTextures::kBackgroundCount; ++i) {
+        animate.gradients.push_back(engine::ProceduralTextures::background(i));
+    }
+    animate.colors = kBackgroundTints;
+}
+
+engine::Text& buildScore(Engine& engine, SceneObject& canvas) {
+    engine::Text& score =
+        addLabel(engine, canvas, "scoreText", "0", 230.0f, Color::white(), 250.0f, {900, 280});
+    auto& gradient = score.sceneObject().addComponent<UITextGradient>();
+    gradient.m_color1 = Color::white();
+    gradient.m_color2 = {1.0f, 0.90f, 0.70f, 1.0f};
+    return score;
+}
+
+SceneObject& buildCountdown(Engine& engine, SceneObject& canvas) {
+    SceneObject& screen = fullScreen(engine, "gameStartsIn", canvas);
+    SceneObject& loading = fullScreen(engine, "loadingStarts", screen);
+
+    SceneObject& disc = uiObject(engine, "CountDownDisc", loading);
+    placeFromTop(disc, 640.0f, {300, 300});
+    addImage(disc, {0.10f, 0.10f, 0.22f, 0.45f}, roundedFor({300, 300}, 150.0f)).raycastTarget =
+        false;
+
+    addLabel(engine, loading, "GameStartsInText", "Game starts in", 64.0f, Color::white(), 450.0f,
+             {900, 100});
+    engine::Text& digits =
+        addLabel(engine, loading, "countDown", "3", 190.0f, Color::white(), 640.0f, {300, 260});
+    addLabel(engine, loading, "HowToPlayText", "Tap to drop the ring\naround the stick", 56.0f,
+             Color::white(), 1660.0f, {900, 180});
+
+    auto& countdown = screen.addComponent<GameStartsInLoadingScreen>();
+    countdown.countDown = digits;
+    countdown.loadingStarts = loading;
+    return screen;
+}
+
+// The card's top sits 470 pixels down the canvas; its centre line (960) falls between the
+// scores and the first button.
+constexpr float kResultsCardTop = 470.0f;
+constexpr Vec2 kResultsCardSize{900, 1160};
+
+void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
+    SceneObject& results = fullScreen(engine, "GameOverPanel", canvas);
+    // The backdrop belongs to the results, so hiding them (a continue, the rate-us panel) never
+    // leaves the play view dimmed.
+    ui.blackTransferentPanel = &addShade(engine, "BlackTransferentPanel", results);
+
+    SceneObject& card = addCard(engine, "GameOverCard", results,
+                                kResultsCardTop + kResultsCardSize.y * 0.5f, kResultsCardSize);
+    addLabel(engine, card, "GameOverTitle", "GAME OVER", 96.0f, kInk, 120.0f, {800, 120});
+    ui.currentScoreText =
+        &addLabel(engine, card, "CurrentScoreText", "Score : 0", 88.0f, kCoral, 265.0f, {820, 110});
+    ui.bestScoreText = &addLabel(engine, card, "BestScoreText", "High Score : 0", 60.0f, kSoftInk,
+                                 375.0f, {820, 80});
+
+    ui.replayButton =
+        &addButton(engine, card, "ReplayButton", "Replay", kCoral, kCoralLight, 650.0f, {700, 170});
+    ui.continueButton = &addButton(engine, card, "ContinueButton", "Continue", kTeal, kTealLight,
+                                   850.0f, {700, 150});
+    ui.menuButton = &addButton(engine, card, "MenuButton", "Menu", kSlate, kSlate, 1030.0f,
+                               {335, 130}, -182.5f);
+    ui.rateUsButton = &addButton(engine, card, "RateUsButton", "Rate us", kSun, kSun, 1030.0f,
+                                 {335, 130}, 182.5f);
+
+    // Room under the card for whatever the results show beside them.
+    SceneObject& scrollview = uiObject(engine, "GameOverScrollview", results);
+    placeFromTop(scrollview, 1780.0f, {1000, 240});
+
+    ui.gameOverPanel = &results;
+    ui.gameOverScrollview = &scrollview;
+}
+
+void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
+    SceneObject& rateUs = fullScreen(engine, "rateUs", canvas);
+    addShade(engine, "RateUsShade", rateUs);
+    SceneObject& card = addCard(engine, "RateUsCard", rateUs, 960.0f, {860, 640});
+    addLabel(engine, card, "RateUsText", "Enjoying the game?\nRate us!", 72.0f, kInk, 210.0f,
+             {800, 240});
+    ui.closeRateUsButton =
+        &addButton(engine, card, "CloseRateUsButton", "Close", kSlate, kSlate, 500.0f, {520, 140});
+    ui.rateUs = &rateUs;
+}
+
+void buildWatchVideo(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
+    SceneObject& offer = fullScreen(engine, "watchVideo", canvas);
+    addShade(engine, "WatchVideoShade", offer);
+    SceneObject& card = addCard(engine, "WatchVideoCard", offer, 960.0f, {860, 700});
+    addLabel(engine, card, "WatchVideoText", "Watch a video\nto continue", 72.0f, kInk, 190.0f,
+             {800, 240});
+    ui.watchVideoButton = &addButton(engine, card, "WatchVideoButton", "Watch video", kTeal,
+                                     kTealLight, 430.0f, {600, 150});
+    // Declining needs no game call: the offer goes and the results stay.
+    engine::Button& decline =
+        addButton(engine, card, "NoThanksButton", "No thanks", kSlate, kSlate, 600.0f, {420, 110});
+    engine::Ref<SceneObject> panel(offer);
+    decline.addClickAction([panel] {
+        if (SceneObject* live = panel.get()) {
+            live->setActive(false);
+        }
+    });
+    ui.watchVideo = &offer;
+}
+
+}  // namespace
+
+GameSceneUi buildGameSceneUi(Engine& engine) {
+    buildBackground(engine);
+
+    GameSceneUi ui;
+    SceneObject& canvas = engine.createObject("Canvas");
+    canvas.addComponent<engine::RectTransform>();
+    canvas.addComponent<engine::Canvas>();
+    ui.scoreText = &buildScore(engine, canvas);
+    buildResults(engine, canvas, ui);
+    buildRateUs(engine, canvas, ui);
+    ui.gameStartsIn = &buildCountdown(engine, canvas);
+    buildWatchVideo(engine, canvas, ui);
+
+    ui.gameOverPanel->setActive(false);
+    ui.rateUs->setActive(false);
+    ui.watchVideo->setActive(false);
+    return ui;
+}
+
+}  // namespace quenzo

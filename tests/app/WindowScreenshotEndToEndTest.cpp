@@ -1,0 +1,158 @@
+// The play scene in a real window on a virtual display: what a player sees after the countdown,
+// and the results after a lost game, read back from the window's screenshots.
+#include "tests/app/QuenzoProcess.h"
+#include "tests/app/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <array>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quenzo {
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    static Picture load(const std::string& path) {
+        Picture picture;
+        int channels = 0;
+        stbi_uc* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
+        if (pixels != nullptr) {
+            picture.rgba.assign(pixels, pixels + picture.width * picture.height * 4);
+            stbi_image_free(pixels);
+        }
+        return picture;
+    }
+
+    // Pixels inside the box (in fractions of the picture) for which `test(r, g, b)` holds.
+    template <typename Test>
+    int count(float left, float top, float right, float bottom, Test test) const {
+        int hits = 0;
+        for (int y = static_cast<int>(top * height); y < static_cast<int>(bottom * height); ++y) {
+            for (int x = static_cast<int>(left * width); x < static_cast<int>(right * width); ++x) {
+                const uint8_t* p = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+                hits += test(p[0], p[1], p[2]) ? 1 : 0;
+            }
+        }
+        return hits;
+    }
+    int area(float left, float top, float right, float bottom) const {
+        return (static_cast<int>(right * width) - static_cast<int>(left * width)) *
+               (static_cast<int>(bottom * height) - static_cast<int>(top * height));
+    }
+};
+
+bool nearWhite(int r, int g, int b) {
+    return r > 225 && g > 225 && b > 225;
+}
+bool dark(int r, int g, int b) {
+    return std::max({r, g, b}) < 100;
+}
+
+// Strongly saturated pixels by hue family: warm (red to yellow), green to teal, purple to pink.
+// The background's gradients are far softer than the rings' colours.
+std::array<int, 3> saturatedByHue(const Picture& picture) {
+    std::array<int, 3> families{};
+    picture.count(0, 0, 1, 1, [&](int r, int g, int b) {
+        const int high = std::max({r, g, b});
+        const int low = std::min({r, g, b});
+        if (high - low < 140) {
+            return false;
+        }
+        float hue = 0;
+        const float chroma = static_cast<float>(high - low);
+        if (high == r) {
+            hue = 60.0f * static_cast<float>(g - b) / chroma;
+        } else if (high == g) {
+            hue = 60.0f * (2.0f + static_cast<float>(b - r) / chroma);
+        } else {
+            hue = 60.0f * (4.0f + static_cast<float>(r - g) / chroma);
+        }
+        hue = hue < 0 ? hue + 360.0f : hue;
+        if (hue < 70.0f || hue >= 340.0f) {
+            ++families[0];
+        } else if (hue >= 90.0f && hue < 200.0f) {
+            ++families[1];
+        } else if (hue >= 250.0f && hue < 340.0f) {
+            ++families[2];
+        }
+        return true;
+    });
+    return families;
+}
+
+// Where the score label and the results card's upper part lie, in fractions of the window.
+constexpr std::array<float, 4> kScoreBox{0.1f, 0.06f, 0.9f, 0.2f};
+constexpr std::array<float, 4> kCardTopBox{0.12f, 0.26f, 0.88f, 0.47f};
+
+class WindowScreenshot : public testing::Test {
+protected:
+    void SetUp() override {
+        display = test::VirtualDisplay::start(540, 960);
+        if (!display) {
+            GTEST_SKIP() << "no Xvfb to open a window on";
+        }
+    }
+
+    // Runs the play scene in a window with these script lines and returns its screenshot.
+    Picture shoot(const std::string& script, double atSeconds) {
+        const std::string scriptFile = (home / "script.txt").string();
+        const std::string shot = (home / "shot.png").string();
+        std::ofstream(scriptFile) << script;
+        const test::ProcessResult result =
+            test::runQuenzo(home, {"--scene", "Game", "--data-dir", (home / "data").string(),
+                                   "--seed", "3", "--script", scriptFile, "--screenshot", shot,
+                                   "--at", std::to_string(atSeconds)});
+        EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+        Picture picture = Picture::load(shot);
+        EXPECT_EQ(picture.width, 540);
+        EXPECT_EQ(picture.height, 960);
+        return picture;
+    }
+
+    std::unique_ptr<test::VirtualDisplay> display;
+    test::TempFolder home;
+};
+
+TEST_F(WindowScreenshot, AfterTheCountdownTheRingsShowInTheirColoursUnderTheScore) {
+    const Picture play = shoot("", 3.4);
+    ASSERT_FALSE(play.rgba.empty());
+
+    const std::array<int, 3> families = saturatedByHue(play);
+    EXPECT_GT(families[0], 300) << "warm rings (the hovering one, the yellow one)";
+    EXPECT_GT(families[1], 300) << "the teal ring";
+    EXPECT_GT(families[2], 300) << "the purple ring";
+
+    const auto [left, top, right, bottom] = kScoreBox;
+    EXPECT_GT(play.count(left, top, right, bottom, nearWhite), 400) << "the score's digit";
+    EXPECT_LT(play.count(kCardTopBox[0], kCardTopBox[1], kCardTopBox[2], kCardTopBox[3], nearWhite),
+              play.area(kCardTopBox[0], kCardTopBox[1], kCardTopBox[2], kCardTopBox[3]) / 10)
+        << "no results card while playing";
+}
+
+TEST_F(WindowScreenshot, TappingAwayAfterTheCountdownEndsInTheResultsPanel) {
+    // Each tap drops the ring wherever it swings; one of these misses the stick almost surely.
+    // The taps land on the score label, where no button is.
+    std::string script;
+    for (const char* at : {"3.5", "5.0", "6.5", "8.0", "9.5"}) {
+        script += std::string(at) + " tap 0.5 0.1\n";
+    }
+    const Picture results = shoot(script, 11.5);
+    ASSERT_FALSE(results.rgba.empty());
+
+    const auto [left, top, right, bottom] = kCardTopBox;
+    EXPECT_GT(results.count(left, top, right, bottom, nearWhite),
+              results.area(left, top, right, bottom) * 6 / 10)
+        << "the white results card";
+    EXPECT_GT(results.count(left, top, right, bottom, dark), 500) << "its dark title";
+}
+
+}  // namespace
+}  // namespace quenzo
