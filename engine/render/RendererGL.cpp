@@ -265,6 +265,7 @@ struct RendererGL::Gpu {
         uint64_t version = 0;
         int width = 0, height = 0;
         uint64_t lastUsed = 0;
+        bool mipmapped = false;
     };
 
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -406,7 +407,10 @@ struct RendererGL::Gpu {
         return entry;
     }
 
-    GLuint textureFor(const Texture* texture) {
+    // Only textures on meshes are minified enough in perspective to need mipmaps; the UI samples
+    // its textures without them, and building them for the font atlas costs a slow first frame
+    // on software GL.
+    GLuint textureFor(const Texture* texture, bool mipmapped) {
         if (texture == nullptr || texture->width() <= 0 || texture->height() <= 0 ||
             texture->rgba().size() <
                 static_cast<std::size_t>(texture->width()) * texture->height() * 4) {
@@ -415,6 +419,11 @@ struct RendererGL::Gpu {
         GpuTexture& entry = textures[texture];
         entry.lastUsed = frame;
         if (entry.id != 0 && entry.version == texture->version()) {
+            if (mipmapped && !entry.mipmapped) {
+                glBindTexture(GL_TEXTURE_2D, entry.id);
+                glGenerateMipmap(GL_TEXTURE_2D);
+                entry.mipmapped = true;
+            }
             return entry.id;
         }
         if (entry.id == 0) {
@@ -429,7 +438,10 @@ struct RendererGL::Gpu {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0,
                          GL_RGBA, GL_UNSIGNED_BYTE, texture->rgba().data());
         }
-        glGenerateMipmap(GL_TEXTURE_2D);
+        if (mipmapped) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
+        entry.mipmapped = mipmapped;
         entry.version = texture->version();
         entry.width = texture->width();
         entry.height = texture->height();
@@ -578,7 +590,8 @@ void RendererGL::render(Engine& engine) {
             const Color tint = renderer->material.color;
 
             Gpu::GpuMesh& mesh = gpu.meshFor(renderer->mesh);
-            glBindTexture(GL_TEXTURE_2D, gpu.textureFor(renderer->material.mainTexture.get()));
+            glBindTexture(GL_TEXTURE_2D,
+                          gpu.textureFor(renderer->material.mainTexture.get(), true));
             glUniformMatrix4fv(gpu.mesh.model, 1, GL_FALSE, model.m.data());
             glUniformMatrix3fv(gpu.mesh.normalMatrix, 1, GL_FALSE, normals.data());
             glUniform4f(gpu.mesh.color, tint.r, tint.g, tint.b, tint.a);
@@ -635,7 +648,7 @@ void RendererGL::drawUi(const UiDrawList& ui, std::size_t firstCommand, std::siz
         if (quads == 0) {
             continue;
         }
-        glBindTexture(GL_TEXTURE_2D, gpu.textureFor(command.texture));
+        glBindTexture(GL_TEXTURE_2D, gpu.textureFor(command.texture, false));
         glUniform1i(gpu.ui.fontAtlas, command.fontAtlas ? 1 : 0);
         const std::size_t firstIndex = static_cast<std::size_t>(command.firstVertex / 4) * 6;
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
