@@ -78,13 +78,13 @@ TEST_P(GameEnding, EndsWhereTheRingFellAndShowsTheResults) {
     EXPECT_EQ(state["results"]["score_text"], "Score : " + std::to_string(c.score));
 
     const std::vector<json> sounds = linesOfType(lines, "sound");
-    EXPECT_EQ(count(sounds, "clip", "Fall_SuccessSound"), c.score);
+    EXPECT_EQ(count(sounds, "clip", "success"), c.score);
     if (c.ending == Ending::TopOfStick) {
         // The ring stays up on the stick: the floor never reports it.
-        EXPECT_EQ(count(sounds, "clip", "HitSound"), 1);
-        EXPECT_EQ(count(sounds, "clip", "Fall_FailSound"), 0);
+        EXPECT_EQ(count(sounds, "clip", "hit"), 1);
+        EXPECT_EQ(count(sounds, "clip", "fail"), 0);
     } else {
-        EXPECT_EQ(count(sounds, "clip", "Fall_FailSound"), 1);
+        EXPECT_EQ(count(sounds, "clip", "fail"), 1);
     }
     EXPECT_EQ(count(linesOfType(lines, "log"), "text", "Called Gameover....!!!"), 1);
 
@@ -97,9 +97,9 @@ TEST_P(GameEnding, EndsWhereTheRingFellAndShowsTheResults) {
 INSTANTIATE_TEST_SUITE_P(
     BotErrorOfThreeTenths, GameEnding,
     testing::Values(
-        EndingCase{"OnTopOfTheStickAfterOnePoint", "1", nullptr, Ending::TopOfStick, 1, 1, true},
-        EndingCase{"OnTheFloorWithNoPoint", "3", nullptr, Ending::Floor, 0, 0, false},
-        EndingCase{"BelowAStoredBestThatStays", "1", "5", Ending::TopOfStick, 1, 5, false}),
+        EndingCase{"OnTopOfTheStickAfterOnePoint", "2", nullptr, Ending::TopOfStick, 1, 1, true},
+        EndingCase{"OnTheFloorWithNoPoint", "7", nullptr, Ending::Floor, 0, 0, false},
+        EndingCase{"BelowAStoredBestThatStays", "2", "5", Ending::TopOfStick, 1, 5, false}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
