@@ -1,16 +1,29 @@
 // One frame of the play scene (logic and physics) with a bot game at score 100 and every pool
-// ring live on the stack; and the resident memory of a bot game at 1 000 and 10 000 points.
+// ring live on the stack; and the resident memory of long games.
+//
+// Memory: a ten-minute bot game (each ring swings, is tapped over the stick and falls the whole
+// way), and games to 1 000 and 10 000 points whose rings are set down on the stack. The rings
+// shrink while the stick grows by a full ring's thickness per landing, so late rings fall from
+// hundreds of units up (about 14 s a ring near 10 000), and the bot stalls on a ring that never
+// passes the stick anyway. There the bot plays to 20; then every ring in play is dropped by a tap
+// as the bot does and, right after that frame, moved onto the stick's axis 0.1 above the top
+// ring, so that the game's own triggers, scoring, placement and relocations handle it (a ring
+// that settles without scoring is lifted and dropped again, counted in "retries"). Growth is
+// VmRSS at the end less VmRSS at 20 points (the whole pool in use); peak is VmHWM of the process.
 #include "app/AutoplayBot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "gameplay/GameManager.h"
 #include "platform/Preferences.h"
 #include "platform/local/PreferenceStoreMemory.h"
+#include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <limits>
 #include <string>
 
 namespace quenzo {
@@ -22,12 +35,21 @@ struct BotGame {
     PreferenceStoreMemory store;
     engine::Engine engine{1};
     AutoplayBot bot{engine, 0.0};
+    bool tapPending = false;
+    int retries = 0;
 
     BotGame() {
         engine::Log::setConsoleEnabled(false);
         Preferences::set(&store);
         registerScenes(engine.scenes());
-        engine.addFramePump([this] { bot.pump(); });
+        engine.addFramePump([this] {
+            bot.pump();
+            if (tapPending) {
+                tapPending = false;
+                engine.input().pressPointer({0.5f, 0.5f});
+                engine.input().releasePointer();
+            }
+        });
         bot.setEnabled(true);
         engine.scenes().load("Game");
         engine.loadPendingScene();
@@ -35,6 +57,49 @@ struct BotGame {
     ~BotGame() { Preferences::set(nullptr); }
 
     GameManager* game() { return GameManager::gameManagerInstance.get(); }
+    // Drops the ring in play onto `top` (the top ring of the stack) and plays until it scores;
+    // false if it did not score within a few tries.
+    bool setDownOn(engine::SceneObject& top) {
+        engine::SceneObject* ring = game()->lastRing.get();
+        const int score = game()->score;
+        tapPending = true;
+        engine.frame(kFrame);  // the tap drops the ring: it gets its body
+        const float scale = ring->transform().localScale().y;
+        // High enough that the inside trigger meets the stick before the ring touches the top
+        // ring, as it does in a real fall.
+        const float gap = 0.1f;
+        const float y = top.transform().position().y +
+                        GameGeometry::ringMinorRadius * (top.transform().localScale().y + scale) +
+                        gap;
+        for (int attempt = 0; attempt < 3 && game()->score == score; ++attempt) {
+            // A ring that settled without scoring is lifted and dropped again (counted).
+            retries += attempt > 0 ? 1 : 0;
+            ring->transform().setPosition({0.0f, y + 0.3f * static_cast<float>(attempt), 0.0f});
+            for (int i = 0; i < 60 && game()->score == score; ++i) {
+                engine.frame(kFrame);
+            }
+        }
+        return game()->score == score + 1;
+    }
+    // Plays to `score` with set-down rings, after the bot has played to 20.
+    bool setDownTo(int score) {
+        bot.setEnabled(false);
+        engine::Ref<engine::SceneObject> top;
+        while (game() != nullptr && !game()->isGameOver && game()->score < score) {
+            engine::SceneObject* next = game()->lastRing.get();
+            engine::SceneObject* below = top.get();
+            if (below == nullptr) {
+                // The ring that scored last: the pool entry before the ring in play.
+                const int index = (game()->s + 18) % 20;
+                below = game()->pooledObjects[static_cast<std::size_t>(index)].get();
+            }
+            if (next == nullptr || below == nullptr || !setDownOn(*below)) {
+                return false;
+            }
+            top = *next;
+        }
+        return game() != nullptr && game()->score >= score;
+    }
     // Plays until the score is reached, the game is lost or the time is up.
     bool playTo(int score, double seconds) {
         for (double t = 0; t < seconds; t += kFrame) {
@@ -75,19 +140,43 @@ double statusKilobytes(const std::string& field) {
     return 0.0;
 }
 
+// A bot game of ten minutes: about 180 points with seed 1, where a wandering ring whose eight
+// quadrants all lie on one side of the stick never passes over it and the bot waits for good.
 void BotGameMemory(benchmark::State& state) {
-    const int target = static_cast<int>(state.range(0));
     for (auto _ : state) {
         BotGame bot;
         bot.playTo(20, 600.0);
         const double start = statusKilobytes("VmRSS");
-        bot.playTo(target, 60.0 * target);
+        bot.playTo(std::numeric_limits<int>::max(), 600.0);
         state.counters["score"] = bot.game()->score;
         state.counters["rss_growth_kb"] = statusKilobytes("VmRSS") - start;
         state.counters["peak_kb"] = statusKilobytes("VmHWM");
     }
 }
-BENCHMARK(BotGameMemory)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BotGameMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+void SetDownGameMemory(benchmark::State& state) {
+    const int target = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        BotGame bot;
+        if (!bot.playTo(20, 600.0)) {
+            state.SkipWithError("the bot game did not reach 20 points");
+            return;
+        }
+        const double start = statusKilobytes("VmRSS");
+        if (!bot.setDownTo(target)) {
+            const std::string error =
+                "a set-down ring did not score at " + std::to_string(bot.game()->score);
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.counters["score"] = bot.game()->score;
+        state.counters["rss_growth_kb"] = statusKilobytes("VmRSS") - start;
+        state.counters["peak_kb"] = statusKilobytes("VmHWM");
+        state.counters["retries"] = bot.retries;
+    }
+}
+BENCHMARK(SetDownGameMemory)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace quenzo

@@ -27,6 +27,8 @@ constexpr int kMaximumSubSteps = 16;
 constexpr float kMinimumThickness = 0.01f;
 constexpr float kMinimumHalfExtent = 0.0005f;
 constexpr float kDefaultMargin = 0.04f;
+// A cylinder's half height over its radius at most; a taller one is built of stacked pieces.
+constexpr float kMaximumCylinderAspect = 25.0f;
 // The user index that marks a trigger's object, read first when scanning thousands of manifolds.
 constexpr int kTriggerMark = 1;
 // A body without colliders still moves; it gets this stand-in shape and touches nothing.
@@ -143,12 +145,21 @@ void makeParts(const Collider& collider, Vec3 scale, std::vector<Part>& parts) {
         case ColliderShape::Cylinder: {
             const auto& cylinder = static_cast<const CylinderCollider&>(collider);
             const float radius = std::max(kMinimumHalfExtent, cylinder.radius() * across);
-            const float half = std::max(kMinimumHalfExtent, 0.5f * cylinder.height() * scale.y);
+            const float total = std::max(kMinimumHalfExtent, 0.5f * cylinder.height() * scale.y);
+            // Contacts with a very slender cylinder come and go at random (the growing stick of
+            // a long game is thousands of times taller than wide): stack short pieces instead.
+            const int pieces =
+                std::max(1, static_cast<int>(std::ceil(total / (kMaximumCylinderAspect * radius))));
+            const float half = total / static_cast<float>(pieces);
             const float smallest = std::min(radius, half);
-            parts.push_back(
-                {withMargin(std::make_unique<btCylinderShape>(btVector3(radius, half, radius)),
-                            smallest),
-                 identity, 2.0f * smallest, std::sqrt(radius * radius + half * half)});
+            for (int i = 0; i < pieces; ++i) {
+                const float y = -total + half * static_cast<float>(2 * i + 1);
+                parts.push_back(
+                    {withMargin(std::make_unique<btCylinderShape>(btVector3(radius, half, radius)),
+                                smallest),
+                     btTransform(btQuaternion::getIdentity(), btVector3(0, y, 0)), 2.0f * smallest,
+                     std::sqrt(radius * radius + half * half)});
+            }
             break;
         }
         case ColliderShape::Ring: {

@@ -11,6 +11,10 @@
 //     static collider) and never join two parts of one body, so those pairs cost nothing.
 //   - Static objects are kept asleep, so a resting (sleeping) stack against them runs no
 //     narrowphase at all; its trigger manifolds stay as they were and keep reporting stay.
+//     Bodies fall asleep after a short rest (kinematic ones too, until they are moved), so a
+//     stack that gets a new ring every second or two is asleep most of the time.
+//   - A slender cylinder (a stick grown over a long game) is a stack of short cylinders: contacts
+//     with one piece thousands of times taller than wide come and go at random.
 //   - A step is split into sub-steps when a body moves fast (see CollisionDetection), instead of
 //     Bullet's swept-sphere CCD, which sweeps the body's centre and so would catch a ring on the
 //     stick it falls around. Trigger overlaps are gathered after every sub-step, so a fast body

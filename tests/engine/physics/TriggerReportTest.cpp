@@ -153,5 +153,31 @@ TEST(PhysicsTriggers, RingLandingFromHighUpReportsTheTopColliderOfTheRingBelow) 
     EXPECT_NEAR(ring.transform().position().y, 3 * kRingMinor, 0.03f);
 }
 
+// A long game's stick is thousands of times taller than wide; a ring's inside trigger sliding down
+// it must meet it at once and stay in touch, whatever the height.
+TEST(PhysicsTriggers, MeetAVerySlenderCylinderAtOnceAndStayInTouch) {
+    for (const float height : {1000.0f, 1600.0f, 2500.0f}) {
+        SCOPED_TRACE(height);
+        Engine engine;
+        makeStick(engine, 3400.0f);
+        SceneObject& inside = engine.createObject("inside");
+        inside.transform().setLocalPosition({0.03f, height, -0.02f});
+        auto& box = inside.addComponent<BoxCollider>();
+        box.setSize({0.245f, 0.14f, 0.245f});
+        box.setTrigger(true);
+        inside.addComponent<TriggerLog>();
+        auto& body = inside.addComponent<RigidBody>();
+        body.setUseGravity(false);
+        body.setVelocity({0.0f, -1.0f, 0.0f});
+        runFrames(engine, 60);
+        const Reports& reports = inside.getComponent<TriggerLog>()->reports;
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.front(), "enter stick");
+        EXPECT_EQ(std::count(reports.begin(), reports.end(), "stay stick"),
+                  static_cast<long>(reports.size()) - 1);
+        EXPECT_EQ(reports.size(), 50u);  // one report in each 0.02 s step of one second
+    }
+}
+
 }  // namespace
 }  // namespace quenzo::engine
