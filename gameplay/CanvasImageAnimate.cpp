@@ -32,7 +32,8 @@ void CanvasImageAnimate::FadeStep(float dt) {
         if (image != nullptr) {
             image->color = targetColor;
             if (!gradients.empty()) {
-                const int j = engine().random().range(0, static_cast<int>(gradients.size()) - 1);
+                const int j =
+                    engine().presentationRandom().range(0, static_cast<int>(gradients.size()) - 1);
                 image->setTexture(gradients[static_cast<std::size_t>(j)]);
             }
         }
@@ -53,7 +54,7 @@ void CanvasImageAnimate::PickTargetColor() {
     if (colors.empty()) {
         return;
     }
-    const int i = engine().random().range(0, static_cast<int>(colors.size()) - 1);
+    const int i = engine().presentationRandom().range(0, static_cast<int>(colors.size()) - 1);
     targetColor = colors[static_cast<std::size_t>(i)];
 }
 

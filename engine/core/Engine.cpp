@@ -16,7 +16,10 @@ constexpr int kMaximumDestroyRounds = 16;
 }  // namespace
 
 Engine::Engine(uint64_t seed)
-    : random_(seed), routines_(time_), audio_(std::make_unique<NullAudioDevice>()) {
+    : random_(seed),
+      presentationRandom_(seed ^ 0x9e3779b97f4a7c15ULL),
+      routines_(time_),
+      audio_(std::make_unique<NullAudioDevice>()) {
     currentEngine = this;
     physics_ = createPhysicsWorld(*this);
 }

@@ -54,6 +54,9 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
+    // A second stream from the same seed for what only changes the look (background tints, ...),
+    // so a visual effect never shifts the draws the game plays with, whatever the frame rate.
+    Random& presentationRandom() { return presentationRandom_; }
     Input& input() { return input_; }
     SceneManager& scenes() { return scenes_; }
     RoutineScheduler& routines() { return routines_; }
@@ -143,6 +146,7 @@ private:
 
     Time time_;
     Random random_;
+    Random presentationRandom_;
     Input input_;
     SceneManager scenes_;
     RoutineScheduler routines_;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 // Below these speeds (m/s, rad/s) for this long a body falls asleep.
-constexpr float kDeactivationSeconds = 0.3f;
+constexpr float kDeactivationSeconds = 0.15f;
 constexpr float kSleepLinearSpeed = 0.3f;
 constexpr float kSleepAngularSpeed = 0.5f;
 constexpr float kAngularDamping = 0.05f;

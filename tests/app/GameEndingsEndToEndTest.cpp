@@ -97,9 +97,9 @@ TEST_P(GameEnding, EndsWhereTheRingFellAndShowsTheResults) {
 INSTANTIATE_TEST_SUITE_P(
     BotErrorOfThreeTenths, GameEnding,
     testing::Values(
-        EndingCase{"OnTopOfTheStickAfterOnePoint", "2", nullptr, Ending::TopOfStick, 1, 1, true},
-        EndingCase{"OnTheFloorWithNoPoint", "7", nullptr, Ending::Floor, 0, 0, false},
-        EndingCase{"BelowAStoredBestThatStays", "2", "5", Ending::TopOfStick, 1, 5, false}),
+        EndingCase{"OnTopOfTheStickAfterOnePoint", "1", nullptr, Ending::TopOfStick, 1, 1, true},
+        EndingCase{"OnTheFloorWithNoPoint", "3", nullptr, Ending::Floor, 0, 0, false},
+        EndingCase{"BelowAStoredBestThatStays", "1", "5", Ending::TopOfStick, 1, 5, false}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
