@@ -10,7 +10,6 @@
 namespace quenzo::engine {
 
 namespace {
-Engine* currentEngine = nullptr;
 // Teardown callbacks may destroy more; this bounds a chain that never settles.
 constexpr int kMaximumDestroyRounds = 16;
 }  // namespace
@@ -20,7 +19,6 @@ Engine::Engine(uint64_t seed)
       presentationRandom_(seed ^ 0x9e3779b97f4a7c15ULL),
       routines_(time_),
       audio_(std::make_unique<NullAudioDevice>()) {
-    currentEngine = this;
     physics_ = createPhysicsWorld(*this);
 }
 
@@ -33,13 +31,6 @@ Engine::~Engine() {
     processDestroys();
     physics_->applyRemovals();
     physics_.reset();
-    if (currentEngine == this) {
-        currentEngine = nullptr;
-    }
-}
-
-Engine* Engine::current() {
-    return currentEngine;
 }
 
 void Engine::setAudioDevice(std::unique_ptr<AudioDevice> device) {

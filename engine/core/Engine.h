@@ -47,9 +47,6 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The live engine, for code that has no component at hand.
-    static Engine* current();
-
     // ---- Services -------------------------------------------------------------------------
     Time& time() { return time_; }
     const Time& time() const { return time_; }
