@@ -12,6 +12,7 @@ namespace quenzo {
 namespace {
 
 using nlohmann::json;
+using test::linesOfType;
 using test::readTrace;
 using test::runQuenzo;
 
@@ -29,16 +30,6 @@ struct EndingCase {
 
 class GameEnding : public testing::TestWithParam<EndingCase> {
 protected:
-    // The trace's lines of one type, in order.
-    std::vector<json> linesOfType(const std::vector<json>& lines, const std::string& type) {
-        std::vector<json> found;
-        for (const json& line : lines) {
-            if (line["type"] == type) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
     int count(const std::vector<json>& lines, const std::string& field, const std::string& value) {
         int found = 0;
         for (const json& line : lines) {
@@ -47,7 +38,7 @@ protected:
         return found;
     }
 
-    test::TempFolder home;
+    test::ScratchFolder home;
     std::string trace = (home / "trace.jsonl").string();
 };
 

@@ -5,7 +5,7 @@
 // leak into a test.
 #pragma once
 
-#include "tests/platform/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -48,7 +48,20 @@ inline std::vector<nlohmann::json> readTrace(const std::filesystem::path& path) 
     return lines;
 }
 
-inline ProcessResult runQuenzo(const TempFolder& home, const std::vector<std::string>& arguments) {
+// The lines of one type, in order.
+inline std::vector<nlohmann::json> linesOfType(const std::vector<nlohmann::json>& lines,
+                                               const std::string& type) {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& line : lines) {
+        if (line["type"] == type) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+inline ProcessResult runQuenzo(const ScratchFolder& home,
+                               const std::vector<std::string>& arguments) {
     std::vector<std::string> argumentStore{QUENZO_BINARY};
     argumentStore.insert(argumentStore.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

@@ -26,16 +26,10 @@ protected:
         return arguments;
     }
     std::vector<json> linesOfType(const std::string& type) {
-        std::vector<json> found;
-        for (const json& line : readTrace(trace)) {
-            if (line["type"] == type) {
-                found.push_back(line);
-            }
-        }
-        return found;
+        return test::linesOfType(readTrace(trace), type);
     }
 
-    test::TempFolder home;
+    test::ScratchFolder home;
     std::string dataDir = (home / "data").string();
     std::string trace = (home / "trace.jsonl").string();
 };

@@ -48,7 +48,7 @@ protected:
         return arguments;
     }
 
-    test::TempFolder home;
+    test::ScratchFolder home;
     std::string dataDir = (home / "data").string();
     std::string trace = (home / "trace.jsonl").string();
     std::string shot = (home / "shot.png").string();

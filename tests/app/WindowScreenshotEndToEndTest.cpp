@@ -118,7 +118,7 @@ protected:
     }
 
     std::unique_ptr<test::VirtualDisplay> display;
-    test::TempFolder home;
+    test::ScratchFolder home;
 };
 
 TEST_F(WindowScreenshot, AfterTheCountdownTheRingsShowInTheirColoursUnderTheScore) {

@@ -5,7 +5,7 @@
 #include "engine/core/Trace.h"
 #include "platform/local/PreferenceStoreMemory.h"
 #include "platform/local/PreferenceStoreSqlite.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ protected:
 
     PreferenceStore& store() { return *store_; }
 
-    test::TempFolder folder_;
+    test::ScratchFolder folder_;
     std::unique_ptr<PreferenceStore> store_;
 };
 

@@ -2,7 +2,7 @@
 #include "platform/Settings.h"
 
 #include "engine/core/Log.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, SettingsMalformedTest,
 
 class SettingsLoadTest : public ::testing::Test {
 protected:
-    test::TempFolder folder_;
+    test::ScratchFolder folder_;
     ScopedEnvironment configHome_{"XDG_CONFIG_HOME", (folder_ / "config").string()};
     ScopedEnvironment home_{"HOME", (folder_ / "home").string()};
 };

@@ -2,7 +2,7 @@
 #include "platform/local/PreferenceStoreSqlite.h"
 
 #include "engine/core/Log.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -53,7 +53,7 @@ protected:
         sqlite3* handle = nullptr;
     };
 
-    test::TempFolder folder_;
+    test::ScratchFolder folder_;
 };
 
 TEST_F(PreferenceStoreSqliteTest, FlushedValuesOfEveryTypeSurviveAReopen) {
