@@ -22,7 +22,7 @@ public:
     virtual void setPaused(bool paused) = 0;
 };
 
-class NullAudioDevice final : public AudioDevice {
+class NullAudioDevice : public AudioDevice {
 public:
     void playOnce(const AudioClipPtr&, float) override {}
     void playLoop(const AudioClipPtr&, float) override {}

@@ -19,33 +19,55 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+void warnSilent(const std::string& why) {
+    Log::warning("[audio] no sound output ({}); the game runs silently", why);
+}
+
+// Silence after a failed open, holding SDL's audio subsystem until it goes (at exit). Quitting
+// the subsystem waits for SDL's device-watching thread, up to a tenth of a second, which at start
+// would hold up the first frame.
+class SilenceOverSdlAudio final : public NullAudioDevice {
+public:
+    ~SilenceOverSdlAudio() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+};
+
 }  // namespace
 
 AudioDeviceSdl::Created AudioDeviceSdl::create() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return {nullptr, fmt::format("SDL audio: {}", SDL_GetError())};
     }
+    Created created = openMixer();
+    if (!created.device) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return created;
+}
+
+std::unique_ptr<AudioDevice> AudioDeviceSdl::createOrNull() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        warnSilent(fmt::format("SDL audio: {}", SDL_GetError()));
+        return std::make_unique<NullAudioDevice>();
+    }
+    Created created = openMixer();
+    if (created.device) {
+        return std::move(created.device);
+    }
+    warnSilent(created.error);
+    return std::make_unique<SilenceOverSdlAudio>();
+}
+
+AudioDeviceSdl::Created AudioDeviceSdl::openMixer() {
     // No format changes allowed: SDL converts to the hardware, so the mixer's format is the
     // clips' and their samples play as they are.
     if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 1, kBufferSamples, nullptr, 0) !=
         0) {
-        std::string error = fmt::format("SDL_mixer: {}", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return {nullptr, error};
+        return {nullptr, fmt::format("SDL_mixer: {}", Mix_GetError())};
     }
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(1);
     Log::info("[audio] playing through SDL driver {}", SDL_GetCurrentAudioDriver());
     return {std::unique_ptr<AudioDeviceSdl>(new AudioDeviceSdl()), {}};
-}
-
-std::unique_ptr<AudioDevice> AudioDeviceSdl::createOrNull() {
-    Created created = create();
-    if (created.device) {
-        return std::move(created.device);
-    }
-    Log::warning("[audio] no sound output ({}); the game runs silently", created.error);
-    return std::make_unique<NullAudioDevice>();
 }
 
 AudioDeviceSdl::~AudioDeviceSdl() {

@@ -26,7 +26,8 @@ public:
     };
     static Created create();
     // The SDL device when there is one; otherwise a NullAudioDevice after an "[audio]" warning,
-    // so the game runs silently.
+    // so the game runs silently. When only the device failed to open, the silent stand-in keeps
+    // SDL's audio subsystem up until it goes, because shutting that down is slow.
     static std::unique_ptr<AudioDevice> createOrNull();
 
     ~AudioDeviceSdl() override;
@@ -43,6 +44,8 @@ public:
 
 private:
     AudioDeviceSdl() = default;
+    // Opens the mixer once SDL's audio subsystem is up.
+    static Created openMixer();
     Mix_Chunk* chunkFor(const AudioClipPtr& clip);
 
     struct CachedChunk {

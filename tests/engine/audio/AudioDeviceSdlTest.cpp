@@ -3,6 +3,7 @@
 #include "engine/audio/ClipSynth.h"
 #include "engine/core/Log.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -49,6 +50,23 @@ TEST(AudioDeviceSdl, WithoutASoundDriverTheFactoryFailsAndTheGameFallsBackToSile
     EXPECT_NE(dynamic_cast<NullAudioDevice*>(device.get()), nullptr);
     EXPECT_TRUE(log.contains(LogLevel::Warning, "[audio] no sound output"));
     device->playOnce(ClipSynth::hit(), 1.0f);  // harmless
+}
+
+TEST(AudioDeviceSdl, ADeviceThatWillNotOpenLeavesSilenceThatReleasesSdlAudioWhenItGoes) {
+    AudioDriver driver("disk");
+    // The disk driver writes its output to this file, so a missing folder fails the open.
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent/folder/out.raw", 1);
+    LogCapture log;
+    Log::setConsoleEnabled(false);
+
+    auto device = AudioDeviceSdl::createOrNull();
+    Log::setConsoleEnabled(true);
+    unsetenv("SDL_DISKAUDIOFILE");
+    ASSERT_NE(dynamic_cast<NullAudioDevice*>(device.get()), nullptr);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "[audio] no sound output (SDL_mixer:"));
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "kept up: shutting it down at start is slow";
+    device.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 class DummyDevice : public ::testing::Test {
