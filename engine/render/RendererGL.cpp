@@ -6,6 +6,7 @@
 #include "engine/render/CanvasFit.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MipChain.h"
 #include "engine/ui/UiDrawList.h"
 
 #include <epoxy/gl.h>
@@ -408,8 +409,7 @@ struct RendererGL::Gpu {
     }
 
     // Only textures on meshes are minified enough in perspective to need mipmaps; the UI samples
-    // its textures without them, and building them for the font atlas costs a slow first frame
-    // on software GL.
+    // its textures without them (the font atlas is large, and its levels would be wasted work).
     GLuint textureFor(const Texture* texture, bool mipmapped) {
         if (texture == nullptr || texture->width() <= 0 || texture->height() <= 0 ||
             texture->rgba().size() <
@@ -421,7 +421,7 @@ struct RendererGL::Gpu {
         if (entry.id != 0 && entry.version == texture->version()) {
             if (mipmapped && !entry.mipmapped) {
                 glBindTexture(GL_TEXTURE_2D, entry.id);
-                glGenerateMipmap(GL_TEXTURE_2D);
+                uploadSmallerLevels(*texture);
                 entry.mipmapped = true;
             }
             return entry.id;
@@ -439,13 +439,24 @@ struct RendererGL::Gpu {
                          GL_RGBA, GL_UNSIGNED_BYTE, texture->rgba().data());
         }
         if (mipmapped) {
-            glGenerateMipmap(GL_TEXTURE_2D);
+            uploadSmallerLevels(*texture);
         }
         entry.mipmapped = mipmapped;
         entry.version = texture->version();
         entry.width = texture->width();
         entry.height = texture->height();
         return entry.id;
+    }
+
+    // Levels 1 and down of the bound texture, from the picture's own pixels.
+    static void uploadSmallerLevels(const Texture& texture) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        GLint level = 1;
+        for (const MipChain::Level& smaller :
+             MipChain::below(texture.width(), texture.height(), texture.rgba())) {
+            glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA8, smaller.width, smaller.height, 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, smaller.rgba.data());
+        }
     }
 
     // Copies that have not been drawn for a while go, so textures of closed panels and freed
