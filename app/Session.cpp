@@ -102,13 +102,15 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
 
     // From here on nothing refuses the run: bad settings or a bad store are logged and fall back.
     Settings::setCurrent(Settings::load(options.settingsFile));
+    // The font bakes while the store opens and the window comes up.
+    engine::Font::setDefaultPath(Settings::current().fontPath);
+    engine::Font::prepareDefaultFont();
     session->store_ = PreferenceStoreSqlite::open(*dataFolder);
     PreferenceStore& store = *session->store_;
     Preferences::set(&store);
     engine.addEndOfFrameHook([&store] { store.flush(); });
 
     const Settings& settings = Settings::current();
-    engine::Font::setDefaultPath(settings.fontPath);
     engine::System& system = engine::System::instance();
     system.setRunMode(options.headless ? engine::RunMode::Headless : engine::RunMode::Window);
     system.setDataFolder(*dataFolder);

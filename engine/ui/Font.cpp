@@ -5,6 +5,7 @@
 #include <stb_truetype.h>
 
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct DefaultFont {
     std::string path = Font::kDefaultPath;
     std::shared_ptr<const Font> font;
     bool attempted = false;
+    std::future<Font::Baked> baking;  // set between prepareDefaultFont and first use
 };
 
 DefaultFont& defaults() {
@@ -30,34 +32,41 @@ DefaultFont& defaults() {
 }  // namespace
 
 std::shared_ptr<const Font> Font::load(const std::string& path) {
+    return logged(bake(path));
+}
+
+std::shared_ptr<const Font> Font::logged(Baked baked) {
+    if (!baked.font) {
+        Log::error("[ui] {}; texts will not be drawn", baked.error);
+    }
+    return std::move(baked.font);
+}
+
+Font::Baked Font::bake(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        Log::error("[ui] cannot open font '{}'; texts will not be drawn", path);
-        return nullptr;
+        return {nullptr, fmt::format("cannot open font '{}'", path)};
     }
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)),
                                     std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
     const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
     if (data.empty() || offset < 0 || stbtt_InitFont(&info, data.data(), offset) == 0) {
-        Log::error("[ui] '{}' is not a TrueType font; texts will not be drawn", path);
-        return nullptr;
+        return {nullptr, fmt::format("'{}' is not a TrueType font", path)};
     }
 
     std::vector<unsigned char> coverage(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight);
     std::vector<stbtt_packedchar> packed(kGlyphCount);
     stbtt_pack_context context;
     if (stbtt_PackBegin(&context, coverage.data(), kAtlasWidth, kAtlasHeight, 0, 2, nullptr) == 0) {
-        Log::error("[ui] cannot start baking font '{}'; texts will not be drawn", path);
-        return nullptr;
+        return {nullptr, fmt::format("cannot start baking font '{}'", path)};
     }
     const int fitted =
         stbtt_PackFontRange(&context, data.data(), offset, kBakedPixelHeight,
                             static_cast<int>(kFirstCodepoint), kGlyphCount, packed.data());
     stbtt_PackEnd(&context);
     if (fitted == 0) {
-        Log::error("[ui] font '{}' does not fit its atlas; texts will not be drawn", path);
-        return nullptr;
+        return {nullptr, fmt::format("font '{}' does not fit its atlas", path)};
     }
 
     std::shared_ptr<Font> font(new Font());
@@ -87,12 +96,16 @@ std::shared_ptr<const Font> Font::load(const std::string& path) {
     }
     font->atlas_ =
         std::make_shared<Texture>("font atlas", kAtlasWidth, kAtlasHeight, std::move(rgba));
-    return font;
+    return {std::move(font), {}};
 }
 
 void Font::setDefaultPath(std::string path) {
     DefaultFont& state = defaults();
     if (state.path != path) {
+        if (state.baking.valid()) {
+            state.baking.wait();  // a bake of the old path: its result is dropped
+            state.baking = {};
+        }
         state.path = std::move(path);
         state.font.reset();
         state.attempted = false;
@@ -103,11 +116,20 @@ const std::string& Font::defaultPath() {
     return defaults().path;
 }
 
+void Font::prepareDefaultFont() {
+    DefaultFont& state = defaults();
+    if (state.attempted || state.baking.valid()) {
+        return;
+    }
+    state.baking = std::async(std::launch::async, [path = state.path] { return bake(path); });
+}
+
 std::shared_ptr<const Font> Font::defaultFont() {
     DefaultFont& state = defaults();
     if (!state.attempted) {
         state.attempted = true;
-        state.font = load(state.path);
+        // The error, if any, is logged here on the main thread, wherever the bake ran.
+        state.font = logged(state.baking.valid() ? state.baking.get() : bake(state.path));
     }
     return state.font;
 }

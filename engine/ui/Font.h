@@ -3,9 +3,11 @@
 // Font::load reads the file and bakes the printable Latin-1 characters (32..255) at one pixel
 // height into an RGBA8 atlas (white, coverage in alpha); texts scale the baked glyphs to their
 // size. The app sets the default path from its settings before the first text is drawn
-// (setDefaultPath); defaultFont() loads that file on first use and keeps it. A file that is
+// (setDefaultPath); defaultFont() loads that file on first use and keeps it. Baking takes a
+// noticeable part of the start, so the app may start it early on a worker thread
+// (prepareDefaultFont) while the window opens; the first use then waits for it. A file that is
 // missing or not a font logs an "[ui]" error once and yields no font: texts then draw nothing
-// and keep their strings. Main thread only.
+// and keep their strings. Main thread only (the worker only bakes, and never logs).
 #pragma once
 
 #include "engine/core/Math.h"
@@ -41,6 +43,8 @@ public:
     static const std::string& defaultPath();
     // The font at the default path, loaded once; null when it could not be loaded.
     static std::shared_ptr<const Font> defaultFont();
+    // Starts baking the default font on a worker thread; does nothing once it is baked or baking.
+    static void prepareDefaultFont();
 
     // Characters outside the baked range read as '?'.
     const Glyph& glyph(uint32_t codepoint) const;
@@ -50,8 +54,17 @@ public:
     float lineGap() const { return lineGap_; }
     const TexturePtr& atlas() const { return atlas_; }
 
+    // A baked font, or why there is none.
+    struct Baked {
+        std::shared_ptr<const Font> font;
+        std::string error;
+    };
+
 private:
     Font() = default;
+    static Baked bake(const std::string& path);
+    // The font; logs the error when there is none.
+    static std::shared_ptr<const Font> logged(Baked baked);
 
     std::array<Glyph, kLastCodepoint - kFirstCodepoint + 1> glyphs_{};
     float ascent_ = 0.0f;
