@@ -78,9 +78,13 @@ std::size_t RoutineScheduler::runningCount() const {
                                                   [](const Entry& e) { return !e.finished; }));
 }
 
-void RoutineScheduler::resumeDue() { resumePhase(false); }
+void RoutineScheduler::resumeDue() {
+    resumePhase(false);
+}
 
-void RoutineScheduler::resumeEndOfFrame() { resumePhase(true); }
+void RoutineScheduler::resumeEndOfFrame() {
+    resumePhase(true);
+}
 
 void RoutineScheduler::resumePhase(bool endOfFramePhase) {
     resuming_ = true;
