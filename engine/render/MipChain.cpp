@@ -35,12 +35,11 @@ MipChain::Level halve(int width, int height, std::span<const uint8_t> rgba) {
 
 }  // namespace
 
-std::vector<MipChain::Level> MipChain::below(int width, int height,
-                                             std::span<const uint8_t> rgba) {
+std::vector<MipChain::Level> MipChain::below(int width, int height, std::span<const uint8_t> rgba) {
     std::vector<Level> levels;
     while (width > 1 || height > 1) {
-        Level next = levels.empty() ? halve(width, height, rgba)
-                                    : halve(width, height, levels.back().rgba);
+        Level next =
+            levels.empty() ? halve(width, height, rgba) : halve(width, height, levels.back().rgba);
         width = next.width;
         height = next.height;
         levels.push_back(std::move(next));

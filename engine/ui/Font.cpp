@@ -31,10 +31,6 @@ DefaultFont& defaults() {
 
 }  // namespace
 
-std::shared_ptr<const Font> Font::load(const std::string& path) {
-    return logged(bake(path));
-}
-
 std::shared_ptr<const Font> Font::logged(Baked baked) {
     if (!baked.font) {
         Log::error("[ui] {}; texts will not be drawn", baked.error);

@@ -1,6 +1,6 @@
 // Font: a TrueType font baked once into a glyph atlas, for Text.
 //
-// Font::load reads the file and bakes the printable Latin-1 characters (32..255) at one pixel
+// A font reads its file and bakes the printable Latin-1 characters (32..255) at one pixel
 // height into an RGBA8 atlas (white, coverage in alpha); texts scale the baked glyphs to their
 // size. The app sets the default path from its settings before the first text is drawn
 // (setDefaultPath); defaultFont() loads that file on first use and keeps it. Baking takes a
@@ -35,9 +35,6 @@ public:
         Vec2 offsetBottomRight;
         float advance = 0.0f;
     };
-
-    // The whole font or nothing; failures are logged.
-    static std::shared_ptr<const Font> load(const std::string& path);
 
     static void setDefaultPath(std::string path);
     static const std::string& defaultPath();

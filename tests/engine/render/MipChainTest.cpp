@@ -40,10 +40,10 @@ TEST(MipChain, HalvesEachSideDownToOneByOne) {
 TEST(MipChain, EachTexelIsTheRoundedMeanOfItsBlock) {
     // 2x2: one texel per channel pattern, so each channel shows its own mean.
     const std::vector<uint8_t> pixels = {
-        0,   10, 255, 255,  // top left
-        1,   20, 255, 255,  // top right
-        0,   30, 0,   255,  // bottom left
-        2,   40, 0,   0,    // bottom right
+        0, 10, 255, 255,  // top left
+        1, 20, 255, 255,  // top right
+        0, 30, 0,   255,  // bottom left
+        2, 40, 0,   0,    // bottom right
     };
     const std::vector<MipChain::Level> levels = MipChain::below(2, 2, pixels);
     ASSERT_EQ(levels.size(), 1u);
