@@ -17,6 +17,10 @@
 
 namespace quenzo {
 
+namespace engine {
+class HttpClient;
+}
+
 class Platform {
 public:
     struct Services {
@@ -26,6 +30,8 @@ public:
         std::unique_ptr<MessagingClient> messaging;
         std::unique_ptr<LocalNotifications> notifications;
         std::unique_ptr<JavaBridge> javaBridge;
+        // The run's HTTP client, owned by the run (the connectivity check's probe).
+        engine::HttpClient* http = nullptr;
     };
 
     // Becomes current(); the previous one (if any) is restored when this one goes.
@@ -43,6 +49,7 @@ public:
     MessagingClient* messaging() const { return services_.messaging.get(); }
     LocalNotifications* notifications() const { return services_.notifications.get(); }
     JavaBridge* javaBridge() const { return services_.javaBridge.get(); }
+    engine::HttpClient* http() const { return services_.http; }
 
 private:
     Services services_;

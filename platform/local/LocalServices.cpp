@@ -26,6 +26,7 @@ LocalServices::LocalServices(engine::Engine& engine, engine::HttpClient& http,
         engine, LocalNotificationsLocal::Config{.scheduleFile = dataFolder / "notifications.json",
                                                 .showOnDesktop = output == DesktopOutput::On});
     services.javaBridge = std::make_unique<JavaBridgeLocal>(host_);
+    services.http = &http;
     platform_ = std::make_unique<Platform>(std::move(services));
 }
 

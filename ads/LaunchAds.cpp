@@ -1,0 +1,432 @@
+#include "ads/LaunchAds.h"
+
+#include "ads/AdRevenueReporter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/net/HttpClient.h"
+#include "engine/system/System.h"
+#include "platform/Platform.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "platform/Settings.h"
+#include "platform/android/HostActivityBridge.h"
+
+#include <exception>
+
+namespace quenzo {
+
+using engine::Log;
+
+engine::Ref<LaunchAds> LaunchAds::instance;
+
+namespace {
+
+std::string describe(const AdError& error) {
+    return fmt::format("code {}: {}", error.code, error.message);
+}
+
+void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
+    if (engine::SceneObject* live = object.get()) {
+        live->setActive(active);
+    }
+}
+
+bool isActive(const engine::Ref<engine::SceneObject>& object) {
+    const engine::SceneObject* live = object.get();
+    return live != nullptr && live->activeInHierarchy();
+}
+
+}  // namespace
+
+// ---- Life cycle ----------------------------------------------------------------------------
+
+void LaunchAds::onCreate() {
+    if (instance && instance.get() != this) {
+        engine().destroy(sceneObject());
+        return;
+    }
+    // The desktop window keeps the screen awake by itself while it is open (the screen saver is
+    // off for as long as a window of ours exists), so there is nothing to ask for here.
+    instance = this;
+    engine().keepAcrossScenes(sceneObject());
+
+    PreferenceStore& store = Preferences::store();
+    if (!store.hasKey("LaunchAdStatusInRemoteConfig")) {
+        store.setInt("LaunchAdStatusInRemoteConfig", 1);
+    }
+    if (!store.hasKey("LaunchAdTimeoutInRemoteConfig")) {
+        store.setInt("LaunchAdTimeoutInRemoteConfig", 15);
+    }
+    if (!store.hasKey("PrivacyPolicy")) {
+        store.setInt("PrivacyPolicy", 15);
+    }
+
+    callHost("CurrentActivity",
+             [this] { currentActivity = HostActivityBridge::CurrentActivity(); });
+    CallHomeButtonListener();
+
+    Platform* platform = Platform::current();
+    sdk_ = platform ? platform->adSdk() : nullptr;
+    if (sdk_ == nullptr) {
+        Log::error("[ads] this run has no ad network; launch ads end at once");
+        return;
+    }
+    sdk_->initialize({});
+}
+
+void LaunchAds::onStart() {
+    // A copy that destroyed itself on creation is still around until the frame ends.
+    if (instance.get() != this) {
+        return;
+    }
+    // No ad before the player has accepted the privacy terms: on a first run the consent gate
+    // starts the flow when the player accepts.
+    if (Preferences::store().getInt("PrivacyPolicy") == 1) {
+        ShowLaunchAd();
+    }
+    if (sdk_ != nullptr) {
+        sdk_->addAppStateListener([self = engine::Ref<LaunchAds>(this)](AppState state) {
+            if (self) {
+                self->OnAppStateChanged(state);
+            }
+        });
+    }
+}
+
+void LaunchAds::onFocus(bool hasFocus) {
+    if (instance.get() != this) {
+        return;
+    }
+    // The resume-ad controller takes the audio pause over once it is part of the game; until
+    // then the sound stops here while the game has no focus.
+    engine().audio().setPaused(!hasFocus);
+}
+
+void LaunchAds::CallHomeButtonListener() {
+    callHost("StartHomeButtonListner",
+             [this] { HostActivityBridge::StartHomeButtonListner(currentActivity); });
+}
+
+void LaunchAds::callHost(const char* what, const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        Log::exception("[ads] LaunchAds: host call {} failed: {}", what, error.what());
+    }
+}
+
+int LaunchAds::launchMode() {
+    return Preferences::store().getInt("LaunchAdStatusInRemoteConfig");
+}
+
+// ---- The launch flow -----------------------------------------------------------------------
+
+void LaunchAds::ShowLaunchAd() {
+    startRoutine(CheckInternetConnection([this](bool connected) { decide(connected); }));
+}
+
+void LaunchAds::decide(bool connected) {
+    if (!connected) {
+        Log::info("Internet Not Available");
+        HideLoadingCanvas();
+        return;
+    }
+    const int mode = launchMode();
+    if (mode == 1) {
+        RequestInterstitial();
+        ActivateTimer();
+    } else if (mode == 2) {
+        RequestAndLoadAppOpenAd();
+        ActivateTimer();
+    } else {
+        HideLoadingCanvas();
+    }
+}
+
+engine::Routine LaunchAds::CheckInternetConnection(std::function<void(bool)> callback) {
+    if (engine::System::instance().isNetworkReachable()) {
+        callback(true);
+        co_return;
+    }
+    Platform* platform = Platform::current();
+    engine::HttpClient* http = platform ? platform->http() : nullptr;
+    if (http == nullptr) {
+        Log::warning("[ads] no HTTP client in this run to probe the connection");
+        callback(false);
+        co_return;
+    }
+    std::shared_ptr<engine::HttpRequest> probe =
+        http->get(Settings::current().connectivityProbeUrl);
+    co_await engine::waitUntil([probe] { return probe->isDone(); });
+    callback(!probe->isNetworkError() && !probe->isHttpError());
+}
+
+void LaunchAds::ActivateTimer() {
+    Log::info("LaunchAds: ActivateTimer");
+    setActive(LoadingCanvas, true);
+    if (!adLoadWaitingRoutine) {
+        adLoadWaitingRoutine = startRoutine(StartCountdownTimer(
+            static_cast<float>(Preferences::store().getInt("LaunchAdTimeoutInRemoteConfig"))));
+    }
+}
+
+engine::Routine LaunchAds::StartCountdownTimer(float maxDurationInSec) {
+    float remaining = maxDurationInSec;
+    while (remaining > 0.0f) {
+        co_await engine::waitRealSeconds(1.0);
+        remaining -= 1.0f;
+    }
+    if (interstitial) {
+        interstitial->destroy();
+    }
+    if (appOpenAd) {
+        appOpenAd->destroy();
+        appOpenAd.reset();
+    }
+    HideLoadingCanvas();
+}
+
+void LaunchAds::stopCountdown() {
+    if (adLoadWaitingRoutine) {
+        stopRoutine(adLoadWaitingRoutine);
+        Log::info("LaunchAds: countdown stopped");
+    }
+}
+
+void LaunchAds::HideLoadingCanvas() {
+    Log::info("Hiding Loading Canvas");
+    if (adLoadWaitingRoutine) {
+        stopRoutine(adLoadWaitingRoutine);
+    }
+    if (interstitial) {
+        interstitial->destroy();
+    }
+    setActive(LoadingCanvas, false);
+    setActive(interstitialAds, true);
+    setActive(AppOpen, true);
+}
+
+engine::Routine LaunchAds::HidePanel() {
+    co_await engine::waitRealSeconds(1.5);
+    setActive(LoadingCanvas, false);
+}
+
+void LaunchAds::ResumeZentra() {
+    callHost("ResumeZentra", [] { HostActivityBridge::ResumeZentra(); });
+    startRoutine(HidePanel());
+}
+
+// ---- Interstitial --------------------------------------------------------------------------
+
+void LaunchAds::RequestInterstitial() {
+    const std::string unit =
+        adShowType == AdShowType::Release ? AndroidInterstitialAdUnitId : kTestInterstitialUnit;
+    if (interstitial) {
+        interstitial->destroy();
+        interstitial.reset();
+    }
+    const uint64_t request = ++interstitialRequest_;
+    Log::info("launch ad requesting...");
+    if (sdk_ == nullptr) {
+        HandleOnAdFailedToLoad({0, "no ad network in this run"});
+        return;
+    }
+    sdk_->load(AdFormat::Interstitial, unit,
+               [self = engine::Ref<LaunchAds>(this), request](std::shared_ptr<Ad> ad,
+                                                              std::optional<AdError> error) {
+                   LaunchAds* live = self.get();
+                   if (live == nullptr || request != live->interstitialRequest_) {
+                       if (ad) {
+                           ad->destroy();
+                       }
+                       return;
+                   }
+                   if (!ad) {
+                       live->HandleOnAdFailedToLoad(error.value_or(AdError{}));
+                       return;
+                   }
+                   live->interstitial = ad;
+                   ad->events.opened = [self] {
+                       if (self) {
+                           self->HandleOnAdOpening();
+                       }
+                   };
+                   ad->events.closed = [self] {
+                       if (self) {
+                           self->HandleOnAdClosed();
+                       }
+                   };
+                   ad->events.paid = [self](const AdValue& value) {
+                       if (self) {
+                           self->HandleAdPaidEvent(value);
+                       }
+                   };
+                   live->HandleOnAdLoaded();
+               });
+}
+
+void LaunchAds::HandleOnAdLoaded() {
+    Log::info("Launch interstitial loaded.");
+    stopCountdown();
+    if (interstitial && interstitial->canShow() && isActive(LoadingCanvas) && launchMode() > 0) {
+        if (currentAppState == CurrentAppState::Foreground) {
+            interstitial->show();
+        }
+        // In the background it waits: the return to the foreground shows it.
+        return;
+    }
+    HideLoadingCanvas();
+}
+
+void LaunchAds::HandleOnAdFailedToLoad(const AdError& error) {
+    Log::info("Launch interstitial failed to load: {}", describe(error));
+    stopCountdown();
+    HideLoadingCanvas();
+}
+
+void LaunchAds::HandleOnAdOpening() {
+    Log::info("Launch interstitial opening.");
+    ResumeZentra();
+}
+
+void LaunchAds::HandleOnAdClosed() {
+    Log::info("Launch interstitial closed.");
+    HideLoadingCanvas();
+    try {
+        if (interstitial) {
+            interstitial->destroy();
+        }
+    } catch (const std::exception& error) {
+        Log::exception("[ads] LaunchAds: destroying the closed interstitial: {}", error.what());
+    }
+}
+
+void LaunchAds::HandleAdPaidEvent(const AdValue& adValue) {
+    // The local ad network names no mediation adapter.
+    Log::info("Launch interstitial paid {} micros, precision {}, currency {}, adapter {}",
+              adValue.micros, adPrecisionName(adValue.precision), adValue.currencyCode, "none");
+    if (adShowType == AdShowType::Release) {
+        AdRevenueReporter::Log_Daily_Ads_Revenue(adValue);
+        AdRevenueReporter::Log_Paid_Ads_Impression(adValue, AndroidInterstitialAdUnitId);
+    }
+}
+
+// ---- App-open ------------------------------------------------------------------------------
+
+bool LaunchAds::IsAppOpenAdAvailable() const {
+    return !isShowingAppOpenAd && appOpenAd != nullptr && Clock::now() < appOpenExpireTime;
+}
+
+void LaunchAds::RequestAndLoadAppOpenAd() {
+    Log::info("Requesting App Open ad.");
+    const std::string unit =
+        adShowType == AdShowType::Release ? AndroidAppOpenAdUnitId : kTestAppOpenUnit;
+    // The desktop ad network always fills the window, so the orientation travels no further.
+    Log::info("LaunchAds: app-open ad for {}",
+              gameOrientation == GameOrientation::Landscape ? "landscape-left" : "portrait");
+    if (sdk_ == nullptr) {
+        OnAppOpenAdLoad(nullptr, AdError{0, "no ad network in this run"});
+        return;
+    }
+    sdk_->load(AdFormat::AppOpen, unit,
+               [self = engine::Ref<LaunchAds>(this)](std::shared_ptr<Ad> ad,
+                                                     std::optional<AdError> error) {
+                   if (LaunchAds* live = self.get()) {
+                       live->OnAppOpenAdLoad(std::move(ad), std::move(error));
+                   } else if (ad) {
+                       ad->destroy();
+                   }
+               });
+}
+
+void LaunchAds::OnAppOpenAdLoad(std::shared_ptr<Ad> ad, std::optional<AdError> error) {
+    stopCountdown();
+    if (!ad) {
+        Log::info("App Open ad failed to load with error: {}", describe(error.value_or(AdError{})));
+        isShowingAppOpenAd = false;
+        if (appOpenAd) {
+            appOpenAd->destroy();
+            appOpenAd.reset();
+        }
+        HideLoadingCanvas();
+        return;
+    }
+    Log::info("App Open ad loaded.");
+    appOpenAd = std::move(ad);
+    appOpenExpireTime = Clock::now() + APPOPEN_TIMEOUT;
+    if (isActive(LoadingCanvas) && launchMode() > 0) {
+        if (currentAppState == CurrentAppState::Foreground) {
+            ShowAppOpenAd();
+        }
+        return;
+    }
+    HideLoadingCanvas();
+}
+
+void LaunchAds::ShowAppOpenAd() {
+    const engine::Ref<LaunchAds> self(this);
+    const auto finish = [self] {
+        if (LaunchAds* live = self.get()) {
+            live->isShowingAppOpenAd = false;
+            if (live->appOpenAd) {
+                live->appOpenAd->destroy();
+                live->appOpenAd.reset();
+            }
+            live->HideLoadingCanvas();
+        }
+    };
+    Ad::Events& events = appOpenAd->events;
+    events.closed = [finish] {
+        Log::info("App Open ad dismissed.");
+        finish();
+    };
+    events.failedToShow = [finish](const AdError& error) {
+        Log::info("App Open ad failed to present with error: {}", error.message);
+        finish();
+    };
+    events.opened = [self] {
+        Log::info("App Open ad opened.");
+        if (self) {
+            self->ResumeZentra();
+        }
+    };
+    events.impression = [] { Log::info("App Open ad recorded an impression."); };
+    // The launch app-open ad reports no revenue.
+    events.paid = [](const AdValue& value) {
+        Log::info("App Open ad paid {} {}", value.micros, value.currencyCode);
+    };
+    isShowingAppOpenAd = true;
+    appOpenAd->show();
+}
+
+// ---- Application state ---------------------------------------------------------------------
+
+void LaunchAds::OnAppStateChanged(AppState state) {
+    Log::info("App State is {}", state == AppState::Foreground ? "Foreground" : "Background");
+    currentAppState =
+        state == AppState::Foreground ? CurrentAppState::Foreground : CurrentAppState::Background;
+    if (currentAppState == CurrentAppState::Background) {
+        return;
+    }
+    if (interstitial && interstitial->canShow() && isActive(LoadingCanvas)) {
+        Log::info("Ad Requested, Ad is Available For Show.");
+        stopCountdown();
+        interstitial->show();
+    }
+    if (!IsAppOpenAdAvailable() || isShowingAppOpenAd) {
+        Log::info("App Open ad not available.");
+        // A launch ad parked while the player was away and stale on return: nothing else would
+        // end the flow, since its load stopped the countdown.
+        if (appOpenAd && !isShowingAppOpenAd && isActive(LoadingCanvas)) {
+            appOpenAd->destroy();
+            appOpenAd.reset();
+            HideLoadingCanvas();
+        }
+    } else if (appOpenAd && isActive(LoadingCanvas) && launchMode() > 0) {
+        stopCountdown();
+        ShowAppOpenAd();
+    }
+}
+
+}  // namespace quenzo
