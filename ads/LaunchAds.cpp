@@ -229,7 +229,12 @@ void LaunchAds::RequestInterstitial() {
     const uint64_t request = ++interstitialRequest_;
     Log::info("launch ad requesting...");
     if (sdk_ == nullptr) {
-        HandleOnAdFailedToLoad({0, "no ad network in this run"});
+        // As a network would, the failure comes later, after the countdown has started.
+        engine().mainThread().post([self = engine::Ref<LaunchAds>(this), request] {
+            if (self && request == self->interstitialRequest_) {
+                self->HandleOnAdFailedToLoad({0, "no ad network in this run"});
+            }
+        });
         return;
     }
     sdk_->load(AdFormat::Interstitial, unit,
@@ -326,7 +331,11 @@ void LaunchAds::RequestAndLoadAppOpenAd() {
     Log::info("LaunchAds: app-open ad for {}",
               gameOrientation == GameOrientation::Landscape ? "landscape-left" : "portrait");
     if (sdk_ == nullptr) {
-        OnAppOpenAdLoad(nullptr, AdError{0, "no ad network in this run"});
+        engine().mainThread().post([self = engine::Ref<LaunchAds>(this)] {
+            if (self) {
+                self->OnAppOpenAdLoad(nullptr, AdError{0, "no ad network in this run"});
+            }
+        });
         return;
     }
     sdk_->load(AdFormat::AppOpen, unit,

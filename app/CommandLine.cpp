@@ -41,8 +41,7 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     app.add_option("--settings", options.settingsFile, "Settings file (JSON)");
     app.add_option("--script", options.scriptFile, "Timed input commands, one a line");
     app.add_option("--trace", options.traceFile, "Write the run's trace (JSON lines) here");
-    auto* scene = app.add_option("--scene", options.scene,
-                                 "Scene to start in (headless: FirstScene; window: Game)");
+    app.add_option("--scene", options.scene, "Scene to start in");
     app.add_flag("--autoplay", options.autoplay, "Let the bot play");
     app.add_option("--bot-error", options.botErrorSeconds,
                    "Largest timing error of the bot's taps, in seconds")
@@ -67,10 +66,6 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
                 std::string(error.what()) + "\nRun with --help for more information."};
     }
 
-    // A window opens on the play scene until the menu scene has something to show.
-    if (!options.headless && scene->count() == 0) {
-        options.scene = "Game";
-    }
     if (options.headless && options.screenshotFile) {
         return {std::nullopt, kUsageError, "--screenshot needs a window; drop --headless"};
     }

@@ -4,7 +4,9 @@
 #include "engine/core/SceneManager.h"
 #include "notifications/TestNotifications.h"
 #include "remoteconfig/FirebaseController.h"
+#include "scenes/BackgroundMusic.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
 
 namespace quenzo {
 
@@ -26,10 +28,12 @@ void addNotifications(engine::Engine& engine) {
 void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene("FirstScene", [](engine::Engine& engine) {
         addFirebaseController(engine);
+        buildMenuScene(engine);
         addNotifications(engine);
     });
     scenes.registerScene("Game", [](engine::Engine& engine) {
         buildGameScene(engine);
+        addBackgroundMusic(engine);
         addNotifications(engine);
     });
 }

@@ -1,0 +1,29 @@
+#include "scenes/BackgroundMusic.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipSynth.h"
+#include "engine/core/Engine.h"
+#include "frontend/VolumeManager.h"
+
+namespace quenzo {
+
+namespace {
+
+// Under the effects, which play at full volume, until the player makes a choice.
+constexpr float kSceneMusicVolume = 0.6f;
+
+}  // namespace
+
+VolumeManager& addBackgroundMusic(engine::Engine& engine) {
+    engine::SceneObject& object = engine.createObject("BackgroundMusic");
+    auto& music = object.addComponent<engine::AudioSource>();
+    music.clip = engine::ClipSynth::musicLoop();
+    music.loop = true;
+    music.playOnAwake = true;
+    music.setVolume(kSceneMusicVolume);
+    auto& volume = object.addComponent<VolumeManager>();
+    volume.backGroundMusic = music;
+    return volume;
+}
+
+}  // namespace quenzo
