@@ -7,10 +7,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frontend/SendMail.h"
 #include "frontend/UIGradient.h"
 #include "frontend/UITextGradient.h"
 #include "gameplay/CanvasImageAnimate.h"
 #include "gameplay/GameStartsInLoadingScreen.h"
+#include "platform/Settings.h"
 
 #include <string>
 
@@ -217,11 +219,27 @@ void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
 void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
     SceneObject& rateUs = fullScreen(engine, "rateUs", canvas);
     addShade(engine, "RateUsShade", rateUs);
-    SceneObject& card = addCard(engine, "RateUsCard", rateUs, 960.0f, {860, 640});
-    addLabel(engine, card, "RateUsText", "Enjoying the game?\nRate us!", 72.0f, kInk, 210.0f,
+    SceneObject& card = addCard(engine, "RateUsCard", rateUs, 960.0f, {860, 900});
+    addLabel(engine, card, "RateUsText", "Enjoying the game?\nRate us!", 72.0f, kInk, 200.0f,
              {800, 240});
+    // The two responses need no game call: the panel's own SendMail serves them.
+    auto& mail = rateUs.addComponent<SendMail>();
+    mail.email = Settings::current().feedbackEmail;
+    engine::Ref<SendMail> responses(mail);
+    addButton(engine, card, "EmailUs", "Send feedback", kSlate, kSlate, 430.0f, {640, 140})
+        .addClickAction([responses] {
+            if (SendMail* live = responses.get()) {
+                live->EmailUs();
+            }
+        });
+    addButton(engine, card, "GiveStar", "Rate 5 stars", kSun, kSun, 600.0f, {640, 140})
+        .addClickAction([responses] {
+            if (SendMail* live = responses.get()) {
+                live->GiveStar();
+            }
+        });
     ui.closeRateUsButton =
-        &addButton(engine, card, "CloseRateUsButton", "Close", kSlate, kSlate, 500.0f, {520, 140});
+        &addButton(engine, card, "CloseRateUsButton", "Close", kSlate, kSlate, 770.0f, {520, 130});
     ui.rateUs = &rateUs;
 }
 
