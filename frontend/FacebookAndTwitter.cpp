@@ -13,6 +13,10 @@ void FacebookAndTwitter::Twitter() {
     startRoutine(OpenTwitterPage());
 }
 
+void FacebookAndTwitter::onDisable() {
+    stopAllRoutines();
+}
+
 engine::Routine FacebookAndTwitter::OpenFacebookPage() {
     co_await engine::waitSeconds(1.0);
     engine::System::instance().openAddress(Settings::current().facebookPageUrl);

@@ -17,6 +17,10 @@ public:
 
     engine::Routine OpenFacebookPage();
     engine::Routine OpenTwitterPage();
+
+protected:
+    // A page whose second has not passed when the buttons go away is not opened.
+    void onDisable() override;
 };
 
 }  // namespace quenzo

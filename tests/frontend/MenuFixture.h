@@ -1,0 +1,137 @@
+// The menu scene in an in-process engine, with a memory preferences store, the desktop host, a
+// scripted ad network and an analytics recorder, for front-end and launch-ad tests.
+//
+// Reachability reads as connected unless a test says otherwise; every address the game opens
+// is read back from the trace.
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/system/System.h"
+#include "engine/ui/Button.h"
+#include "platform/Platform.h"
+#include "platform/Preferences.h"
+#include "platform/Settings.h"
+#include "platform/local/DesktopHost.h"
+#include "platform/local/JavaBridgeLocal.h"
+#include "platform/local/PreferenceStoreMemory.h"
+#include "scenes/Scenes.h"
+#include "tests/support/ScriptedAdSdk.h"
+#include "tests/support/TraceCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quenzo::test {
+
+class RecordingAnalytics : public Analytics {
+public:
+    void logEvent(const std::string& name,
+                  const std::vector<AnalyticsParameter>& parameters) override {
+        events.push_back({name, parameters});
+    }
+    struct Event {
+        std::string name;
+        std::vector<AnalyticsParameter> parameters;
+    };
+    std::vector<Event> events;
+};
+
+// One run of the game's services and engine; a test may make several, one after the other.
+class MenuRun {
+public:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    MenuRun() {
+        engine::Log::setConsoleEnabled(false);
+        Preferences::set(&store);
+        engine::System::instance().setNetworkOverride(true);
+        registerScenes(engine.scenes());
+        engine.addFramePump([this] {
+            if (backPending) {
+                backPending = false;
+                engine.input().releaseKey(engine::Key::Back);
+            }
+        });
+    }
+    virtual ~MenuRun() {
+        platform.reset();
+        engine::System::instance().setNetworkOverride(std::nullopt);
+        Settings::setCurrent(Settings{});
+        Preferences::set(nullptr);
+        engine::Log::setConsoleEnabled(true);
+    }
+
+    // The run's services; call before the first scene loads. `http` may be null.
+    void startServices(engine::HttpClient* http = nullptr) {
+        Platform::Services services;
+        auto ads = std::make_unique<ScriptedAdSdk>();
+        sdk = ads.get();
+        services.adSdk = std::move(ads);
+        auto recorder = std::make_unique<RecordingAnalytics>();
+        analytics = recorder.get();
+        services.analytics = std::move(recorder);
+        services.javaBridge = std::make_unique<JavaBridgeLocal>(host);
+        services.http = http;
+        platform = std::make_unique<Platform>(std::move(services));
+    }
+
+    void load(const char* scene) {
+        engine.scenes().load(scene);
+        engine.loadPendingScene();
+        engine.frame(kFrame);
+    }
+    void startMenu() {
+        if (!platform) {
+            startServices();
+        }
+        load("FirstScene");
+    }
+    void run(double seconds) {
+        const long frames = std::lround(seconds / kFrame);
+        for (long i = 0; i < frames; ++i) {
+            engine.frame(kFrame);
+        }
+    }
+    // Presses the active button of that name, as the script's `click` does, in the next frame.
+    void click(const std::string& name) {
+        engine::SceneObject* object = engine.find(name);
+        ASSERT_NE(object, nullptr) << "no active object " << name;
+        engine::Button* button = object->getComponent<engine::Button>();
+        ASSERT_NE(button, nullptr) << name << " is not a button";
+        EXPECT_TRUE(button->click()) << name;
+        engine.frame(kFrame);
+    }
+    void back() {
+        backPending = true;
+        engine.frame(kFrame);
+    }
+    // Whether an object of that name exists and is active in the hierarchy.
+    bool shown(const std::string& name) const { return engine.find(name) != nullptr; }
+    std::vector<std::string> openedAddresses() const {
+        std::vector<std::string> addresses;
+        for (const auto& line : trace.lines("url")) {
+            addresses.push_back(line["address"]);
+        }
+        return addresses;
+    }
+
+    TraceCapture trace;
+    engine::LogCapture log;
+    PreferenceStoreMemory store;
+    DesktopHost host;
+    engine::Engine engine;
+    std::unique_ptr<Platform> platform;
+    ScriptedAdSdk* sdk = nullptr;
+    RecordingAnalytics* analytics = nullptr;
+    bool backPending = false;
+};
+
+class MenuFixture : public ::testing::Test, public MenuRun {};
+
+}  // namespace quenzo::test
