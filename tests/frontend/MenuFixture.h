@@ -111,6 +111,23 @@ public:
         backPending = true;
         engine.frame(kFrame);
     }
+    // The menu canvas's object of that name, shown or not.
+    engine::SceneObject& menuObject(const std::string& name) const {
+        engine::SceneObject* found = descendant(*engine.find("Canvas"), name);
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+    static engine::SceneObject* descendant(engine::SceneObject& root, const std::string& name) {
+        if (root.name() == name) {
+            return &root;
+        }
+        for (engine::Transform* child : root.transform().children()) {
+            if (engine::SceneObject* found = descendant(child->sceneObject(), name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
     // Whether an object of that name exists and is active in the hierarchy.
     bool shown(const std::string& name) const { return engine.find(name) != nullptr; }
     std::vector<std::string> openedAddresses() const {
