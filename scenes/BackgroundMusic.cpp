@@ -16,12 +16,14 @@ constexpr float kSceneMusicVolume = 0.6f;
 
 VolumeManager& addBackgroundMusic(engine::Engine& engine) {
     engine::SceneObject& object = engine.createObject("BackgroundMusic");
+    // The switch comes first: it sets the volume before the music starts, so music switched off
+    // is never heard, not even for a frame.
+    auto& volume = object.addComponent<VolumeManager>();
     auto& music = object.addComponent<engine::AudioSource>();
     music.clip = engine::ClipSynth::musicLoop();
     music.loop = true;
     music.playOnAwake = true;
     music.setVolume(kSceneMusicVolume);
-    auto& volume = object.addComponent<VolumeManager>();
     volume.backGroundMusic = music;
     return volume;
 }

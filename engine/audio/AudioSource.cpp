@@ -49,7 +49,7 @@ void AudioSource::stop() {
     playing_ = false;
 }
 
-void AudioSource::onEnable() {
+void AudioSource::onStart() {
     if (playOnAwake) {
         play();
     }
