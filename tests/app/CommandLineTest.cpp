@@ -17,12 +17,13 @@ CommandLine::Result parse(std::vector<std::string> arguments) {
     return CommandLine::parse(static_cast<int>(argv.size()), argv.data());
 }
 
-TEST(CommandLineOptions, DefaultsToAWindowOnThePlaySceneAtSixtyFrames) {
+TEST(CommandLineOptions, DefaultsToAWindowOnTheMenuAtSixtyFrames) {
     const CommandLine::Result result = parse({});
     ASSERT_TRUE(result.options) << result.message;
     EXPECT_FALSE(result.options->headless);
-    EXPECT_EQ(result.options->scene, "Game");
+    EXPECT_EQ(result.options->scene, "FirstScene");
     EXPECT_EQ(parse({"--headless"}).options->scene, "FirstScene");
+    EXPECT_EQ(parse({"--scene", "Game"}).options->scene, "Game");
     EXPECT_EQ(parse({"--scene", "FirstScene"}).options->scene, "FirstScene");
     EXPECT_EQ(result.options->fps, 60);
     EXPECT_FALSE(result.options->frames);
