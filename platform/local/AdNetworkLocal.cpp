@@ -16,6 +16,10 @@ namespace {
 // The stream the fill is drawn from: the run's seed, moved away from the game's own streams.
 constexpr uint64_t kFillStreamSalt = 0x6a09e667f3bcc909ULL;
 
+// The engine's clock is a sum of frame times; a load due at 0.5 s must not slip a frame because
+// thirty sixtieths add up to 0.4999999.
+constexpr double kTimeSlack = 1e-9;
+
 const AdReward kReward{"Reward", 1.0};
 
 void trace(AdFormat format, const std::string& unitId, const char* event,
@@ -140,7 +144,7 @@ void AdNetworkLocal::request(AdFormat format, const std::string& unitId, const c
 }
 
 void AdNetworkLocal::completeDueLoads() {
-    const double time = now();
+    const double time = now() + kTimeSlack;
     // Loads requested from a completion wait for the next pump, so a game that asks again on
     // every failure cannot hold up the frame.
     const std::size_t count = loads_.size();
@@ -245,14 +249,14 @@ void AdNetworkLocal::open() {
 void AdNetworkLocal::advance() {
     std::shared_ptr<AdLocal> ad = showing_;
     const double length = settingsOf(ad->format()).lengthSeconds;
-    const double elapsed = now() - openedAt_;
+    const double elapsed = now() + kTimeSlack - openedAt_;
     const bool ranItsLength = elapsed >= length;
     if (TestAdCreative* creative = creative_.get()) {
         creative->showRemaining(ad->format(), length - elapsed);
     }
     if (ad->format() == AdFormat::Rewarded && ranItsLength && !rewardGranted_ && !closeRequested_) {
         rewardGranted_ = true;
-        trace(*ad, "reward", {{"type", kReward.type}, {"amount", kReward.amount}});
+        trace(*ad, "reward", {{"reward_type", kReward.type}, {"reward_amount", kReward.amount}});
         ad->raise(&Ad::Events::reward, kReward);
     }
     const bool closesByItself = config_.presentation == Presentation::Headless && ranItsLength;
