@@ -31,7 +31,7 @@ public:
     void destroy() override;
     std::string mediationAdapterClassName() const override;
 
-    // ---- The network's side -------------------------------------------------------------------
+    // ---- The network's side ---------------------------------------------------------------------
     State state() const { return state_; }
     bool wasDestroyed() const { return state_ == State::Destroyed || destroyedWhileUp_; }
     // Taken by the network for the screen, and let go once it has closed.

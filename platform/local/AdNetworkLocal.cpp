@@ -68,8 +68,7 @@ AdNetworkLocal::~AdNetworkLocal() {
     }
 }
 
-// ---- AdSdk
-// ---------------------------------------------------------------------------------------
+// ---- AdSdk --------------------------------------------------------------------------------------
 
 void AdNetworkLocal::initialize(std::function<void()> done) {
     if (done) {
@@ -106,8 +105,7 @@ void AdNetworkLocal::addAppStateListener(std::function<void(AppState)> listener)
     }
 }
 
-// ---- Loading
-// -------------------------------------------------------------------------------------
+// ---- Loading ------------------------------------------------------------------------------------
 
 const Settings::AdNetworkFormat& AdNetworkLocal::settingsOf(AdFormat format) const {
     switch (format) {
@@ -183,8 +181,7 @@ void AdNetworkLocal::complete(PendingLoad load) {
     }
 }
 
-// ---- Showing
-// -------------------------------------------------------------------------------------
+// ---- Showing ------------------------------------------------------------------------------------
 
 void AdNetworkLocal::present(std::shared_ptr<AdLocal> ad) {
     if (ad->wasDestroyed()) {
@@ -278,8 +275,7 @@ void AdNetworkLocal::close() {
     engine_.sendFocus(true);
 }
 
-// ---- The frame and the application
-// ---------------------------------------------------------------
+// ---- The frame and the application --------------------------------------------------------------
 
 void AdNetworkLocal::pump() {
     // An idle network costs one look at four lists.

@@ -75,14 +75,14 @@ public:
     AdNetworkLocal(const AdNetworkLocal&) = delete;
     AdNetworkLocal& operator=(const AdNetworkLocal&) = delete;
 
-    // ---- AdSdk --------------------------------------------------------------------------------
+    // ---- AdSdk ----------------------------------------------------------------------------------
     void initialize(std::function<void()> done) override;
     void load(AdFormat format, const std::string& unitId, LoadDone done) override;
     void loadAppOpen(const std::string& unitId, AdOrientation orientation, LoadDone done) override;
     std::string testUnitId(AdFormat format) const override;
     void addAppStateListener(std::function<void(AppState)> listener) override;
 
-    // ---- The frame and the application --------------------------------------------------------
+    // ---- The frame and the application ----------------------------------------------------------
     // Completes the loads that are due and moves the shown ad along; the frame pump calls it.
     void pump();
     // The application was paused (true) or resumed; sends the background or foreground notice.
@@ -90,7 +90,7 @@ public:
     // The player pressed the creative's close button.
     void closeRequested() { closeRequested_ = true; }
 
-    // ---- Its ads ------------------------------------------------------------------------------
+    // ---- Its ads --------------------------------------------------------------------------------
     // AdLocal::show: puts the ad up at the next pump, or fails to show it then.
     void present(std::shared_ptr<AdLocal> ad);
 

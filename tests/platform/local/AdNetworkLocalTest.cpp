@@ -166,7 +166,7 @@ protected:
     std::unique_ptr<FakeAdController> controller;
 };
 
-// ---- Loading --------------------------------------------------------------------------------
+// ---- Loading ------------------------------------------------------------------------------------
 
 struct LatencyCase {
     double latencySeconds;
@@ -295,7 +295,7 @@ TEST_F(AdNetworkLocalTest, AnAppOpenLoadCarriesTheGamesOrientationToTheTrace) {
     EXPECT_EQ(lines[0]["orientation"], "landscape_left");
 }
 
-// ---- Showing --------------------------------------------------------------------------------
+// ---- Showing ------------------------------------------------------------------------------------
 
 struct ShowCase {
     AdFormat format;
