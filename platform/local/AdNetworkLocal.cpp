@@ -188,7 +188,6 @@ void AdNetworkLocal::present(std::shared_ptr<AdLocal> ad) {
         Log::warning("[ads] show() on a destroyed {} ad ignored", adFormatName(ad->format()));
         return;
     }
-    trace(*ad, "show");
     std::optional<AdError> error;
     if (ad->state() != AdLocal::State::Loaded) {
         error = AdError{.code = 1, .message = "The ad has already been shown."};
@@ -199,6 +198,7 @@ void AdNetworkLocal::present(std::shared_ptr<AdLocal> ad) {
         showFailures_.push_back({std::move(ad), std::move(*error)});
         return;
     }
+    trace(*ad, "shown");
     ad->markShowing();
     showing_ = std::move(ad);
     opened_ = false;

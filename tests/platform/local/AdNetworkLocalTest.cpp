@@ -241,6 +241,7 @@ TEST_F(AdNetworkLocalTest, AFractionalFillFillsThatShareFromASeededStreamOfItsOw
 }
 
 TEST_F(AdNetworkLocalTest, EveryLoadFailsWhileTheNetworkIsOffAndLoadsAgainOnceItIsBack) {
+    test::TraceCapture trace;
     start(everyFormat(1.0, 0.5, 1.0));
     reachable = false;
     controller->load(AdFormat::Interstitial, "u");
@@ -254,6 +255,13 @@ TEST_F(AdNetworkLocalTest, EveryLoadFailsWhileTheNetworkIsOffAndLoadsAgainOnceIt
     controller->load(AdFormat::AppOpen, "u");
     runSeconds(1.0);
     EXPECT_EQ(controller->said().back(), "loaded");
+
+    const std::vector<nlohmann::json> lines = trace.lines("ad");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[2]["event"], "failed");
+    EXPECT_EQ(lines[2]["code"], 2);
+    EXPECT_EQ(lines[2]["message"], "Network error: no connection");
+    EXPECT_EQ(lines[5]["event"], "loaded");
 }
 
 TEST_F(AdNetworkLocalTest, TestingUsesThePublishedTestUnitsAndEveryStepIsTraced) {
@@ -281,7 +289,7 @@ TEST_F(AdNetworkLocalTest, TestingUsesThePublishedTestUnitsAndEveryStepIsTraced)
             EXPECT_EQ(line["precision"], "Precise");
         }
     }
-    EXPECT_EQ(events, (std::vector<std::string>{"load", "loaded", "show", "opened", "impression",
+    EXPECT_EQ(events, (std::vector<std::string>{"load", "loaded", "shown", "opened", "impression",
                                                 "paid", "reward", "closed"}));
 }
 
