@@ -22,10 +22,6 @@ engine::Ref<LaunchAds> LaunchAds::instance;
 
 namespace {
 
-std::string describe(const AdError& error) {
-    return fmt::format("code {}: {}", error.code, error.message);
-}
-
 void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
     if (engine::SceneObject* live = object.get()) {
         live->setActive(active);
@@ -285,7 +281,7 @@ void LaunchAds::HandleOnAdLoaded() {
 }
 
 void LaunchAds::HandleOnAdFailedToLoad(const AdError& error) {
-    Log::info("Launch interstitial failed to load: {}", describe(error));
+    Log::info("Launch interstitial failed to load: {}", error.responseInfo());
     stopCountdown();
     HideLoadingCanvas();
 }
@@ -308,9 +304,9 @@ void LaunchAds::HandleOnAdClosed() {
 }
 
 void LaunchAds::HandleAdPaidEvent(const AdValue& adValue) {
-    // The local ad network names no mediation adapter.
     Log::info("Launch interstitial paid {} micros, precision {}, currency {}, adapter {}",
-              adValue.micros, adPrecisionName(adValue.precision), adValue.currencyCode, "none");
+              adValue.micros, adPrecisionName(adValue.precision), adValue.currencyCode,
+              interstitial ? interstitial->mediationAdapterClassName() : std::string());
     if (adShowType == AdShowType::Release) {
         AdRevenueReporter::Log_Daily_Ads_Revenue(adValue);
         AdRevenueReporter::Log_Paid_Ads_Impression(adValue, AndroidInterstitialAdUnitId);
@@ -327,9 +323,9 @@ void LaunchAds::RequestAndLoadAppOpenAd() {
     Log::info("Requesting App Open ad.");
     const std::string unit =
         adShowType == AdShowType::Release ? AndroidAppOpenAdUnitId : kTestAppOpenUnit;
-    // The desktop ad network always fills the window, so the orientation travels no further.
-    Log::info("LaunchAds: app-open ad for {}",
-              gameOrientation == GameOrientation::Landscape ? "landscape-left" : "portrait");
+    const AdOrientation orientation = gameOrientation == GameOrientation::Landscape
+                                          ? AdOrientation::LandscapeLeft
+                                          : AdOrientation::Portrait;
     if (sdk_ == nullptr) {
         engine().mainThread().post([self = engine::Ref<LaunchAds>(this)] {
             if (self) {
@@ -338,21 +334,22 @@ void LaunchAds::RequestAndLoadAppOpenAd() {
         });
         return;
     }
-    sdk_->load(AdFormat::AppOpen, unit,
-               [self = engine::Ref<LaunchAds>(this)](std::shared_ptr<Ad> ad,
-                                                     std::optional<AdError> error) {
-                   if (LaunchAds* live = self.get()) {
-                       live->OnAppOpenAdLoad(std::move(ad), std::move(error));
-                   } else if (ad) {
-                       ad->destroy();
-                   }
-               });
+    sdk_->loadAppOpen(unit, orientation,
+                      [self = engine::Ref<LaunchAds>(this)](std::shared_ptr<Ad> ad,
+                                                            std::optional<AdError> error) {
+                          if (LaunchAds* live = self.get()) {
+                              live->OnAppOpenAdLoad(std::move(ad), std::move(error));
+                          } else if (ad) {
+                              ad->destroy();
+                          }
+                      });
 }
 
 void LaunchAds::OnAppOpenAdLoad(std::shared_ptr<Ad> ad, std::optional<AdError> error) {
     stopCountdown();
     if (!ad) {
-        Log::info("App Open ad failed to load with error: {}", describe(error.value_or(AdError{})));
+        Log::info("App Open ad failed to load with error: {}",
+                  error.value_or(AdError{}).responseInfo());
         isShowingAppOpenAd = false;
         if (appOpenAd) {
             appOpenAd->destroy();

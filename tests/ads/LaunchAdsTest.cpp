@@ -144,6 +144,7 @@ TEST_F(LaunchAdsTest, TimeOutZeroInModeTwoHoldsTheLateAppOpenAdWithoutShowingIt)
     ASSERT_EQ(sdk->loads.size(), 1u);
     EXPECT_EQ(sdk->loads[0].format, AdFormat::AppOpen);
     EXPECT_EQ(sdk->loads[0].unit, "unit-app-open");
+    EXPECT_EQ(sdk->loads[0].orientation, AdOrientation::Portrait);
     EXPECT_TRUE(flowEnded());
     std::shared_ptr<ScriptedAd> ad = sdk->fill(0);
     EXPECT_EQ(launch.appOpenAd, ad);

@@ -67,12 +67,18 @@ public:
         engine::Log::setConsoleEnabled(true);
     }
 
-    // The run's services; call before the first scene loads. `http` may be null.
-    void startServices(engine::HttpClient* http = nullptr) {
+    // The run's services; call before the first scene loads. `http` may be null; without a
+    // `network` the run gets a scripted ad network (`sdk`).
+    void startServices(engine::HttpClient* http = nullptr,
+                       std::unique_ptr<AdSdk> network = nullptr) {
         Platform::Services services;
-        auto ads = std::make_unique<ScriptedAdSdk>();
-        sdk = ads.get();
-        services.adSdk = std::move(ads);
+        if (network) {
+            services.adSdk = std::move(network);
+        } else {
+            auto ads = std::make_unique<ScriptedAdSdk>();
+            sdk = ads.get();
+            services.adSdk = std::move(ads);
+        }
         auto recorder = std::make_unique<RecordingAnalytics>();
         analytics = recorder.get();
         services.analytics = std::move(recorder);

@@ -42,6 +42,11 @@ void ScriptedAdSdk::load(AdFormat format, const std::string& unitId, LoadDone do
     loads.push_back({format, unitId, std::move(done)});
 }
 
+void ScriptedAdSdk::loadAppOpen(const std::string& unitId, AdOrientation orientation,
+                                LoadDone done) {
+    loads.push_back({AdFormat::AppOpen, unitId, std::move(done), orientation});
+}
+
 std::string ScriptedAdSdk::testUnitId(AdFormat format) const {
     return "test-" + std::string(adFormatName(format));
 }

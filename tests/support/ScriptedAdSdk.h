@@ -43,11 +43,13 @@ public:
         AdFormat format;
         std::string unit;
         LoadDone done;
+        AdOrientation orientation = AdOrientation::Portrait;
         bool completed = false;
     };
 
     void initialize(std::function<void()> done) override;
     void load(AdFormat format, const std::string& unitId, LoadDone done) override;
+    void loadAppOpen(const std::string& unitId, AdOrientation orientation, LoadDone done) override;
     std::string testUnitId(AdFormat format) const override;
     void addAppStateListener(std::function<void(AppState)> listener) override;
 
