@@ -1,6 +1,6 @@
-// The game in a real window on a virtual display: the consent screen of a first run, the menu
-// after the accept, the play scene after the countdown, and the results after a lost game, read
-// back from the window's screenshots.
+// The game in a real window on a virtual display: the consent screen of a first run, the launch
+// ad after the accept and the menu once it is closed, the play scene after the countdown, and
+// the results after a lost game, read back from the window's screenshots.
 #include "tests/app/QuenzoProcess.h"
 #include "tests/app/VirtualDisplay.h"
 
@@ -177,7 +177,7 @@ TEST_F(WindowScreenshot, TappingAwayAfterTheCountdownEndsInTheResultsPanel) {
     EXPECT_GT(results.count(left, top, right, bottom, dark), 500) << "its dark title";
 }
 
-TEST_F(WindowScreenshot, AFirstRunOpensOnTheConsentCardAndTheAcceptLeadsToTheMenuThenPlay) {
+TEST_F(WindowScreenshot, AFirstRunOpensOnTheConsentCardAndTheAcceptLeadsToTheLaunchAdThenTheMenu) {
     const Picture consent = shootMenu("", 1.0);
     ASSERT_FALSE(consent.rgba.empty());
     const auto [left, top, right, bottom] = kConsentCardBox;
@@ -186,7 +186,17 @@ TEST_F(WindowScreenshot, AFirstRunOpensOnTheConsentCardAndTheAcceptLeadsToTheMen
         << "the white consent card";
     EXPECT_GT(consent.count(0.2f, 0.68f, 0.8f, 0.8f, teal), 3000) << "its accept button";
 
-    const Picture menu = shootMenu("0.5 click playButton\n", 2.0);
+    // The accept starts the launch: the network's test ad comes after its latency.
+    const Picture ad = shootMenu("0.5 click playButton\n", 1.6);
+    ASSERT_FALSE(ad.rgba.empty());
+    EXPECT_GT(ad.count(0.8f, 0.0f, 1.0f, 0.12f, coral), 1000) << "the test ad's close button";
+    EXPECT_LT(
+        ad.count(kPlayButtonBox[0], kPlayButtonBox[1], kPlayButtonBox[2], kPlayButtonBox[3], coral),
+        100)
+        << "the ad covers the menu";
+
+    // Closed, it leaves the menu.
+    const Picture menu = shootMenu("0.5 click playButton\n2 click AdClose\n", 3.6);
     ASSERT_FALSE(menu.rgba.empty());
     const auto [pl, pt, pr, pb] = kPlayButtonBox;
     EXPECT_GT(menu.count(pl, pt, pr, pb, coral), menu.area(pl, pt, pr, pb) / 2)
@@ -195,8 +205,9 @@ TEST_F(WindowScreenshot, AFirstRunOpensOnTheConsentCardAndTheAcceptLeadsToTheMen
               menu.area(left, top, right, bottom) / 10)
         << "no consent card after the accept";
 
-    // Consent is stored: the next run goes straight to the menu, and play opens the game.
-    const Picture play = shootMenu("0.5 click PlayClick\n", 4.4);
+    // Consent is stored: the next run goes straight to the launch ad and the menu, and play
+    // opens the game.
+    const Picture play = shootMenu("1.2 click AdClose\n1.5 click PlayClick\n", 5.4);
     ASSERT_FALSE(play.rgba.empty());
     const std::array<int, 3> families = saturatedByHue(play);
     EXPECT_GT(families[1], 300) << "the teal ring of the play scene";
