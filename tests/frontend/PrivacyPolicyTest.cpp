@@ -72,8 +72,12 @@ TEST_F(ConsentTest, ReturningFromThePlaySceneRunsNoSecondConsentCheck) {
     EXPECT_EQ(engine.scenes().activeSceneName(), "Game");
     run(1.0);
     back();
-    run(0.5);
+    for (int i = 0; i < 60 && engine.scenes().activeSceneName() != "FirstScene"; ++i) {
+        engine.frame(kFrame);
+    }
     ASSERT_EQ(engine.scenes().activeSceneName(), "FirstScene");
+    EXPECT_FALSE(shown("privacypolicy")) << "the menu's second consent panel never shows";
+    EXPECT_FALSE(shown("LoadingCanvas"));
     run(2.0);
     EXPECT_EQ(PrivacyPolicy::instance.get(), gate);
     EXPECT_EQ(LaunchAds::instance.get(), launch);
