@@ -65,10 +65,22 @@ constexpr float kTopCapRise = 0.03f;
 constexpr float kFloorExtent = 32.0f;
 constexpr float kFloorThickness = 0.4f;
 // Floor trigger: a frame around the stack's footprint, reaching 0.06 above the plane it sits
-// 0.5 under, so a ring lying on the floor touches it and the lowest ring of the stack (which
-// rests on the plane after a relocation) never does.
+// 0.5 under, so a ring lying on the floor touches it. After a relocation the lowest ring of the
+// stack stands on the plane too, so the frame's hole must hold every ring around the stick: one
+// off the axis by the whole clearance and turned so a corner of its segmented collider points
+// outward, with room to spare. A ring that fell flat beside the stack reaches past the stick by
+// its whole width, well into the frame.
 constexpr float kFloorTriggerHalfHeight = 0.56f;
-constexpr float kFloorTriggerHole = 1.32f;
+static_assert(kRingSegments == 8, "the corner factor below is for eight segments");
+constexpr float kSegmentCornerFactor = 1.0823922f;  // 1 / cos(pi / 8)
+constexpr float kStackReach =
+    Geometry::landingClearance +
+    (Geometry::ringMajorRadius + Geometry::ringMinorRadius) * kSegmentCornerFactor;
+constexpr float kFloorTriggerHole = kStackReach + 0.2f;
+static_assert(Geometry::stickRadius +
+                      2.0f * (Geometry::ringMajorRadius + Geometry::ringMinorRadius) >
+                  kFloorTriggerHole + 0.3f,
+              "a ring lying beside the stack must reach well into the floor trigger");
 
 constexpr float kDiagonal = 0.70710678f;
 constexpr std::array<Vec3, 6> kDirections = {{

@@ -1,0 +1,76 @@
+// Games end only by the player's own ring, and every dropped ring gets an outcome: the floor
+// trigger after a relocation, the continue's panels, a continue and a tap in one frame, and a
+// ring that comes to rest where no trigger reaches it.
+#include "GameSceneFixture.h"
+
+#include "engine/core/EulerAngles.h"
+#include "engine/physics/RigidBody.h"
+#include "scenes/GameScene.h"
+
+#include <ostream>
+#include <string>
+
+namespace quenzo {
+namespace {
+
+using engine::Vec3;
+
+// A floor plane raised to where a relocation would put it, with the floor trigger under it.
+constexpr float kFloorHeight = 9.0f;
+
+void raiseFloor(GameManager& game) {
+    game.planeTemplate->transform().setPosition({0.0f, kFloorHeight, 0.0f});
+    const Vec3 at = game.collisionPlane->transform().position();
+    game.collisionPlane->transform().setPosition({at.x, kFloorHeight - 0.5f, at.z});
+}
+
+struct FloorCase {
+    const char* name;
+    float offAxis;      // centre's distance from the stick's axis, along x
+    float turnDegrees;  // about the vertical
+    bool body;          // settled on the plane with a body; else kept in place without one
+    float centreAbove;  // the centre's height over the plane
+    bool ends;          // the floor trigger ends the game
+};
+
+void PrintTo(const FloorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FloorTrigger : public GameScene, public ::testing::WithParamInterface<FloorCase> {};
+
+// After a relocation the lowest ring of the stack stands on the new plane: kept where it was
+// (its centre at the plane's height, no body) or settled on it. Wherever a ring around the stick
+// can sit, the floor trigger does not reach it; a ring that fell beside the stack does.
+TEST_P(FloorTrigger, ReachesOnlyARingThatFellBesideTheStack) {
+    const FloorCase& c = GetParam();
+    startAiming();
+    raiseFloor(game());
+    engine::SceneObject& ring = poolRing(5);
+    ring.setActive(true);
+    ring.transform().setLocalRotation(engine::Quat::fromEulerDegrees({0.0f, c.turnDegrees, 0.0f}));
+    ring.transform().setPosition({c.offAxis, kFloorHeight + c.centreAbove, 0.0f});
+    if (c.body) {
+        auto& body = ring.addComponent<engine::RigidBody>();
+        body.setMass(100.0f);
+    }
+    runSeconds(1.0);
+    EXPECT_EQ(game().isGameOver, c.ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rings, FloorTrigger,
+    ::testing::Values(
+        FloorCase{"KeptInPlaceOffAxisTurned", 0.33f, 22.5f, false, 0.0f, false},
+        FloorCase{"KeptInPlaceAtTheClearanceTurned", GameGeometry::landingClearance, 22.5f, false,
+                  0.0f, false},
+        FloorCase{"SettledOffAxisTurned", 0.33f, 22.5f, true, GameGeometry::ringMinorRadius, false},
+        FloorCase{"SettledAtTheClearanceTurned", GameGeometry::landingClearance, 22.5f, true,
+                  GameGeometry::ringMinorRadius, false},
+        FloorCase{"FellBesideTheStack", 1.3f, 0.0f, true, GameGeometry::ringMinorRadius + 0.3f,
+                  true},
+        FloorCase{"FellFarOff", 6.0f, 10.0f, true, GameGeometry::ringMinorRadius + 0.3f, true}),
+    [](const ::testing::TestParamInfo<FloorCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quenzo
