@@ -225,8 +225,8 @@ void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
     ui.rateUs = &rateUs;
 }
 
-void buildWatchVideo(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
-    SceneObject& offer = fullScreen(engine, "watchVideo", canvas);
+void buildWatchVideo(Engine& engine, SceneObject& results, GameSceneUi& ui) {
+    SceneObject& offer = fullScreen(engine, "watchVideo", results);
     addShade(engine, "WatchVideoShade", offer);
     SceneObject& card = addCard(engine, "WatchVideoCard", offer, 960.0f, {860, 700});
     addLabel(engine, card, "WatchVideoText", "Watch a video\nto continue", 72.0f, kInk, 190.0f,
@@ -258,7 +258,9 @@ GameSceneUi buildGameSceneUi(Engine& engine) {
     buildResults(engine, canvas, ui);
     buildRateUs(engine, canvas, ui);
     ui.gameStartsIn = &buildCountdown(engine, canvas);
-    buildWatchVideo(engine, canvas, ui);
+    // The offer is shown over the results and belongs to them: the continue, which hides the
+    // results, takes it off the play view too, where its buttons would turn taps into drops.
+    buildWatchVideo(engine, *ui.gameOverPanel, ui);
 
     ui.gameOverPanel->setActive(false);
     ui.rateUs->setActive(false);

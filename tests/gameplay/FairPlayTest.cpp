@@ -5,6 +5,7 @@
 
 #include "engine/core/EulerAngles.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/ui/Button.h"
 #include "scenes/GameScene.h"
 
 #include <ostream>
@@ -71,6 +72,38 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         FloorCase{"FellFarOff", 6.0f, 10.0f, true, GameGeometry::ringMinorRadius + 0.3f, true}),
     [](const ::testing::TestParamInfo<FloorCase>& info) { return std::string(info.param.name); });
+
+// After a continue the play view is clear again: the offer went with the results, so a tap
+// there reaches the game as a drop of the re-placed ring and nothing else.
+TEST_F(GameScene, ContinueClearsTheWatchVideoOfferOffThePlayView) {
+    startAiming();
+    game().GameOver();
+    engine.find("ContinueButton")->getComponent<engine::Button>()->click();
+    engine.frame(frame);
+    ASSERT_TRUE(game().watchVideo->activeInHierarchy());
+
+    store.setInt("videoAdd", 1);
+    engine.frame(frame);
+    EXPECT_FALSE(game().isGameOver);
+    EXPECT_FALSE(game().watchVideo->activeInHierarchy());
+    EXPECT_EQ(engine.find("WatchVideoShade"), nullptr);
+    EXPECT_FALSE(game().BlackTransferentPanel->activeInHierarchy());
+    EXPECT_EQ(engine.find("NoThanksButton"), nullptr);
+}
+
+// Declining the offer hides it and keeps the results; the ring stays where the loss left it.
+TEST_F(GameScene, NoThanksHidesTheOfferAndKeepsTheResults) {
+    startAiming();
+    game().GameOver();
+    engine.find("ContinueButton")->getComponent<engine::Button>()->click();
+    engine.frame(frame);
+    engine.find("NoThanksButton")->getComponent<engine::Button>()->click();
+    engine.frame(frame);
+    EXPECT_FALSE(game().watchVideo->activeSelf());
+    EXPECT_TRUE(game().GameOverPanel->activeInHierarchy());
+    EXPECT_TRUE(game().isGameOver);
+    EXPECT_TRUE(game().lastRing->getComponent<MovePingPong>()->enabled());
+}
 
 }  // namespace
 }  // namespace quenzo
