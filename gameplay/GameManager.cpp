@@ -51,7 +51,7 @@ void setTexture(SceneObject* ring, const engine::TexturePtr& texture) {
 }
 
 void removeBody(SceneObject& object) {
-    if (auto* body = object.getComponent<engine::RigidBody>()) {
+    if (auto* body = engine::RigidBody::of(object)) {
         object.engine().destroy(*body);
     }
 }
@@ -207,7 +207,8 @@ void GameManager::dropRing() {
     if (auto* motion = ring->getComponent<MovePingPong>(); motion && motion->enabled()) {
         motion->setEnabled(false);
     }
-    auto* body = ring->getComponent<engine::RigidBody>();
+    // A body the continue is removing in this frame does not count: the ring gets a new one.
+    auto* body = engine::RigidBody::of(*ring);
     if (body == nullptr) {
         body = &ring->addComponent<engine::RigidBody>();
         // Rings fall from ever higher as the stack grows: keep fast ones from tunnelling.

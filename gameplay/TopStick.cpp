@@ -43,7 +43,7 @@ engine::Routine TopStick::FreezeRingYPos() {
     if (ring == nullptr) {
         co_return;
     }
-    if (auto* body = ring->getComponent<engine::RigidBody>()) {
+    if (auto* body = engine::RigidBody::of(*ring)) {
         body->setConstraints(engine::Constraint::FreezePositionY);
     }
 }

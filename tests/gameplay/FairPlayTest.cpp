@@ -105,5 +105,28 @@ TEST_F(GameScene, NoThanksHidesTheOfferAndKeepsTheResults) {
     EXPECT_TRUE(game().lastRing->getComponent<MovePingPong>()->enabled());
 }
 
+// The continue takes the falling ring's body away at the frame's end; a tap in that frame must
+// give the re-placed ring a body of its own, so it falls instead of hanging in the air.
+TEST_F(GameScene, ContinueAndTapInOneFrameLeaveTheRingFalling) {
+    startAiming();
+    tap();
+    runSeconds(0.2);
+    engine::SceneObject& ring = *game().lastRing.get();
+    ASSERT_NE(ring.getComponent<engine::RigidBody>(), nullptr);
+
+    store.setInt("videoAdd", 1);
+    tap();
+    engine.frame(frame);
+    engine.frame(frame);
+    auto* body = ring.getComponent<engine::RigidBody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->isDestroyed());
+    EXPECT_TRUE(body->useGravity());
+    const float placed = ring.transform().position().y;
+    runSeconds(0.3);
+    EXPECT_LT(ring.transform().position().y, placed - 0.2f);
+    EXPECT_TRUE(runUntil([&] { return game().isGameOver || game().score > 0; }, 5.0));
+}
+
 }  // namespace
 }  // namespace quenzo
