@@ -265,6 +265,17 @@ void GameManager::GameOver() {
     }
 }
 
+void GameManager::noteLoss(std::string_view cause, const SceneObject& ring) {
+    if (isGameOver) {
+        return;
+    }
+    loss.cause = cause;
+    loss.ring = ring.name();
+    loss.ringInPlay = lastRing.get() == &ring;
+    Log::info("[game] lost ({}) by {}{}", loss.cause, loss.ring,
+              loss.ringInPlay ? "" : ", not the ring in play");
+}
+
 void GameManager::GameCompleted() {
     PreferenceStore& preferences = Preferences::store();
     if (preferences.getInt("BestScoreBuilding") < score) {

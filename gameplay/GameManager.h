@@ -18,6 +18,8 @@
 #include "engine/core/Template.h"
 #include "engine/render/Texture.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenzo {
@@ -98,12 +100,24 @@ public:
     engine::Ref<engine::SceneObject> go;
     engine::Ref<ObjectPoolScript> objectPool;  // the general pool beside the controller
 
+    // What ended the game last, for the run's record: the rule that ended it ("top" of the
+    // stick, "floor", or "rest" for a ring at rest off the stick) and the ring it saw.
+    struct Loss {
+        std::string cause;
+        std::string ring;
+        bool ringInPlay = false;
+    };
+    Loss loss;
+
     // ---- Play ------------------------------------------------------------------------------
     void PlaySound(const engine::AudioClipPtr& clip);
     // Starts the countdown and the play loop, or goes back to the menu when the game is over.
     void GameStart();
     // Ends the game once and shows the results.
     void GameOver();
+    // The contact rules call this just before GameOver() while the game is on: notes and logs
+    // which rule and which ring ended it.
+    void noteLoss(std::string_view cause, const engine::SceneObject& ring);
     // Results-panel buttons: 2 replays, 1 goes to the menu.
     void CloseGameOver(int status);
     void ShowRateUs();

@@ -29,6 +29,8 @@ void TopStick::onTriggerStay(engine::Collider& other) {
     startRoutine(FreezeRingYPos());
     GameManager* controller = GameManager::gameManagerInstance.get();
     if (controller != nullptr && !controller->isGameOver) {
+        const engine::SceneObject& part = other.sceneObject();
+        controller->noteLoss("top", part.parent() != nullptr ? *part.parent() : part);
         controller->GameOver();
     }
 }

@@ -18,6 +18,7 @@
 #include "gameplay/MovePingPong.h"
 #include "gameplay/ObjectPoolScript.h"
 #include "gameplay/PlaneCollision.h"
+#include "gameplay/RingAtRest.h"
 #include "gameplay/TopStick.h"
 #include "scenes/GameSceneUi.h"
 
@@ -328,6 +329,11 @@ void buildGameScene(Engine& engine) {
     controller.aiEnableCount = kAiEnableCount;
     controller.scaleRingFloor = Geometry::smallestRingScale;
     controllerObject.addComponent<ObjectPoolScript>().pooledObject = controller.pooledObject;
+    auto& atRest = controllerObject.addComponent<RingAtRest>();
+    atRest.stick = stick.stick;
+    atRest.holeRadius = Geometry::ringMajorRadius - Geometry::ringMinorRadius;
+    atRest.Fall_SuccessSound = assets->success;
+    atRest.Fall_FailSound = assets->fail;
 
     ui.replayButton->addClickAction(
         onController(controller, [](GameManager& game) { game.CloseGameOver(2); }));

@@ -128,5 +128,31 @@ TEST_F(GameScene, ContinueAndTapInOneFrameLeaveTheRingFalling) {
     EXPECT_TRUE(runUntil([&] { return game().isGameOver || game().score > 0; }, 5.0));
 }
 
+// A dropped ring that comes to rest where no trigger reaches it still has an outcome: off the
+// stick it is lost on the floor; with the stick through its hole it has landed.
+TEST_F(GameScene, RingAtRestOffTheStickIsLostOnTheFloor) {
+    startAiming();
+    // Nothing but the floor plane under the ring: the floor trigger is far away.
+    game().collisionPlane->transform().setPosition({0.0f, -50.0f, 0.0f});
+    engine::SceneObject& ring = *game().lastRing.get();
+    ring.getComponent<MovePingPong>()->setEnabled(false);
+    ring.transform().setPosition({4.0f, 1.0f, 0.0f});
+    tap();
+    EXPECT_TRUE(runUntil([&] { return game().isGameOver; }, 4.0));
+    EXPECT_EQ(game().score, 0);
+}
+
+TEST_F(GameScene, RingAtRestAroundTheStickHasLanded) {
+    startAiming();
+    engine::SceneObject& ring = *game().lastRing.get();
+    ring.getComponent<MovePingPong>()->setEnabled(false);
+    // It never reports passing the stick, so its bottom trigger cannot count the landing.
+    ring.findChild("InsideCollider")->setActive(false);
+    ring.transform().setPosition({0.0f, 2.8f, 0.0f});
+    tap();
+    EXPECT_TRUE(runUntil([&] { return game().score == 1; }, 4.0));
+    EXPECT_FALSE(game().isGameOver);
+}
+
 }  // namespace
 }  // namespace quenzo
