@@ -103,8 +103,13 @@ constexpr float kCameraPitchDegrees = -16.0f;
 constexpr float kCameraFieldOfView = 52.0f;
 
 constexpr engine::Color kStickColor{0.98f, 0.96f, 0.92f, 1.0f};
-// A faint glassy floor: the background shows through, and the stack still has ground to stand on.
-constexpr engine::Color kFloorColor{1.0f, 1.0f, 1.0f, 0.22f};
+// The floor is solid ground: it hides the recycled rings under it. Drawn far wider than it is
+// solid, it fades into the background with distance, so there is one soft horizon whatever the
+// window's shape, and the two leapfrogging planes never show two edges.
+constexpr engine::Color kFloorColor{0.66f, 0.58f, 0.76f, 1.0f};
+constexpr float kFloorDrawnExtent = 400.0f;
+constexpr float kFloorFadeStart = 18.0f;
+constexpr float kFloorFadeEnd = 60.0f;
 
 // Meshes and pictures made once per scene build and shared by every ring.
 struct Assets {
@@ -112,7 +117,8 @@ struct Assets {
         engine::Mesh::torus(Geometry::ringMajorRadius, Geometry::ringMinorRadius);
     std::shared_ptr<const engine::Mesh> stick =
         engine::Mesh::cylinder(Geometry::stickRadius / 2.0f, Geometry::stickLocalHeight);
-    std::shared_ptr<const engine::Mesh> floor = engine::Mesh::plane(kFloorExtent, kFloorExtent);
+    std::shared_ptr<const engine::Mesh> floor =
+        engine::Mesh::plane(kFloorDrawnExtent, kFloorDrawnExtent);
     std::vector<engine::TexturePtr> ringTextures = makeRingTextures();
     engine::AudioClipPtr success = engine::ClipSynth::successChime();
     engine::AudioClipPtr hit = engine::ClipSynth::hit();
@@ -225,6 +231,8 @@ SceneObject& buildFloorPlane(Engine& engine, std::string name, bool active, cons
     auto& renderer = plane.addComponent<engine::MeshRenderer>();
     renderer.mesh = assets.floor;
     renderer.material.color = kFloorColor;
+    renderer.material.fadeStart = kFloorFadeStart;
+    renderer.material.fadeEnd = kFloorFadeEnd;
     auto& body = plane.addComponent<engine::RigidBody>();
     body.setKinematic(true);
     body.setUseGravity(false);

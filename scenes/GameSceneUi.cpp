@@ -79,9 +79,21 @@ engine::Image& addImage(SceneObject& object, Color color, engine::TexturePtr tex
     return image;
 }
 
-// A full-screen translucent black that dims what is under it and takes the taps meant for it.
+// The canvas keeps 9:16 and a window of another shape shows the scene beside or above it; what
+// must cover the whole window reaches this far past the canvas on every side.
+constexpr Vec2 kPastTheCanvas{6000.0f, 6000.0f};
+
+// Fills the parent and reaches past the canvas's edges, so it covers any window.
+SceneObject& wholeWindow(Engine& engine, std::string name, SceneObject& parent) {
+    SceneObject& object = fullScreen(engine, std::move(name), parent);
+    object.getComponent<engine::RectTransform>()->sizeDelta = kPastTheCanvas;
+    return object;
+}
+
+// A translucent black over the whole window that dims what is under it and takes the taps meant
+// for it.
 SceneObject& addShade(Engine& engine, std::string name, SceneObject& parent) {
-    SceneObject& shade = fullScreen(engine, std::move(name), parent);
+    SceneObject& shade = wholeWindow(engine, std::move(name), parent);
     addImage(shade, kShade);
     return shade;
 }
@@ -134,7 +146,9 @@ void buildBackground(Engine& engine) {
     SceneObject& root = engine.createObject("BackgroundCanvas");
     root.addComponent<engine::RectTransform>();
     root.addComponent<engine::Canvas>().sortingOrder = -1;
+    // Wide windows show more of the sky beside the canvas; its gradient runs top to bottom.
     SceneObject& picture = fullScreen(engine, "BgImage", root);
+    picture.getComponent<engine::RectTransform>()->sizeDelta = {kPastTheCanvas.x, 0.0f};
     engine::Image& image =
         addImage(picture, Color::white(), engine::ProceduralTextures::background(0));
     image.raycastTarget = false;
