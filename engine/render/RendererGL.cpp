@@ -556,6 +556,10 @@ void RendererGL::render(Engine& engine) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Colour blends with the scene, but the framebuffer's alpha stays opaque for screenshots.
     glEnable(GL_BLEND);
+    // A multisampled window smooths every edge; GLES always multisamples what it can.
+    if (epoxy_is_desktop_gl()) {
+        glEnable(GL_MULTISAMPLE);
+    }
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     // 1. Backdrop canvases, under everything the scene draws (depth is not written).
