@@ -152,7 +152,14 @@ void GameManager::onStart() {
         pooledObjects.emplace_back(ring);
     }
     setActive(gameOverPanel, false);
+    showBestDuringPlay(Preferences::store().getInt("BestScoreBuilding"));
     GameStart();
+}
+
+void GameManager::showBestDuringPlay(int best) {
+    if (engine::Text* label = bestDuringPlayText.get()) {
+        label->setText("Best " + std::to_string(best));
+    }
 }
 
 void GameManager::GameStart() {
@@ -278,9 +285,12 @@ void GameManager::noteLoss(std::string_view cause, const SceneObject& ring) {
 
 void GameManager::GameCompleted() {
     PreferenceStore& preferences = Preferences::store();
-    if (preferences.getInt("BestScoreBuilding") < score) {
+    const bool beaten = preferences.getInt("BestScoreBuilding") < score;
+    if (beaten) {
         preferences.setInt("BestScoreBuilding", score);
     }
+    setActive(newBestLabel, beaten);
+    showBestDuringPlay(preferences.getInt("BestScoreBuilding"));
     if (engine::Text* best = BestScoreText.get()) {
         best->setText("High Score : " + std::to_string(preferences.getInt("BestScoreBuilding")));
     }

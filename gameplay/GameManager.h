@@ -63,6 +63,10 @@ public:
     engine::Ref<engine::SceneObject> planeTemplate2;
     engine::Ref<engine::SceneObject> collisionPlane;
     engine::Template pooledObject;  // what the ring pool is filled with
+    // Optional looks: shown on the results when the game beat the best, and the best score
+    // shown small during play.
+    engine::Ref<engine::SceneObject> newBestLabel;
+    engine::Ref<engine::Text> bestDuringPlayText;
 
     // ---- Tuning ----------------------------------------------------------------------------
     // Uniform scale of each placed ring; lowered by 0.0001 per spawned ring down to
@@ -149,6 +153,7 @@ protected:
 
 private:
     void GameCompleted();
+    void showBestDuringPlay(int best);
     engine::Routine _DoStart();
     engine::Routine GameOverRoutiens(int n);
     engine::Routine RateUsPanelInActive();

@@ -322,6 +322,8 @@ void buildGameScene(Engine& engine) {
     controller.scoreText = *ui.scoreText;
     controller.BestScoreText = *ui.bestScoreText;
     controller.CurrentScoreText = *ui.currentScoreText;
+    controller.newBestLabel = *ui.newBestText;
+    controller.bestDuringPlayText = *ui.bestDuringPlayText;
     controller.GameOverPanel = *ui.gameOverPanel;
     controller.BlackTransferentPanel = *ui.blackTransferentPanel;
     controller.GameOverScrollview = *ui.gameOverScrollview;

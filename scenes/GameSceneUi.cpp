@@ -4,9 +4,12 @@
 #include "engine/render/ProceduralTextures.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frontend/PanelEntrance.h"
+#include "frontend/ScorePop.h"
 #include "frontend/UIGradient.h"
 #include "frontend/UITextGradient.h"
 #include "gameplay/CanvasImageAnimate.h"
@@ -161,13 +164,16 @@ void buildBackground(Engine& engine) {
     animate.colors = kBackgroundTints;
 }
 
-engine::Text& buildScore(Engine& engine, SceneObject& canvas) {
+void buildScore(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
     engine::Text& score =
         addLabel(engine, canvas, "scoreText", "0", 230.0f, Color::white(), 250.0f, {900, 280});
     auto& gradient = score.sceneObject().addComponent<UITextGradient>();
     gradient.m_color1 = Color::white();
     gradient.m_color2 = {1.0f, 0.90f, 0.70f, 1.0f};
-    return score;
+    score.sceneObject().addComponent<ScorePop>();
+    ui.scoreText = &score;
+    ui.bestDuringPlayText = &addLabel(engine, canvas, "bestDuringPlayText", "Best 0", 56.0f,
+                                      {1.0f, 1.0f, 1.0f, 0.75f}, 420.0f, {600, 80});
 }
 
 SceneObject& buildCountdown(Engine& engine, SceneObject& canvas) {
@@ -210,6 +216,10 @@ void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
         &addLabel(engine, card, "CurrentScoreText", "Score : 0", 88.0f, kCoral, 265.0f, {820, 110});
     ui.bestScoreText = &addLabel(engine, card, "BestScoreText", "High Score : 0", 60.0f, kSoftInk,
                                  375.0f, {820, 80});
+    ui.newBestText =
+        &addLabel(engine, card, "NewBestText", "New best!", 68.0f, kTeal, 475.0f, {820, 90})
+             .sceneObject();
+    ui.newBestText->setActive(false);
 
     ui.replayButton =
         &addButton(engine, card, "ReplayButton", "Replay", kCoral, kCoralLight, 650.0f, {700, 170});
@@ -223,6 +233,11 @@ void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
     // Room under the card for whatever the results show beside them.
     SceneObject& scrollview = uiObject(engine, "GameOverScrollview", results);
     placeFromTop(scrollview, 1780.0f, {1000, 240});
+
+    // The results ease in, so a loss on the top of the stick is seen before they cover it;
+    // their buttons work from the first frame.
+    results.addComponent<engine::CanvasGroup>();
+    results.addComponent<PanelEntrance>().grown = card;
 
     ui.gameOverPanel = &results;
     ui.gameOverScrollview = &scrollview;
@@ -268,7 +283,7 @@ GameSceneUi buildGameSceneUi(Engine& engine) {
     SceneObject& canvas = engine.createObject("Canvas");
     canvas.addComponent<engine::RectTransform>();
     canvas.addComponent<engine::Canvas>();
-    ui.scoreText = &buildScore(engine, canvas);
+    buildScore(engine, canvas, ui);
     buildResults(engine, canvas, ui);
     buildRateUs(engine, canvas, ui);
     ui.gameStartsIn = &buildCountdown(engine, canvas);
