@@ -27,8 +27,8 @@ void PanelEntrance::update() {
 }
 
 void PanelEntrance::show(float t) {
-    // Quick at first, settling gently.
-    const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+    // Gentle at both ends: the first frames still show the scene the panel comes over.
+    const float eased = t * t * (3.0f - 2.0f * t);
     if (group_ != nullptr) {
         group_->alpha = eased;
     }
