@@ -28,14 +28,14 @@ void requestMultisampling(int samples) {
 constexpr int kFrameAllowance = 48;
 
 // The requested size when the display's usable area (without panels and docks) holds it;
-// otherwise as tall as that area allows, with the same shape.
+// otherwise as tall as that area allows with room for the window's frame, with the same shape.
 void fitToDisplay(int& width, int& height) {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || height <= usable.h) {
         return;
     }
     const int room = usable.h - kFrameAllowance;
-    if (room <= 0 || height <= room) {
+    if (room <= 0) {
         return;
     }
     width = static_cast<int>(static_cast<long long>(width) * room / height);
