@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         FloorCase{"FellBesideTheStack", 1.3f, 0.0f, true, GameGeometry::ringMinorRadius + 0.3f,
                   true},
         FloorCase{"FellFarOff", 6.0f, 10.0f, true, GameGeometry::ringMinorRadius + 0.3f, true}),
-    [](const ::testing::TestParamInfo<FloorCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FloorCase>& tested) {
+        return std::string(tested.param.name);
+    });
 
 // After a continue the play view is clear again: the offer went with the results, so a tap
 // there reaches the game as a drop of the re-placed ring and nothing else.
