@@ -42,6 +42,8 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     app.add_option("--script", options.scriptFile, "Timed input commands, one a line");
     app.add_option("--trace", options.traceFile, "Write the run's trace (JSON lines) here");
     app.add_option("--scene", options.scene, "Scene to start in");
+    app.add_flag("--verbose", options.verbose,
+                 "Show every log line on the console, not only warnings and errors");
     app.add_flag("--autoplay", options.autoplay, "Let the bot play");
     app.add_option("--bot-error", options.botErrorSeconds,
                    "Largest timing error of the bot's taps, in seconds")
