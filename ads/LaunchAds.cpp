@@ -154,7 +154,10 @@ engine::Routine LaunchAds::CheckInternetConnection(std::function<void(bool)> cal
     }
     std::shared_ptr<engine::HttpRequest> probe =
         http->get(Settings::current().connectivityProbeUrl);
-    co_await engine::waitUntil([probe] { return probe->isDone(); });
+    // A named wait: this compiler destroys a capturing lambda made inside a co_await
+    // expression twice, which would drop a reference to the probe too many.
+    engine::Wait answered = engine::waitUntil([probe] { return probe->isDone(); });
+    co_await answered;
     callback(!probe->isNetworkError() && !probe->isHttpError());
 }
 
