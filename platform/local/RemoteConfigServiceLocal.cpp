@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/OutsideJson.h"
 #include "engine/net/HttpClient.h"
 #include "engine/system/System.h"
 #include "platform/local/JsonFile.h"
@@ -191,7 +192,14 @@ FetchResult RemoteConfigServiceLocal::evaluate(const engine::HttpRequest& reques
         fail(FetchFailureReason::Error);
         return FetchResult::Failed;
     }
-    nlohmann::json document = nlohmann::json::parse(request.bodyText(), nullptr, false);
+    engine::OutsideJson::Parsed parsed = engine::OutsideJson::parse(request.bodyText());
+    const nlohmann::json& document = parsed.document;
+    if (!parsed.ok()) {
+        Log::error("{} the remote document is refused ({}); keeping the values held", kPrefix,
+                   parsed.error);
+        fail(FetchFailureReason::Error);
+        return FetchResult::Failed;
+    }
     if (!document.is_object()) {
         Log::error("{} the remote document is not a JSON object; keeping the values held", kPrefix);
         fail(FetchFailureReason::Error);

@@ -24,6 +24,11 @@ using Clock = FetchInfo::Clock;
 const std::string kDocument =
     R"({"launchad":"2","LaunchAdTimeoutInSeconds":"8","app_resume_appopenad":"0"})";
 
+// A value nested far deeper than any stack can walk.
+std::string deeplyNested(const std::string& key, int depth) {
+    return "{\"" + key + "\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
 engine::HttpClientOptions trustingTestCa() {
     engine::HttpClientOptions options;
     options.caFile = StudioServer::caFile();
@@ -41,7 +46,8 @@ protected:
             .files = {{"config.json", kDocument},
                       {"other.json", R"({"launchad":"1","extra":3})"},
                       {"text.json", "launchad=2"},
-                      {"array.json", R"(["launchad","2"])"}},
+                      {"array.json", R"(["launchad","2"])"},
+                      {"deep.json", deeplyNested("launchad", 100000)}},
             .faults = {"/broken=500", "/busy=429", "/drop=close", "/stall=stall", "/cut=truncated"},
             .redirects = {"/to-ftp=ftp://127.0.0.1/config.json"}});
         untrusted = std::make_unique<StudioServer>(StudioServerSetup{
@@ -130,6 +136,7 @@ TEST_F(RemoteConfigServiceLocalTest, BadAnswersFailWithAnErrorAndKeepTheHeldValu
         {"truncated body", studio->url("/cut")},
         {"not JSON", studio->url("/text.json")},
         {"not an object", studio->url("/array.json")},
+        {"nested 100 000 deep", studio->url("/deep.json")},
         {"missing document", studio->url("/absent.json")},
         {"certificate that does not verify", untrusted->url("/config.json")},
         {"redirect to another scheme", studio->url("/to-ftp")},
@@ -204,14 +211,16 @@ TEST_F(RemoteConfigServiceLocalTest, TheDependencyCheckAnswersOnAWorkerFromTheAd
 }
 
 TEST_F(RemoteConfigServiceLocalTest, ADamagedStateFileIsLoggedAndStartsEmpty) {
-    const std::string damaged[] = {"{not json", "[1,2]", R"({"info":{"status":5}})"};
+    const std::string damaged[] = {"{not json", "[1,2]", R"({"info":{"status":5}})",
+                                   deeplyNested("fetched", 100000)};
     for (const std::string& content : damaged) {
         folder.write("remote_config.json", content);
         engine::LogCapture log;
         auto service = makeService(studio->url("/config.json"));
-        EXPECT_EQ(service->value("launchad"), "") << content;
-        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "[remoteconfig]")) << content;
-        EXPECT_EQ(fetch(*service), FetchResult::Completed) << content;
+        EXPECT_EQ(service->value("launchad"), "") << content.substr(0, 40);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "[remoteconfig]"))
+            << content.substr(0, 40);
+        EXPECT_EQ(fetch(*service), FetchResult::Completed) << content.substr(0, 40);
     }
 }
 
