@@ -1,15 +1,15 @@
 #include "platform/Settings.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/OutsideFile.h"
+#include "engine/core/OutsideJson.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -20,6 +20,9 @@ using engine::Log;
 using nlohmann::json;
 
 namespace {
+
+// A settings file is a few hundred bytes; one this large is not one.
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
 // No simulated ad takes longer than a day to load or to watch.
 constexpr double kLongest = 24.0 * 60.0 * 60.0;
@@ -179,11 +182,12 @@ private:
 };
 
 Settings parse(std::string_view text, const std::string& origin) {
-    json document = json::parse(text.begin(), text.end(), nullptr, false);
-    if (document.is_discarded()) {
-        Log::error("[settings] {}: not valid JSON; using the defaults", origin);
+    engine::OutsideJson::Parsed parsed = engine::OutsideJson::parse(text);
+    if (!parsed.ok()) {
+        Log::error("[settings] {}: {}; using the defaults", origin, parsed.error);
         return Settings{};
     }
+    const json& document = parsed.document;
     if (!document.is_object()) {
         Log::error("[settings] {}: the settings must be a JSON object; using the defaults", origin);
         return Settings{};
@@ -225,19 +229,17 @@ Settings Settings::load(const std::optional<fs::path>& file) {
         path = userFile;
     }
     const std::string name = path->string();
-    std::error_code error;
-    if (!fs::exists(*path, error)) {
+    engine::OutsideFile::Read text = engine::OutsideFile::read(*path, kMaxFileBytes);
+    if (text.missing) {
         Log::error("[settings] {} does not exist; using the defaults", name);
         return Settings{};
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!fs::is_regular_file(*path, error) || !in) {
-        Log::error("[settings] cannot read {}; using the defaults", name);
+    if (!text.bytes) {
+        Log::error("[settings] cannot read {} ({}); using the defaults", name, text.error);
         return Settings{};
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     Log::info("[settings] reading {}", name);
-    return parse(text, name);
+    return parse(*text.bytes, name);
 }
 
 Settings Settings::fromJsonText(std::string_view text) {

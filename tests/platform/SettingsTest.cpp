@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace quenzo {
@@ -194,6 +197,45 @@ TEST_F(SettingsLoadTest, AMalformedUserFileIsAnErrorNamingItAndTheDefaultsApply)
 
     EXPECT_TRUE(Settings::load(std::nullopt) == Settings{});
     EXPECT_TRUE(log.contains(LogLevel::Error, "[settings] " + file.string() + ": not valid JSON"));
+}
+
+// Files that would hang the start, exhaust memory or overflow the stack are refused up front.
+TEST_F(SettingsLoadTest, HostileFilesAreRefusedAndTheDefaultsApply) {
+    struct Case {
+        std::string what;
+        std::function<fs::path()> make;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"a FIFO",
+         [&] {
+             const fs::path fifo = folder_ / "fifo.json";
+             mkfifo(fifo.c_str(), 0600);
+             return fifo;
+         },
+         "not a regular file"},
+        {"a device", [] { return fs::path("/dev/zero"); }, "not a regular file"},
+        {"a file of 2 MB",
+         [&] {
+             writeFile(folder_ / "big.json",
+                       "{\"web_host\": \"" + std::string(2 << 20, 'x') + "\"}");
+             return folder_ / "big.json";
+         },
+         "larger than"},
+        {"nesting 100 000 deep",
+         [&] {
+             writeFile(folder_ / "deep.json", "{\"ad_units\":" + std::string(100000, '[') +
+                                                  std::string(100000, ']') + "}");
+             return folder_ / "deep.json";
+         },
+         "nested deeper than"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = c.make();
+        LogCapture log;
+        EXPECT_TRUE(Settings::load(file) == Settings{}) << c.what;
+        EXPECT_TRUE(log.contains(LogLevel::Error, c.logged)) << c.what;
+    }
 }
 
 }  // namespace
