@@ -24,6 +24,9 @@ namespace {
 // A settings file is a few hundred bytes; one this large is not one.
 constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
+// No body the game fetches is larger than a gigabyte.
+constexpr uint64_t kLargestBody = uint64_t{1} << 30;
+
 // No simulated ad takes longer than a day to load or to watch.
 constexpr double kLongest = 24.0 * 60.0 * 60.0;
 
@@ -96,7 +99,9 @@ public:
         return [this, &field, min, max](const json& value, const std::string& name) {
             bool inRange = false;
             if (value.is_number_unsigned()) {
-                inRange = value.get<uint64_t>() <= static_cast<uint64_t>(max);
+                const uint64_t number = value.get<uint64_t>();
+                inRange = number <= static_cast<uint64_t>(max) &&
+                          (min <= 0 || number >= static_cast<uint64_t>(min));
             } else if (value.is_number_integer()) {
                 const int64_t number = value.get<int64_t>();
                 inRange =
@@ -155,6 +160,15 @@ public:
         };
     }
 
+    Read bodyLimits(Settings::BodyLimits& limits) {
+        return [this, &limits](const json& value, const std::string& name) {
+            object(value, name,
+                   {{"document", integer<uint64_t>(limits.document, 1, kLargestBody)},
+                    {"image", integer<uint64_t>(limits.image, 1, kLargestBody)},
+                    {"video", integer<uint64_t>(limits.video, 1, kLargestBody)}});
+        };
+    }
+
     void settings(const json& value, Settings& s) {
         object(value, "",
                {{"cross_promotion_base_url", text(s.crossPromotionBaseUrl)},
@@ -169,7 +183,8 @@ public:
                 {"ad_network", adNetwork(s.adNetwork)},
                 {"ca_file", text(s.caFile)},
                 {"allow_loopback_http", flag(s.allowLoopbackHttp)},
-                {"font_path", text(s.fontPath)}});
+                {"font_path", text(s.fontPath)},
+                {"body_limits", bodyLimits(s.bodyLimits)}});
     }
 
 private:

@@ -39,6 +39,8 @@ public:
         std::string address;             // the remote_config_url setting
         bool allowLoopbackHttp = false;  // plain http://127.0.0.1 counts as configured
         std::filesystem::path stateFile;
+        // The most a remote document may weigh (the body_limits.document setting).
+        std::size_t maxBodyBytes = 256 * 1024;
         // The wall clock; tests move it to cross throttling ends.
         std::function<FetchInfo::Clock::time_point()> now = [] { return FetchInfo::Clock::now(); };
     };

@@ -57,7 +57,8 @@ TEST(SettingsTest, AFileChangesOnlyTheKeysItNames) {
         "ad_show_type": "Testing",
         "allow_loopback_http": true,
         "ad_units": {"rewarded": "unit-r"},
-        "ad_network": {"rewarded": {"fill": 0.25, "paid_micros": 5000000000, "precision": 3}}
+        "ad_network": {"rewarded": {"fill": 0.25, "paid_micros": 5000000000, "precision": 3}},
+        "body_limits": {"video": 1000000}
     })");
 
     Settings expected;
@@ -68,6 +69,7 @@ TEST(SettingsTest, AFileChangesOnlyTheKeysItNames) {
     expected.adNetwork.rewarded.fill = 0.25;
     expected.adNetwork.rewarded.paidMicros = 5000000000;
     expected.adNetwork.rewarded.precision = 3;
+    expected.bodyLimits.video = 1000000;
     EXPECT_TRUE(settings == expected);
     EXPECT_EQ(settings.crossPromotionBaseUrl, "https://promo.quenzo.example");
 }
@@ -125,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         WrongValue{R"("ad_network": {"rewarded": {"precision": 4}})",
                    "ad_network.rewarded.precision"},
         WrongValue{R"("ad_network": {"rewarded": {"precision": 18446744073709551615}})",
-                   "ad_network.rewarded.precision"}));
+                   "ad_network.rewarded.precision"},
+        WrongValue{R"("body_limits": {"document": 0})", "body_limits.document"},
+        WrongValue{R"("body_limits": {"video": 1e12})", "body_limits.video"}));
 
 class SettingsMalformedTest : public ::testing::TestWithParam<const char*> {};
 

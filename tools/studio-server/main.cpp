@@ -2,7 +2,8 @@
 //
 // Serves the files of a folder (remote configuration, promotion catalogue, icons, videos) on
 // 127.0.0.1, over HTTPS when given a certificate, and answers chosen paths with a fault instead:
-// a server error, throttling, a dropped connection, a stall, a body cut short, or a redirect.
+// a server error, throttling, a dropped connection, a stall, a body cut short, a body without a
+// declared length that never ends, or a redirect.
 // The first line on stdout is "listening on PORT"; SIGTERM or SIGINT stops it.
 #include "engine/core/Log.h"
 
@@ -32,11 +33,11 @@ namespace {
 
 using engine::Log;
 
-enum class Fault { ServerError, Throttled, Close, Stall, Truncated };
+enum class Fault { ServerError, Throttled, Close, Stall, Truncated, Endless };
 
 const std::map<std::string, Fault> faultNames = {
     {"500", Fault::ServerError}, {"429", Fault::Throttled},       {"close", Fault::Close},
-    {"stall", Fault::Stall},     {"truncated", Fault::Truncated},
+    {"stall", Fault::Stall},     {"truncated", Fault::Truncated}, {"endless", Fault::Endless},
 };
 
 constexpr auto stallLength = std::chrono::seconds(30);
@@ -119,6 +120,11 @@ public:
 
     void markListenEnded() { listenEnded_ = true; }
 
+    bool stopping() {
+        std::lock_guard lock(mutex_);
+        return stopping_;
+    }
+
 private:
     bool answerSpecially(const httplib::Request& request, httplib::Response& response) {
         if (auto redirect = redirects_.find(request.path); redirect != redirects_.end()) {
@@ -161,6 +167,14 @@ private:
                         return false;
                     });
                 break;
+            case Fault::Endless:
+                // Chunked, so no length warns the client; it goes on until the client hangs up.
+                response.set_chunked_content_provider(
+                    "application/json", [this](std::size_t, httplib::DataSink& sink) {
+                        std::string part(64 * 1024, '[');
+                        return !stopping() && sink.write(part.data(), part.size());
+                    });
+                break;
         }
         return true;
     }
@@ -191,7 +205,7 @@ int run(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--key", key, "Private key of the certificate (PEM)")->check(CLI::ExistingFile);
     app.add_option("--fault", faultArgs,
-                   "PATH=KIND, KIND one of 500, 429, close, stall, truncated");
+                   "PATH=KIND, KIND one of 500, 429, close, stall, truncated, endless");
     app.add_option("--redirect", redirectArgs, "PATH=ADDRESS, answered with a 302 to ADDRESS");
     CLI11_PARSE(app, argc, argv);
 

@@ -47,7 +47,8 @@ protected:
                       {"other.json", R"({"launchad":"1","extra":3})"},
                       {"text.json", "launchad=2"},
                       {"array.json", R"(["launchad","2"])"},
-                      {"deep.json", deeplyNested("launchad", 100000)}},
+                      {"deep.json", deeplyNested("launchad", 100000)},
+                      {"huge.json", R"({"launchad":")" + std::string(300 * 1024, '1') + "\"}"}},
             .faults = {"/broken=500", "/busy=429", "/drop=close", "/stall=stall", "/cut=truncated"},
             .redirects = {"/to-ftp=ftp://127.0.0.1/config.json"}});
         untrusted = std::make_unique<StudioServer>(StudioServerSetup{
@@ -137,6 +138,7 @@ TEST_F(RemoteConfigServiceLocalTest, BadAnswersFailWithAnErrorAndKeepTheHeldValu
         {"not JSON", studio->url("/text.json")},
         {"not an object", studio->url("/array.json")},
         {"nested 100 000 deep", studio->url("/deep.json")},
+        {"larger than a document may be", studio->url("/huge.json")},
         {"missing document", studio->url("/absent.json")},
         {"certificate that does not verify", untrusted->url("/config.json")},
         {"redirect to another scheme", studio->url("/to-ftp")},
