@@ -82,10 +82,12 @@ RemoteConfigServiceLocal::RemoteConfigServiceLocal(engine::Engine& engine, engin
 }
 
 RemoteConfigServiceLocal::~RemoteConfigServiceLocal() {
-    alive_.reset();
+    // The worker's completion may still be asking this service for a fetch: it finishes before
+    // anything it reaches goes away.
     if (checker_.joinable()) {
         checker_.join();
     }
+    alive_.reset();
 }
 
 void RemoteConfigServiceLocal::checkDependencies(std::function<void(DependencyStatus)> done) {
@@ -93,11 +95,14 @@ void RemoteConfigServiceLocal::checkDependencies(std::function<void(DependencySt
         checker_.join();
     }
     engine_.beginExternalWork();
-    checker_ = std::thread([this, done = std::move(done)] {
+    checker_ = std::thread([this, done = std::move(done)]() mutable {
         DependencyStatus status = checkAddress();
         if (done) {
             done(status);
         }
+        // What the completion holds (a share of the component that asked) is let go on the main
+        // thread, where the rest of the game lets go of it.
+        engine_.mainThread().post([held = std::move(done)] {});
         engine_.endExternalWork();
     });
 }

@@ -212,6 +212,25 @@ TEST_F(RemoteConfigServiceLocalTest, TheDependencyCheckAnswersOnAWorkerFromTheAd
     }
 }
 
+// The check's completion asks for the first fetch from the worker, as the controller does; the
+// service going away at that moment waits for it (a race ThreadSanitizer sees otherwise).
+TEST_F(RemoteConfigServiceLocalTest, GoingAwayWhileTheCheckCompletionAsksForAFetchWaitsForIt) {
+    for (int run = 0; run < 20; ++run) {
+        auto service = makeService(studio->url("/config.json"));
+        std::atomic<bool> asked{false};
+        bool fetched = false;
+        service->checkDependencies([&, raw = service.get()](DependencyStatus) {
+            raw->fetch(std::chrono::seconds(0), [&](FetchResult) { fetched = true; });
+            asked = true;
+        });
+        service.reset();
+        EXPECT_TRUE(asked) << run;
+        engine.frame(1.0 / 60.0);
+        EXPECT_FALSE(fetched) << "a fetch posted for a service that is gone does nothing";
+        EXPECT_EQ(http.inFlight(), 0u);
+    }
+}
+
 TEST_F(RemoteConfigServiceLocalTest, ADamagedStateFileIsLoggedAndStartsEmpty) {
     const std::string damaged[] = {"{not json", "[1,2]", R"({"info":{"status":5}})",
                                    deeplyNested("fetched", 100000)};
