@@ -22,6 +22,9 @@ struct Options {
     std::optional<uint64_t> frames;
     std::optional<double> seconds;
     int fps = 60;
+    // Below this a frame spans so much game time that contacts are seen too late (at 4 fps a
+    // ring can end the game by itself) or the frame clamp slows game time (3 fps and below).
+    static constexpr int kMinimumFps = 10;
 
     // The game's random source; a fixed seed gives the same run every time.
     std::optional<uint64_t> seed;
