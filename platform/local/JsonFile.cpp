@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/OutsideFile.h"
 #include "engine/core/OutsideJson.h"
+#include "engine/system/PrivateFile.h"
 
 #include <fstream>
 
@@ -40,16 +41,21 @@ bool JsonFile::write(const std::filesystem::path& file, const nlohmann::json& do
                      std::string_view logPrefix) {
     std::filesystem::path temporary = file;
     temporary += ".tmp";
+    std::error_code error;
+    // A leftover from an earlier failed write may carry another mode.
+    std::filesystem::remove(temporary, error);
+    engine::PrivateFile::create(temporary);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         out.flush();
         if (!out) {
             Log::error("{} cannot write {}", logPrefix, temporary.string());
+            out.close();
+            std::filesystem::remove(temporary, error);
             return false;
         }
     }
-    std::error_code error;
     std::filesystem::rename(temporary, file, error);
     if (error) {
         Log::error("{} cannot replace {}: {}", logPrefix, file.string(), error.message());

@@ -1,6 +1,7 @@
 #include "platform/local/PreferenceStoreSqlite.h"
 
 #include "engine/core/Log.h"
+#include "engine/system/PrivateFile.h"
 #include "platform/local/PreferenceStoreMemory.h"
 
 #include <fcntl.h>
@@ -407,7 +408,7 @@ std::unique_ptr<PreferenceStore> memoryOnly(const std::string& why) {
 
 std::unique_ptr<PreferenceStore> PreferenceStoreSqlite::open(const fs::path& dataFolder) {
     std::error_code error;
-    fs::create_directories(dataFolder, error);
+    engine::PrivateFile::createFolder(dataFolder, error);
     if (error) {
         return memoryOnly("cannot create the data folder " + dataFolder.string() + ": " +
                           error.message());
