@@ -1,16 +1,16 @@
 #include "engine/net/HttpClientCurl.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/OutsideFile.h"
+#include "engine/core/OutsideText.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace quenzo::engine {
@@ -66,14 +66,10 @@ AddressCheck checkAddress(const std::string& url, bool allowLoopbackHttp) {
     return check;
 }
 
+// CA bundles are a few hundred kilobytes; the limit keeps a device or a FIFO from being read.
 std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    constexpr std::size_t kMaxBundleBytes = 16 * 1024 * 1024;
+    return OutsideFile::read(path, kMaxBundleBytes).bytes;
 }
 
 // The system's CAs followed by the extra ones, handed to curl as one in-memory bundle: a CA file
@@ -279,8 +275,8 @@ struct HttpClientCurl::Impl {
             }
             AddressCheck check = checkAddress(location, options.allowLoopbackHttp);
             if (!check.refusal.empty()) {
-                fail(transfer,
-                     "redirect to " + std::string(location) + " refused: " + check.refusal);
+                fail(transfer, "redirect to " + OutsideText::escaped(location) +
+                                   " refused: " + check.refusal);
                 return false;
             }
             ++transfer.redirects;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/OutsideJson.h"
+#include "engine/core/OutsideText.h"
 #include "engine/net/HttpClient.h"
 #include "engine/system/System.h"
 #include "platform/local/JsonFile.h"
@@ -17,13 +18,20 @@ using Clock = FetchInfo::Clock;
 namespace {
 
 constexpr std::chrono::seconds kDefaultRetryAfter{60};
+// A server asking for a longer pause than a day is taken to mean a day.
+constexpr std::chrono::seconds kLongestRetryAfter{24 * 60 * 60};
 constexpr std::string_view kPrefix = "[remoteconfig]";
 
 int64_t toMilliseconds(Clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 
+// A stored moment before 1970 or after 2200 was not written by us: it reads as never.
 Clock::time_point fromMilliseconds(int64_t milliseconds) {
+    constexpr int64_t kLatest = 7'258'118'400'000;
+    if (milliseconds < 0 || milliseconds > kLatest) {
+        return Clock::time_point();
+    }
     return Clock::time_point(
         std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(milliseconds)));
 }
@@ -60,12 +68,15 @@ std::chrono::seconds retryAfter(const std::optional<std::string>& header) {
     long long seconds = 0;
     const char* end = header->data() + header->size();
     auto [position, error] = std::from_chars(header->data(), end, seconds);
+    if (error == std::errc::result_out_of_range && position == end && header->front() != '-') {
+        return kLongestRetryAfter;
+    }
     if (error != std::errc() || position != end || seconds < 0) {
         Log::warning("{} Retry-After \"{}\" is not a number of seconds; waiting {} s", kPrefix,
-                     *header, kDefaultRetryAfter.count());
+                     engine::OutsideText::escaped(*header), kDefaultRetryAfter.count());
         return kDefaultRetryAfter;
     }
-    return std::chrono::seconds(seconds);
+    return std::min(std::chrono::seconds(seconds), kLongestRetryAfter);
 }
 
 }  // namespace
@@ -300,6 +311,10 @@ void RemoteConfigServiceLocal::readState(const nlohmann::json& document) {
                                                          : FetchFailureReason::Invalid;
     info_.fetchTime = fromMilliseconds(info.value("fetch_time_ms", int64_t{0}));
     info_.throttledEndTime = fromMilliseconds(info.value("throttled_end_ms", int64_t{0}));
+    // No throttle we set lasts longer than a day from now.
+    if (info_.throttledEndTime > config_.now() + kLongestRetryAfter) {
+        info_.throttledEndTime = Clock::time_point();
+    }
 }
 
 void RemoteConfigServiceLocal::save() const {

@@ -33,11 +33,16 @@ namespace {
 
 using engine::Log;
 
-enum class Fault { ServerError, Throttled, Close, Stall, Truncated, Endless };
+enum class Fault { ServerError, Throttled, ThrottledForever, Close, Stall, Truncated, Endless };
 
 const std::map<std::string, Fault> faultNames = {
-    {"500", Fault::ServerError}, {"429", Fault::Throttled},       {"close", Fault::Close},
-    {"stall", Fault::Stall},     {"truncated", Fault::Truncated}, {"endless", Fault::Endless},
+    {"500", Fault::ServerError},
+    {"429", Fault::Throttled},
+    {"close", Fault::Close},
+    {"stall", Fault::Stall},
+    {"truncated", Fault::Truncated},
+    {"endless", Fault::Endless},
+    {"429-forever", Fault::ThrottledForever},
 };
 
 constexpr auto stallLength = std::chrono::seconds(30);
@@ -145,6 +150,12 @@ private:
                 response.set_header("Retry-After", "60");
                 response.set_content("slow down\n", "text/plain");
                 break;
+            case Fault::ThrottledForever:
+                // Far more seconds than the clock can add to now.
+                response.status = 429;
+                response.set_header("Retry-After", "9999999999999999");
+                response.set_content("slow down\n", "text/plain");
+                break;
             case Fault::Close:
                 dropConnection(request);
                 break;
@@ -204,8 +215,9 @@ int run(int argc, char** argv) {
     app.add_option("--cert", cert, "Server certificate (PEM); plain HTTP without it")
         ->check(CLI::ExistingFile);
     app.add_option("--key", key, "Private key of the certificate (PEM)")->check(CLI::ExistingFile);
-    app.add_option("--fault", faultArgs,
-                   "PATH=KIND, KIND one of 500, 429, close, stall, truncated, endless");
+    app.add_option(
+        "--fault", faultArgs,
+        "PATH=KIND, KIND one of 500, 429, 429-forever, close, stall, truncated, endless");
     app.add_option("--redirect", redirectArgs, "PATH=ADDRESS, answered with a 302 to ADDRESS");
     CLI11_PARSE(app, argc, argv);
 

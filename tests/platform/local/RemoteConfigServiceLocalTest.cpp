@@ -49,7 +49,8 @@ protected:
                       {"array.json", R"(["launchad","2"])"},
                       {"deep.json", deeplyNested("launchad", 100000)},
                       {"huge.json", R"({"launchad":")" + std::string(300 * 1024, '1') + "\"}"}},
-            .faults = {"/broken=500", "/busy=429", "/drop=close", "/stall=stall", "/cut=truncated"},
+            .faults = {"/broken=500", "/busy=429", "/drop=close", "/stall=stall", "/cut=truncated",
+                       "/forever=429-forever"},
             .redirects = {"/to-ftp=ftp://127.0.0.1/config.json"}});
         untrusted = std::make_unique<StudioServer>(StudioServerSetup{
             .files = {{"config.json", kDocument}}, .transport = StudioTransport::UntrustedHttps});
@@ -174,6 +175,27 @@ TEST_F(RemoteConfigServiceLocalTest, TooManyRequestsThrottleUntilRetryAfterWitho
     EXPECT_EQ(fetch(*service), FetchResult::Failed);
     EXPECT_EQ(http.inFlight(), 0u);
     EXPECT_EQ(service->fetchInfo().lastFetchFailureReason, FetchFailureReason::Throttled);
+}
+
+TEST_F(RemoteConfigServiceLocalTest, ARetryAfterBeyondADayThrottlesForADay) {
+    auto service = makeService(studio->url("/forever"));
+    EXPECT_EQ(fetch(*service), FetchResult::Failed);
+    EXPECT_EQ(service->fetchInfo().throttledEndTime, now + std::chrono::hours(24));
+}
+
+// Moments no run of ours could have stored read as never, instead of overflowing the clock.
+TEST_F(RemoteConfigServiceLocalTest, ImpossibleStoredTimesReadAsNever) {
+    const std::string stored[] = {"9223372036854775807", "-9223372036854775807", "99999999999999"};
+    for (const std::string& ms : stored) {
+        folder.write("remote_config.json",
+                     R"({"info":{"status":"failure","failure_reason":"throttled",)"
+                     R"("fetch_time_ms":)" +
+                         ms + R"(,"throttled_end_ms":)" + ms + "}}");
+        auto service = makeService(studio->url("/config.json"));
+        EXPECT_EQ(service->fetchInfo().fetchTime, Clock::time_point()) << ms;
+        EXPECT_EQ(service->fetchInfo().throttledEndTime, Clock::time_point()) << ms;
+        EXPECT_EQ(fetch(*service), FetchResult::Completed) << ms;
+    }
 }
 
 TEST_F(RemoteConfigServiceLocalTest, AnUnreachableNetworkFailsTheFetch) {
