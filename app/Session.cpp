@@ -147,6 +147,9 @@ void Session::run(Runner& runner) {
 }
 
 void Session::writeStateLine() {
+    if (!engine::Trace::instance().isOpen()) {
+        return;  // the line would go nowhere, and a large store makes it costly
+    }
     RunState state;
     if (hooks_.state) {
         engine::guarded("state hook", [&] { state = hooks_.state(); });
