@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/OutsideFile.h"
 #include "engine/core/OutsideJson.h"
+#include "engine/core/OutsideText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,7 +59,8 @@ public:
             if (field) {
                 field->read(member, prefix + key);
             } else {
-                Log::warning("[settings] {}: unknown key \"{}{}\" ignored", origin_, prefix, key);
+                Log::warning("[settings] {}: unknown key \"{}{}\" ignored", origin_, prefix,
+                             engine::OutsideText::escaped(key));
             }
         }
     }

@@ -160,7 +160,8 @@ void RemoteConfigServiceLocal::startFetch(std::chrono::seconds minimumCacheAge,
         return;
     }
     if (checkAddress() != DependencyStatus::Available) {
-        Log::error("{} no usable address configured (\"{}\")", kPrefix, config_.address);
+        Log::error("{} no usable address configured (\"{}\")", kPrefix,
+                   engine::OutsideText::escaped(config_.address));
         fail(FetchFailureReason::Error);
         finish(FetchResult::Failed);
         return;

@@ -84,6 +84,11 @@ TEST(SettingsTest, UnknownKeysAreLoggedAndIgnored) {
         log.contains(LogLevel::Warning, "[settings] settings text: unknown key \"web_hots\""));
     EXPECT_TRUE(log.contains(LogLevel::Warning, "unknown key \"ad_network.banner\""));
     EXPECT_TRUE(log.contains(LogLevel::Warning, "unknown key \"ad_network.interstitial.colour\""));
+
+    LogCapture forged;
+    Settings::fromJsonText(R"({"x\nerror [settings] forged\u001b[2J": 1})");
+    EXPECT_TRUE(forged.contains(LogLevel::Warning,
+                                "unknown key \"x\\nerror [settings] forged\\x1b[2J\" ignored"));
     EXPECT_EQ(settings.feedbackEmail, "a@quenzo.example");
     EXPECT_EQ(settings.webHost, Settings{}.webHost);
 }
