@@ -5,7 +5,9 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -90,6 +92,23 @@ TEST_F(DefaultFontPath, ADamagedFontFileIsRefusedAndTheDefaultFontTakesItsPlace)
             EXPECT_TRUE(log.contains(LogLevel::Error, "using the default font")) << c.what;
             Font::setDefaultPath(Font::kDefaultPath);
         }
+    }
+    Log::setConsoleEnabled(true);
+}
+
+// A device or a FIFO as the font is not read at all (it would never end or never start).
+TEST_F(DefaultFontPath, AFontPathThatIsNoRegularFileFallsBackAtOnce) {
+    test::ScratchFolder folder("fonts");
+    const std::filesystem::path fifo = folder.path() / "fifo.ttf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Log::setConsoleEnabled(false);
+    for (const std::string& path : {std::string("/dev/zero"), fifo.string()}) {
+        LogCapture log;
+        Font::setDefaultPath(path);
+        Font::prepareDefaultFont();
+        EXPECT_NE(Font::defaultFont(), nullptr) << path;
+        EXPECT_TRUE(log.contains(LogLevel::Error, "not a regular file")) << path;
+        Font::setDefaultPath(Font::kDefaultPath);
     }
     Log::setConsoleEnabled(true);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,20 @@ TEST(PrivateFiles, EveryFileTheServicesWriteIsTheUsersOnly) {
         ASSERT_TRUE(fs::exists(file)) << c.file;
         EXPECT_EQ(fs::status(file).permissions() & others, fs::perms::none) << c.file;
     }
+}
+
+// Something other than a file where the token belongs neither blocks the start nor is written
+// into: a new token goes in its place.
+TEST(PrivateFiles, AFifoInPlaceOfTheTokenIsReplacedWithoutBlocking) {
+    engine::Log::setConsoleEnabled(false);
+    test::ScratchFolder folder("private");
+    engine::MainThreadQueue queue;
+    const fs::path token = folder.path() / "messaging_token";
+    ASSERT_EQ(mkfifo(token.c_str(), 0600), 0);
+    MessagingClientLocal client(queue, token);
+    EXPECT_TRUE(fs::is_regular_file(token));
+    EXPECT_EQ(fs::file_size(token), 33u);
+    engine::Log::setConsoleEnabled(true);
 }
 
 // A disk that fills up mid-write (here: a file size limit in a child process) fails the write,
