@@ -50,7 +50,7 @@ TEST(CommandLineOptions, ReadsEveryOption) {
     EXPECT_TRUE(options.autoplay);
     EXPECT_DOUBLE_EQ(options.botErrorSeconds, 0.05);
     EXPECT_EQ(parse({"--headless", "--seed", "18446744073709551615"}).options->seed, UINT64_MAX);
-    EXPECT_EQ(parse({"--headless", "--fps", "10"}).options->fps, 10);
+    EXPECT_EQ(parse({"--headless", "--fps", "30"}).options->fps, 30);
     EXPECT_EQ(parse({"--headless", "--seconds", "1e9"}).options->seconds, 1e9);
 
     const CommandLine::Result window = parse({"--screenshot", "shot.png", "--at", "2.5"});
@@ -83,6 +83,7 @@ TEST(CommandLineOptions, RefusesBadOptionsWithExitCodeTwoNamingTheOption) {
         {{"--headless", "--fps", "2000"}, "--fps"},
         {{"--headless", "--fps", "1"}, "--fps"},
         {{"--headless", "--fps", "4"}, "--fps"},
+        {{"--headless", "--fps", "25"}, "--fps"},
         {{"--headless", "--seed", "-1"}, "--seed"},
         {{"--headless", "--seed", "18446744073709551616"}, "--seed"},
         {{"--headless", "--seed", "1e3"}, "--seed"},
