@@ -28,6 +28,9 @@ void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
     }
 }
 
+// The probe only needs to get through; a body larger than this ends it as a network error.
+constexpr std::size_t kProbeBodyLimit = 64 * 1024;
+
 bool isActive(const engine::Ref<engine::SceneObject>& object) {
     const engine::SceneObject* live = object.get();
     return live != nullptr && live->activeInHierarchy();
@@ -153,7 +156,7 @@ engine::Routine LaunchAds::CheckInternetConnection(std::function<void(bool)> cal
         co_return;
     }
     std::shared_ptr<engine::HttpRequest> probe =
-        http->get(Settings::current().connectivityProbeUrl);
+        http->get(Settings::current().connectivityProbeUrl, kProbeBodyLimit);
     // A named wait: this compiler destroys a capturing lambda made inside a co_await
     // expression twice, which would drop a reference to the probe too many.
     engine::Wait answered = engine::waitUntil([probe] { return probe->isDone(); });
