@@ -22,31 +22,44 @@ float noteHz(int midiNote) {
 
 // A plucked or struck tone: a few harmonics under an exponential decay, with a 5 ms attack so
 // it starts without a click. Added into `out` from sample `start`; with `wrap` the tail that
-// runs past the end continues at the start (for loops).
+// runs past the end continues at the start (for loops). Each harmonic turns and the decay
+// shrinks by a fixed step a sample instead of a sine and an exponential each: the music loop
+// alone is millions of samples of harmonics, made while the first frame waits.
 void addTone(std::vector<float>& out, std::size_t start, float hz, float seconds, float gain,
              float decayPerSecond, std::initializer_list<float> harmonics, bool wrap = false) {
     const std::size_t count = samplesFor(seconds);
-    const float attack = 0.005f * kRate;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t at = start + i;
-        if (at >= out.size()) {
-            if (!wrap) {
-                break;
+    const float perAttackSample = 1.0f / (0.005f * kRate);
+    const float perFadeSample = 1.0f / (0.01f * kRate);
+    const double decayStep = std::exp(-static_cast<double>(decayPerSecond) / kRate);
+    double overtone = 0.0;
+    for (float weight : harmonics) {
+        overtone += 1.0;
+        if (weight == 0.0f) {
+            continue;  // a silent harmonic only holds the place of the next one
+        }
+        const double turn = 2.0 * static_cast<double>(kPi) * hz * overtone / kRate;
+        const double turnSine = std::sin(turn);
+        const double turnCosine = std::cos(turn);
+        double sine = 0.0;
+        double cosine = 1.0;
+        double decay = static_cast<double>(gain) * weight;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t at = start + i;
+            if (at >= out.size()) {
+                if (!wrap) {
+                    break;
+                }
+                at %= out.size();
             }
-            at %= out.size();
+            const float edges = std::min(1.0f, static_cast<float>(i) * perAttackSample) *
+                                // The last 10 ms fade out so a cut tone never clicks.
+                                std::min(1.0f, static_cast<float>(count - i) * perFadeSample);
+            out[at] += static_cast<float>(edges * decay * sine);
+            const double nextSine = sine * turnCosine + cosine * turnSine;
+            cosine = cosine * turnCosine - sine * turnSine;
+            sine = nextSine;
+            decay *= decayStep;
         }
-        const float t = static_cast<float>(i) / kRate;
-        const float envelope = std::min(1.0f, static_cast<float>(i) / attack) *
-                               std::exp(-decayPerSecond * t) *
-                               // The last 10 ms fade out so a cut tone never clicks.
-                               std::min(1.0f, static_cast<float>(count - i) / (0.01f * kRate));
-        float value = 0.0f;
-        float overtone = 1.0f;
-        for (float weight : harmonics) {
-            value += weight * std::sin(2.0f * kPi * hz * overtone * t);
-            overtone += 1.0f;
-        }
-        out[at] += gain * envelope * value;
     }
 }
 

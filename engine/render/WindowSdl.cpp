@@ -71,6 +71,15 @@ WindowSdl::Created WindowSdl::create(const Options& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return {nullptr, fmt::format("SDL video: {}", SDL_GetError())};
     }
+    // Loading GL opens a probe context on a visual of the attributes set at that moment; on a
+    // software driver a multisampled one costs a JIT compile of its multisample paths, as long
+    // again as the window's own context. The probe needs none.
+    requestMultisampling(0);
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        std::string error = fmt::format("OpenGL library: {}", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return {nullptr, error};
+    }
     int width = options.width;
     int height = options.height;
     fitToDisplay(width, height);
@@ -85,6 +94,7 @@ WindowSdl::Created WindowSdl::create(const Options& options) {
         opened = open(options, width, height);
     }
     if (opened.window == nullptr) {
+        SDL_GL_UnloadLibrary();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return {nullptr, opened.error};
     }
@@ -104,6 +114,7 @@ WindowSdl::Created WindowSdl::create(const Options& options) {
 WindowSdl::~WindowSdl() {
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
+    SDL_GL_UnloadLibrary();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
