@@ -223,14 +223,14 @@ void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
              .sceneObject();
     ui.newBestText->setActive(false);
 
-    ui.replayButton =
-        &addButton(engine, card, "ReplayButton", "Replay", kCoral, kCoralLight, 650.0f, {700, 170});
-    ui.continueButton = &addButton(engine, card, "ContinueButton", "Continue", kTeal, kTealLight,
+    ui.replayButton = &addButton(engine, card, "CloseGameOver2", "Replay", kCoral, kCoralLight,
+                                 650.0f, {700, 170});
+    ui.continueButton = &addButton(engine, card, "ShowContinuePanel", "Continue", kTeal, kTealLight,
                                    850.0f, {700, 150});
-    ui.menuButton = &addButton(engine, card, "MenuButton", "Menu", kSlate, kSlate, 1030.0f,
+    ui.menuButton = &addButton(engine, card, "CloseGameOver1", "Menu", kSlate, kSlate, 1030.0f,
                                {335, 130}, -182.5f);
-    ui.rateUsButton = &addButton(engine, card, "RateUsButton", "Rate us", kSun, kSun, 1030.0f,
-                                 {335, 130}, 182.5f);
+    ui.rateUsButton =
+        &addButton(engine, card, "ShowRateUs", "Rate us", kSun, kSun, 1030.0f, {335, 130}, 182.5f);
 
     // Room under the card for whatever the results show beside them.
     SceneObject& scrollview = uiObject(engine, "GameOverScrollview", results);
@@ -268,7 +268,7 @@ void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
             }
         });
     ui.closeRateUsButton =
-        &addButton(engine, card, "CloseRateUsButton", "Close", kSlate, kSlate, 770.0f, {520, 130});
+        &addButton(engine, card, "CloseRateUsPanel", "Close", kSlate, kSlate, 770.0f, {520, 130});
     ui.rateUs = &rateUs;
 }
 
@@ -278,11 +278,11 @@ void buildWatchVideo(Engine& engine, SceneObject& results, GameSceneUi& ui) {
     SceneObject& card = addCard(engine, "WatchVideoCard", offer, 960.0f, {860, 700});
     addLabel(engine, card, "WatchVideoText", "Watch a video\nto continue", 72.0f, kInk, 190.0f,
              {800, 240});
-    ui.watchVideoButton = &addButton(engine, card, "WatchVideoButton", "Watch video", kTeal,
+    ui.watchVideoButton = &addButton(engine, card, "ClickOnWatchVideo", "Watch video", kTeal,
                                      kTealLight, 430.0f, {600, 150});
     // Declining needs no game call: the offer goes and the results stay.
-    engine::Button& decline =
-        addButton(engine, card, "NoThanksButton", "No thanks", kSlate, kSlate, 600.0f, {420, 110});
+    engine::Button& decline = addButton(engine, card, "WatchVideoInActive", "No thanks", kSlate,
+                                        kSlate, 600.0f, {420, 110});
     engine::Ref<SceneObject> panel(offer);
     decline.addClickAction([panel] {
         if (SceneObject* live = panel.get()) {

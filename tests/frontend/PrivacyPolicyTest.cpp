@@ -139,7 +139,7 @@ TEST_F(ConsentTest, PlayLoadsTheGameAndTheResultsMenuButtonComesBack) {
     ASSERT_NE(game, nullptr);
     game->GameOver();
     engine.frame(kFrame);
-    click("MenuButton");
+    click("CloseGameOver1");
     run(0.3);
     EXPECT_EQ(engine.scenes().activeSceneName(), "FirstScene");
     EXPECT_TRUE(shown("PlayClick"));

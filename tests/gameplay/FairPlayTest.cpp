@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameScene, ContinueClearsTheWatchVideoOfferOffThePlayView) {
     startAiming();
     game().GameOver();
-    engine.find("ContinueButton")->getComponent<engine::Button>()->click();
+    engine.find("ShowContinuePanel")->getComponent<engine::Button>()->click();
     engine.frame(frame);
     ASSERT_TRUE(game().watchVideo->activeInHierarchy());
 
@@ -90,16 +90,16 @@ TEST_F(GameScene, ContinueClearsTheWatchVideoOfferOffThePlayView) {
     EXPECT_FALSE(game().watchVideo->activeInHierarchy());
     EXPECT_EQ(engine.find("WatchVideoShade"), nullptr);
     EXPECT_FALSE(game().BlackTransferentPanel->activeInHierarchy());
-    EXPECT_EQ(engine.find("NoThanksButton"), nullptr);
+    EXPECT_EQ(engine.find("WatchVideoInActive"), nullptr);
 }
 
 // Declining the offer hides it and keeps the results; the ring stays where the loss left it.
 TEST_F(GameScene, NoThanksHidesTheOfferAndKeepsTheResults) {
     startAiming();
     game().GameOver();
-    engine.find("ContinueButton")->getComponent<engine::Button>()->click();
+    engine.find("ShowContinuePanel")->getComponent<engine::Button>()->click();
     engine.frame(frame);
-    engine.find("NoThanksButton")->getComponent<engine::Button>()->click();
+    engine.find("WatchVideoInActive")->getComponent<engine::Button>()->click();
     engine.frame(frame);
     EXPECT_FALSE(game().watchVideo->activeSelf());
     EXPECT_TRUE(game().GameOverPanel->activeInHierarchy());

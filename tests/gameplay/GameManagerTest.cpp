@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameScene, BackKeyWithRateUsOpenClosesThePanelInstead) {
     startAiming();
     game().GameOver();
-    engine.find("RateUsButton")->getComponent<engine::Button>()->click();
+    engine.find("ShowRateUs")->getComponent<engine::Button>()->click();
     EXPECT_TRUE(game().rateUs->activeSelf());
     back();
     runSeconds(0.6);
@@ -319,12 +319,12 @@ TEST_F(GameScene, ContinueAfterARingRestsOnTheStickReplacesItArmedAndWithoutBody
 TEST_F(GameScene, ButtonsReplayAndLeave) {
     startAiming();
     game().GameOver();
-    engine.find("MenuButton")->getComponent<engine::Button>()->click();
+    engine.find("CloseGameOver1")->getComponent<engine::Button>()->click();
     runSeconds(0.2);
     EXPECT_EQ(engine.scenes().activeSceneName(), "FirstScene");
     startAiming();
     game().GameOver();
-    engine.find("ReplayButton")->getComponent<engine::Button>()->click();
+    engine.find("CloseGameOver2")->getComponent<engine::Button>()->click();
     runSeconds(0.2);
     EXPECT_EQ(engine.scenes().activeSceneName(), "Game");
     EXPECT_FALSE(game().isGameOver);

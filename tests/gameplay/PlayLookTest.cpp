@@ -35,7 +35,7 @@ TEST_F(GameScene, ResultsFadeAndGrowInOverFourTenthsWhileTheirButtonsAlreadyWork
     results.setActive(false);
     results.setActive(true);
     EXPECT_EQ(group.alpha, 0.0f);
-    engine.find("MenuButton")->getComponent<engine::Button>()->click();
+    engine.find("CloseGameOver1")->getComponent<engine::Button>()->click();
     runSeconds(0.2);
     EXPECT_EQ(engine.scenes().activeSceneName(), "FirstScene");
 }
