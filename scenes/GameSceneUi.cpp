@@ -1,7 +1,6 @@
 #include "scenes/GameSceneUi.h"
 
 #include "engine/core/Engine.h"
-#include "engine/render/ProceduralTextures.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -11,11 +10,10 @@
 #include "frontend/PanelEntrance.h"
 #include "frontend/ScorePop.h"
 #include "frontend/SendMail.h"
-#include "frontend/UIGradient.h"
 #include "frontend/UITextGradient.h"
-#include "gameplay/CanvasImageAnimate.h"
 #include "gameplay/GameStartsInLoadingScreen.h"
 #include "platform/Settings.h"
+#include "scenes/SceneLook.h"
 
 #include <string>
 
@@ -25,145 +23,27 @@ using engine::Color;
 using engine::Engine;
 using engine::SceneObject;
 using engine::Vec2;
+using namespace look;
 
 namespace {
-
-// ---- Look ------------------------------------------------------------------------------------
-
-// A few colours used everywhere, so the screens read as one game.
-constexpr Color kInk{0.16f, 0.17f, 0.27f, 1.0f};
-constexpr Color kSoftInk{0.40f, 0.43f, 0.56f, 1.0f};
-constexpr Color kCoral{1.0f, 0.36f, 0.40f, 1.0f};
-constexpr Color kCoralLight{1.0f, 0.55f, 0.45f, 1.0f};
-constexpr Color kTeal{0.10f, 0.70f, 0.62f, 1.0f};
-constexpr Color kTealLight{0.30f, 0.85f, 0.70f, 1.0f};
-constexpr Color kSun{1.0f, 0.72f, 0.16f, 1.0f};
-constexpr Color kSlate{0.38f, 0.44f, 0.60f, 1.0f};
-constexpr Color kCard{1.0f, 1.0f, 1.0f, 0.97f};
-constexpr Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
-
-// The background drifts between these tints (they multiply its gradient picture).
-const std::vector<Color> kBackgroundTints = {
-    {1.0f, 1.0f, 1.0f, 1.0f},   {1.0f, 0.86f, 0.90f, 1.0f}, {0.84f, 0.92f, 1.0f, 1.0f},
-    {0.88f, 1.0f, 0.92f, 1.0f}, {0.95f, 0.88f, 1.0f, 1.0f},
-};
-
-// Rounded textures are painted at a quarter of the canvas size they cover: crisp enough once
-// scaled to a phone, and small.
-constexpr float kTextureScale = 0.25f;
-
-engine::TexturePtr roundedFor(Vec2 size, float radius) {
-    return engine::ProceduralTextures::roundedRect(static_cast<int>(size.x * kTextureScale),
-                                                   static_cast<int>(size.y * kTextureScale),
-                                                   radius * kTextureScale);
-}
-
-// ---- Building blocks -------------------------------------------------------------------------
-
-SceneObject& uiObject(Engine& engine, std::string name, SceneObject& parent) {
-    SceneObject& object = engine.createObject(std::move(name), &parent);
-    object.addComponent<engine::RectTransform>();
-    return object;
-}
-
-SceneObject& fullScreen(Engine& engine, std::string name, SceneObject& parent) {
-    SceneObject& object = uiObject(engine, std::move(name), parent);
-    object.getComponent<engine::RectTransform>()->stretchToParent();
-    return object;
-}
-
-// Centred horizontally, `fromTop` canvas pixels from the parent's top edge to its own centre.
-void placeFromTop(SceneObject& object, float fromTop, Vec2 size, float x = 0.0f) {
-    object.getComponent<engine::RectTransform>()->place({0.5f, 1.0f}, {x, -fromTop}, size);
-}
-
-engine::Image& addImage(SceneObject& object, Color color, engine::TexturePtr texture = nullptr) {
-    auto& image = object.addComponent<engine::Image>();
-    image.color = color;
-    image.setTexture(std::move(texture));
-    return image;
-}
 
 // The canvas keeps 9:16 and a window of another shape shows the scene beside or above it; what
 // must cover the whole window reaches this far past the canvas on every side.
 constexpr Vec2 kPastTheCanvas{6000.0f, 6000.0f};
 
-// Fills the parent and reaches past the canvas's edges, so it covers any window.
-SceneObject& wholeWindow(Engine& engine, std::string name, SceneObject& parent) {
-    SceneObject& object = fullScreen(engine, std::move(name), parent);
-    object.getComponent<engine::RectTransform>()->sizeDelta = kPastTheCanvas;
-    return object;
-}
-
-// A translucent black over the whole window that dims what is under it and takes the taps meant
-// for it.
-SceneObject& addShade(Engine& engine, std::string name, SceneObject& parent) {
-    SceneObject& shade = wholeWindow(engine, std::move(name), parent);
-    addImage(shade, kShade);
+// A dimming shade that reaches past the canvas's edges, so it covers any window.
+SceneObject& addWindowShade(Engine& engine, std::string name, SceneObject& parent) {
+    SceneObject& shade = look::addShade(engine, std::move(name), parent);
+    shade.getComponent<engine::RectTransform>()->sizeDelta = kPastTheCanvas;
     return shade;
-}
-
-// A white rounded card centred `fromTop` below the canvas's top edge.
-SceneObject& addCard(Engine& engine, std::string name, SceneObject& parent, float fromTop,
-                     Vec2 size) {
-    SceneObject& card = uiObject(engine, std::move(name), parent);
-    placeFromTop(card, fromTop, size);
-    addImage(card, kCard, roundedFor(size, 56.0f));
-    return card;
-}
-
-engine::Text& addLabel(Engine& engine, SceneObject& parent, std::string name, std::string text,
-                       float fontSize, Color color, float fromTop, Vec2 size) {
-    SceneObject& object = uiObject(engine, std::move(name), parent);
-    placeFromTop(object, fromTop, size);
-    auto& label = object.addComponent<engine::Text>();
-    label.setText(std::move(text));
-    label.setFontSize(fontSize);
-    label.color = color;
-    label.raycastTarget = false;
-    return label;
-}
-
-// A pill with a white caption and a soft top-to-bottom sheen, pressed darker while held.
-engine::Button& addButton(Engine& engine, SceneObject& parent, std::string name,
-                          std::string caption, Color face, Color sheen, float fromTop, Vec2 size,
-                          float x = 0.0f) {
-    SceneObject& object = uiObject(engine, std::move(name), parent);
-    placeFromTop(object, fromTop, size, x);
-    engine::Image& image = addImage(object, Color::white(), roundedFor(size, size.y * 0.5f));
-    auto& gradient = object.addComponent<UIGradient>();
-    gradient.m_color1 = sheen;
-    gradient.m_color2 = face;
-    auto& button = object.addComponent<engine::Button>();
-    button.targetGraphic = image;
-
-    SceneObject& label = fullScreen(engine, "Label", object);
-    auto& text = label.addComponent<engine::Text>();
-    text.setText(std::move(caption));
-    text.setFontSize(size.y * 0.42f);
-    text.raycastTarget = false;
-    return button;
 }
 
 // ---- Screens ---------------------------------------------------------------------------------
 
-void buildBackground(Engine& engine) {
-    SceneObject& root = engine.createObject("BackgroundCanvas");
-    root.addComponent<engine::RectTransform>();
-    root.addComponent<engine::Canvas>().sortingOrder = -1;
+void buildWideBackground(Engine& engine) {
     // Wide windows show more of the sky beside the canvas; its gradient runs top to bottom.
-    SceneObject& picture = fullScreen(engine, "BgImage", root);
+    SceneObject& picture = look::buildBackground(engine);
     picture.getComponent<engine::RectTransform>()->sizeDelta = {kPastTheCanvas.x, 0.0f};
-    engine::Image& image =
-        addImage(picture, Color::white(), engine::ProceduralTextures::background(0));
-    image.raycastTarget = false;
-
-    auto& animate = root.addComponent<CanvasImageAnimate>();
-    animate.BgImage = image;
-    for (int i = 0; i < engine::ProceduralTextures::kBackgroundCount; ++i) {
-        animate.gradients.push_back(engine::ProceduralTextures::background(i));
-    }
-    animate.colors = kBackgroundTints;
 }
 
 void buildScore(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
@@ -184,8 +64,7 @@ SceneObject& buildCountdown(Engine& engine, SceneObject& canvas) {
 
     SceneObject& disc = uiObject(engine, "CountDownDisc", loading);
     placeFromTop(disc, 640.0f, {300, 300});
-    addImage(disc, {0.10f, 0.10f, 0.22f, 0.45f}, roundedFor({300, 300}, 150.0f)).raycastTarget =
-        false;
+    addImage(disc, {0.10f, 0.10f, 0.22f, 0.45f}, rounded({300, 300}, 150.0f)).raycastTarget = false;
 
     addLabel(engine, loading, "GameStartsInText", "Game starts in", 64.0f, Color::white(), 450.0f,
              {900, 100});
@@ -209,7 +88,7 @@ void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
     SceneObject& results = fullScreen(engine, "GameOverPanel", canvas);
     // The backdrop belongs to the results, so hiding them (a continue, the rate-us panel) never
     // leaves the play view dimmed.
-    ui.blackTransferentPanel = &addShade(engine, "BlackTransferentPanel", results);
+    ui.blackTransferentPanel = &addWindowShade(engine, "BlackTransferentPanel", results);
 
     SceneObject& card = addCard(engine, "GameOverCard", results,
                                 kResultsCardTop + kResultsCardSize.y * 0.5f, kResultsCardSize);
@@ -247,7 +126,7 @@ void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
 
 void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
     SceneObject& rateUs = fullScreen(engine, "rateUs", canvas);
-    addShade(engine, "RateUsShade", rateUs);
+    addWindowShade(engine, "RateUsShade", rateUs);
     SceneObject& card = addCard(engine, "RateUsCard", rateUs, 960.0f, {860, 900});
     addLabel(engine, card, "RateUsText", "Enjoying the game?\nRate us!", 72.0f, kInk, 200.0f,
              {800, 240});
@@ -274,7 +153,7 @@ void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
 
 void buildWatchVideo(Engine& engine, SceneObject& results, GameSceneUi& ui) {
     SceneObject& offer = fullScreen(engine, "watchVideo", results);
-    addShade(engine, "WatchVideoShade", offer);
+    addWindowShade(engine, "WatchVideoShade", offer);
     SceneObject& card = addCard(engine, "WatchVideoCard", offer, 960.0f, {860, 700});
     addLabel(engine, card, "WatchVideoText", "Watch a video\nto continue", 72.0f, kInk, 190.0f,
              {800, 240});
@@ -295,7 +174,7 @@ void buildWatchVideo(Engine& engine, SceneObject& results, GameSceneUi& ui) {
 }  // namespace
 
 GameSceneUi buildGameSceneUi(Engine& engine) {
-    buildBackground(engine);
+    buildWideBackground(engine);
 
     GameSceneUi ui;
     SceneObject& canvas = engine.createObject("Canvas");

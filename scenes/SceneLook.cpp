@@ -108,7 +108,7 @@ engine::Button& addButton(Engine& engine, SceneObject& parent, std::string name,
     return button;
 }
 
-void buildBackground(Engine& engine) {
+SceneObject& buildBackground(Engine& engine) {
     SceneObject& root = engine.createObject("BackgroundCanvas");
     root.addComponent<engine::RectTransform>();
     root.addComponent<engine::Canvas>().sortingOrder = -1;
@@ -123,6 +123,7 @@ void buildBackground(Engine& engine) {
         animate.gradients.push_back(engine::ProceduralTextures::background(i));
     }
     animate.colors = kBackgroundTints;
+    return picture;
 }
 
 }  // namespace quenzo::look

@@ -58,8 +58,9 @@ engine::Text& addLabel(engine::Engine& engine, engine::SceneObject& parent, std:
 engine::Button& addButton(engine::Engine& engine, engine::SceneObject& parent, std::string name,
                           std::string caption, engine::Color face, engine::Color sheen,
                           float fromTop, engine::Vec2 size, float x = 0.0f);
-// The drifting gradient backdrop canvas the scene stands in front of.
-void buildBackground(engine::Engine& engine);
+// The drifting gradient backdrop canvas the scene stands in front of; returns its picture, which
+// fills the canvas.
+engine::SceneObject& buildBackground(engine::Engine& engine);
 
 }  // namespace look
 }  // namespace quenzo
