@@ -3,8 +3,8 @@
 // The app makes one client (HttpClientCurl) from the settings and hands it to whatever fetches:
 // remote configuration, messaging, cross-promotion. get() starts a request; the frame loop calls
 // pump() once per frame on the main thread, which moves every transfer on and completes the
-// requests that ended. The headless clock asks inFlight() so it keeps to the wall clock while a
-// request is pending. Main thread only.
+// requests that ended. A client counts each request as the engine's external work while it is
+// pending, so a headless run keeps to the wall clock until it completes. Main thread only.
 //
 // Addresses are checked before anything goes on the wire: only https://, plus plain
 // http://127.0.0.1 when loopback HTTP is allowed (local fixture servers). Hosts under the reserved

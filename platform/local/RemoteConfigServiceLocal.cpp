@@ -91,14 +91,14 @@ void RemoteConfigServiceLocal::checkDependencies(std::function<void(DependencySt
     if (checker_.joinable()) {
         checker_.join();
     }
-    engine_.beginExternalWork();
-    checker_ = std::thread([this, done = std::move(done)] {
-        DependencyStatus status = checkAddress();
-        if (done) {
-            done(status);
-        }
-        engine_.endExternalWork();
-    });
+    checker_ = std::thread(
+        [this, done = std::move(done), work = engine_.externalWork().begin()]() mutable {
+            DependencyStatus status = checkAddress();
+            if (done) {
+                done(status);
+            }
+            work.end();
+        });
 }
 
 DependencyStatus RemoteConfigServiceLocal::checkAddress() const {

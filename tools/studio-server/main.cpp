@@ -2,7 +2,8 @@
 //
 // Serves the files of a folder (remote configuration, promotion catalogue, icons, videos) on
 // 127.0.0.1, over HTTPS when given a certificate, and answers chosen paths with a fault instead:
-// a server error, throttling, a dropped connection, a stall, a body cut short, or a redirect.
+// a server error, throttling, a dropped connection, a stall, a body cut short, a redirect, or the
+// file itself after a second's wait (a slow server).
 // The first line on stdout is "listening on PORT"; SIGTERM or SIGINT stops it.
 #include "engine/core/Log.h"
 
@@ -32,14 +33,15 @@ namespace {
 
 using engine::Log;
 
-enum class Fault { ServerError, Throttled, Close, Stall, Truncated };
+enum class Fault { ServerError, Throttled, Close, Stall, Truncated, Slow };
 
 const std::map<std::string, Fault> faultNames = {
     {"500", Fault::ServerError}, {"429", Fault::Throttled},       {"close", Fault::Close},
-    {"stall", Fault::Stall},     {"truncated", Fault::Truncated},
+    {"stall", Fault::Stall},     {"truncated", Fault::Truncated}, {"slow", Fault::Slow},
 };
 
 constexpr auto stallLength = std::chrono::seconds(30);
+constexpr auto slowDelay = std::chrono::seconds(1);
 constexpr std::size_t truncatedPromised = 1024;
 constexpr std::size_t truncatedSent = 100;
 
@@ -129,6 +131,11 @@ private:
         if (fault == faults_.end()) {
             return false;
         }
+        if (fault->second == Fault::Slow) {
+            std::unique_lock lock(mutex_);
+            released_.wait_for(lock, slowDelay, [this] { return stopping_; });
+            return false;
+        }
         switch (fault->second) {
             case Fault::ServerError:
                 response.status = 500;
@@ -161,6 +168,8 @@ private:
                         return false;
                     });
                 break;
+            case Fault::Slow:
+                break;
         }
         return true;
     }
@@ -191,7 +200,7 @@ int run(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--key", key, "Private key of the certificate (PEM)")->check(CLI::ExistingFile);
     app.add_option("--fault", faultArgs,
-                   "PATH=KIND, KIND one of 500, 429, close, stall, truncated");
+                   "PATH=KIND, KIND one of 500, 429, close, stall, truncated, slow");
     app.add_option("--redirect", redirectArgs, "PATH=ADDRESS, answered with a 302 to ADDRESS");
     CLI11_PARSE(app, argc, argv);
 
