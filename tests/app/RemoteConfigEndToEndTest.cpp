@@ -21,6 +21,8 @@ using test::StudioTransport;
 struct ServerCase {
     std::string name;
     std::vector<std::string> faults;
+
+    friend void PrintTo(const ServerCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RemoteConfigEndToEnd : public testing::TestWithParam<ServerCase> {};
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, RemoteConfigEndToEnd,
     testing::Values(ServerCase{"AnsweringAtOnce", {}},
                     ServerCase{"AnsweringAfterASecond", {"/remote-config.json=slow"}}),
-    [](const testing::TestParamInfo<ServerCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ServerCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace quenzo
