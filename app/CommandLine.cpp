@@ -19,6 +19,28 @@ const CLI::Validator kFinite(
     },
     "FINITE");
 
+// CLI11's own sign checks quote their range up to the largest double, in full.
+enum class Bound { AboveZero, ZeroOrMore };
+
+CLI::Validator lowerBound(Bound bound) {
+    return CLI::Validator(
+        [bound](std::string& text) -> std::string {
+            double value = 0.0;
+            if (!CLI::detail::lexical_cast(text, value)) {
+                return "'" + text + "' is not a number";
+            }
+            if (bound == Bound::AboveZero ? value > 0.0 : value >= 0.0) {
+                return {};
+            }
+            return "value " + text +
+                   (bound == Bound::AboveZero ? " is not above 0" : " is below 0");
+        },
+        bound == Bound::AboveZero ? "POSITIVE" : "NONNEGATIVE");
+}
+
+const CLI::Validator kPositive = lowerBound(Bound::AboveZero);
+const CLI::Validator kNonNegative = lowerBound(Bound::ZeroOrMore);
+
 }  // namespace
 
 CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
@@ -27,16 +49,15 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
 
     app.add_flag("--headless", options.headless, "Run without a window on a virtual clock");
     auto* frames = app.add_option("--frames", options.frames, "Run this many frames, then stop")
-                       ->check(CLI::PositiveNumber);
-    auto* seconds =
-        app.add_option("--seconds", options.seconds, "Run this many seconds of virtual time")
-            ->check(kFinite & CLI::PositiveNumber);
+                       ->check(kPositive);
+    auto* seconds = app.add_option("--seconds", options.seconds,
+                                   "Run this many seconds (virtual time when headless)")
+                        ->check(kFinite & kPositive);
     frames->excludes(seconds);
     app.add_option("--fps", options.fps, "Frames per second of the virtual clock")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
-    app.add_option("--seed", options.seed, "Seed of the game's random source")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--seed", options.seed, "Seed of the game's random source")->check(kNonNegative);
     app.add_option("--data-dir", options.dataDir, "Folder of the preferences and other saved data");
     app.add_option("--settings", options.settingsFile, "Settings file (JSON)");
     app.add_option("--script", options.scriptFile, "Timed input commands, one a line");
@@ -46,13 +67,13 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     app.add_flag("--autoplay", options.autoplay, "Let the bot play");
     app.add_option("--bot-error", options.botErrorSeconds,
                    "Largest timing error of the bot's taps, in seconds")
-        ->check(kFinite & CLI::NonNegativeNumber)
+        ->check(kFinite & kNonNegative)
         ->capture_default_str();
     auto* screenshot = app.add_option("--screenshot", options.screenshotFile,
                                       "Save what the window shows to this PNG file");
     auto* at = app.add_option("--at", options.screenshotAtSeconds,
                               "Real time of the screenshot, in seconds")
-                   ->check(kFinite & CLI::NonNegativeNumber);
+                   ->check(kFinite & kNonNegative);
     screenshot->needs(at);
     at->needs(screenshot);
     auto* frameTimes = app.add_option("--frame-times", options.frameTimesFile,
