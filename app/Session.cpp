@@ -122,7 +122,8 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
     engine.addFramePump([&http] { http.pump(); });
     session->services_ = std::make_unique<LocalServices>(
         engine, http, settings, *dataFolder,
-        options.headless ? LocalServices::DesktopOutput::Off : LocalServices::DesktopOutput::On);
+        options.headless ? LocalServices::DesktopOutput::Off : LocalServices::DesktopOutput::On,
+        options.seed.value_or(kDefaultSeed));
 
     session->player_ = std::make_unique<ScriptPlayer>(script, store, hooks);
     engine.setEventSource(session->player_.get());

@@ -1,7 +1,9 @@
 #include "platform/local/LocalServices.h"
 
 #include "engine/core/Engine.h"
+#include "engine/system/System.h"
 #include "platform/Settings.h"
+#include "platform/local/AdNetworkLocal.h"
 #include "platform/local/AnalyticsLocal.h"
 #include "platform/local/JavaBridgeLocal.h"
 #include "platform/local/LocalNotificationsLocal.h"
@@ -12,9 +14,17 @@ namespace quenzo {
 
 LocalServices::LocalServices(engine::Engine& engine, engine::HttpClient& http,
                              const Settings& settings, const std::filesystem::path& dataFolder,
-                             DesktopOutput output) {
+                             DesktopOutput output, uint64_t seed) {
     Platform::Services services;
     services.analytics = std::make_unique<AnalyticsLocal>(dataFolder / "analytics.jsonl");
+    services.adSdk = std::make_unique<AdNetworkLocal>(
+        engine,
+        AdNetworkLocal::Config{
+            .formats = settings.adNetwork,
+            .seed = seed,
+            .presentation = output == DesktopOutput::On ? AdNetworkLocal::Presentation::Window
+                                                        : AdNetworkLocal::Presentation::Headless,
+            .isNetworkReachable = [] { return engine::System::instance().isNetworkReachable(); }});
     services.remoteConfig = std::make_unique<RemoteConfigServiceLocal>(
         engine, http,
         RemoteConfigServiceLocal::Config{.address = settings.remoteConfigUrl,

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/local/DesktopHost.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -26,9 +27,11 @@ class LocalServices {
 public:
     enum class DesktopOutput { Off, On };
 
-    // DesktopOutput::On hands due notifications to the desktop (window runs).
+    // DesktopOutput::On is a window run: due notifications go to the desktop, and a shown ad
+    // waits for the player to close it. `seed` is the run's (--seed); the ad network draws from
+    // a stream of its own made from it.
     LocalServices(engine::Engine& engine, engine::HttpClient& http, const Settings& settings,
-                  const std::filesystem::path& dataFolder, DesktopOutput output);
+                  const std::filesystem::path& dataFolder, DesktopOutput output, uint64_t seed);
 
     Platform& platform() { return *platform_; }
     DesktopHost& host() { return host_; }

@@ -39,7 +39,7 @@ protected:
         settings.remoteConfigUrl = studio.url("/remote-config.json");
         settings.caFile = StudioServer::caFile();
         services = std::make_unique<LocalServices>(engine, http, settings, data.path(),
-                                                   LocalServices::DesktopOutput::Off);
+                                                   LocalServices::DesktopOutput::Off, 1);
         Preferences::set(&store);
     }
     ~FirebaseControllerStudioTest() override {
