@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClientCurl.h"
+#include "engine/system/PrivateFile.h"
 #include "engine/system/System.h"
 #include "engine/ui/Font.h"
 #include "platform/Preferences.h"
@@ -81,7 +82,7 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
         return {nullptr, "no data folder: HOME and XDG_DATA_HOME are unset; pass --data-dir"};
     }
     std::error_code error;
-    std::filesystem::create_directories(*dataFolder, error);
+    engine::PrivateFile::createFolder(*dataFolder, error);
     if (error) {
         return {nullptr, fmt::format("--data-dir: cannot create '{}': {}", dataFolder->string(),
                                      error.message())};
@@ -149,6 +150,9 @@ void Session::run(Runner& runner) {
 }
 
 void Session::writeStateLine() {
+    if (!engine::Trace::instance().isOpen()) {
+        return;  // the line would go nowhere, and a large store makes it costly
+    }
     RunState state;
     if (hooks_.state) {
         engine::guarded("state hook", [&] { state = hooks_.state(); });

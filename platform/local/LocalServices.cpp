@@ -29,7 +29,8 @@ LocalServices::LocalServices(engine::Engine& engine, engine::HttpClient& http,
         engine, http,
         RemoteConfigServiceLocal::Config{.address = settings.remoteConfigUrl,
                                          .allowLoopbackHttp = settings.allowLoopbackHttp,
-                                         .stateFile = dataFolder / "remote_config.json"});
+                                         .stateFile = dataFolder / "remote_config.json",
+                                         .maxBodyBytes = settings.bodyLimits.document});
     services.messaging =
         std::make_unique<MessagingClientLocal>(engine.mainThread(), dataFolder / "messaging_token");
     services.notifications = std::make_unique<LocalNotificationsLocal>(

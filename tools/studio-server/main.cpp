@@ -2,8 +2,9 @@
 //
 // Serves the files of a folder (remote configuration, promotion catalogue, icons, videos) on
 // 127.0.0.1, over HTTPS when given a certificate, and answers chosen paths with a fault instead:
-// a server error, throttling, a dropped connection, a stall, a body cut short, a redirect, or the
-// file itself after a second's wait (a slow server).
+// a server error, throttling, a dropped connection, a stall, a body cut short, a body without a
+// declared length that never ends, a redirect, or the file itself after a second's wait (a slow
+// server).
 // The first line on stdout is "listening on PORT"; SIGTERM or SIGINT stops it.
 #include "engine/core/Log.h"
 
@@ -33,11 +34,26 @@ namespace {
 
 using engine::Log;
 
-enum class Fault { ServerError, Throttled, Close, Stall, Truncated, Slow };
+enum class Fault {
+    ServerError,
+    Throttled,
+    ThrottledForever,
+    Close,
+    Stall,
+    Truncated,
+    Endless,
+    Slow
+};
 
 const std::map<std::string, Fault> faultNames = {
-    {"500", Fault::ServerError}, {"429", Fault::Throttled},       {"close", Fault::Close},
-    {"stall", Fault::Stall},     {"truncated", Fault::Truncated}, {"slow", Fault::Slow},
+    {"500", Fault::ServerError},
+    {"429", Fault::Throttled},
+    {"close", Fault::Close},
+    {"stall", Fault::Stall},
+    {"truncated", Fault::Truncated},
+    {"endless", Fault::Endless},
+    {"429-forever", Fault::ThrottledForever},
+    {"slow", Fault::Slow},
 };
 
 constexpr auto stallLength = std::chrono::seconds(30);
@@ -121,6 +137,11 @@ public:
 
     void markListenEnded() { listenEnded_ = true; }
 
+    bool stopping() {
+        std::lock_guard lock(mutex_);
+        return stopping_;
+    }
+
 private:
     bool answerSpecially(const httplib::Request& request, httplib::Response& response) {
         if (auto redirect = redirects_.find(request.path); redirect != redirects_.end()) {
@@ -146,6 +167,12 @@ private:
                 response.set_header("Retry-After", "60");
                 response.set_content("slow down\n", "text/plain");
                 break;
+            case Fault::ThrottledForever:
+                // Far more seconds than the clock can add to now.
+                response.status = 429;
+                response.set_header("Retry-After", "9999999999999999");
+                response.set_content("slow down\n", "text/plain");
+                break;
             case Fault::Close:
                 dropConnection(request);
                 break;
@@ -166,6 +193,14 @@ private:
                             sink.write(part.data(), part.size());
                         }
                         return false;
+                    });
+                break;
+            case Fault::Endless:
+                // Chunked, so no length warns the client; it goes on until the client hangs up.
+                response.set_chunked_content_provider(
+                    "application/json", [this](std::size_t, httplib::DataSink& sink) {
+                        std::string part(64 * 1024, '[');
+                        return !stopping() && sink.write(part.data(), part.size());
                     });
                 break;
             case Fault::Slow:
@@ -199,8 +234,9 @@ int run(int argc, char** argv) {
     app.add_option("--cert", cert, "Server certificate (PEM); plain HTTP without it")
         ->check(CLI::ExistingFile);
     app.add_option("--key", key, "Private key of the certificate (PEM)")->check(CLI::ExistingFile);
-    app.add_option("--fault", faultArgs,
-                   "PATH=KIND, KIND one of 500, 429, close, stall, truncated, slow");
+    app.add_option(
+        "--fault", faultArgs,
+        "PATH=KIND, KIND one of 500, 429, 429-forever, close, stall, truncated, endless, slow");
     app.add_option("--redirect", redirectArgs, "PATH=ADDRESS, answered with a 302 to ADDRESS");
     CLI11_PARSE(app, argc, argv);
 

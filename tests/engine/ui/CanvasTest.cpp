@@ -315,7 +315,7 @@ TEST(UiText, AlignmentPlacesTheLineInsideItsRectangle) {
     EXPECT_NEAR(text.vertices()[text.vertices().size() - 2].position.x, 500.0f, 10.0f);
 }
 
-TEST(UiText, WithoutAFontLogsAnErrorDrawsNothingAndKeepsItsString) {
+TEST(UiText, AMissingFontFileLogsAnErrorAndDrawsWithTheDefaultFont) {
     LogCapture log;
     Log::setConsoleEnabled(false);
     Font::setDefaultPath("/nonexistent/font.ttf");
@@ -324,7 +324,7 @@ TEST(UiText, WithoutAFontLogsAnErrorDrawsNothingAndKeepsItsString) {
         auto& text = scene.add("label", {100, 100}).addComponent<Text>();
         text.setText("High Score : 3");
         EXPECT_EQ(text.text(), "High Score : 3");
-        EXPECT_TRUE(scene.draw().vertices.empty());
+        EXPECT_FALSE(scene.draw().vertices.empty());
     }
     Font::setDefaultPath(Font::kDefaultPath);
     Log::setConsoleEnabled(true);
