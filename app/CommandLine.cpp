@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -62,6 +63,19 @@ CLI::Validator lowerBound(Bound bound) {
         bound == Bound::AboveZero ? "POSITIVE" : "NONNEGATIVE");
 }
 
+// Beside a lower bound, so a value below both reads as one complaint.
+CLI::Validator atMost(double most) {
+    return CLI::Validator(
+        [most](std::string& text) -> std::string {
+            double value = 0.0;
+            if (CLI::detail::lexical_cast(text, value) && value > most) {
+                return fmt::format("value {} is above {}", text, most);
+            }
+            return {};
+        },
+        "MAX");
+}
+
 const CLI::Validator kPositive = lowerBound(Bound::AboveZero);
 const CLI::Validator kNonNegative = lowerBound(Bound::ZeroOrMore);
 
@@ -76,7 +90,7 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
                        ->check(wholeNumberUpTo(kMostFrames) & kPositive);
     auto* seconds = app.add_option("--seconds", options.seconds,
                                    "Run this many seconds (virtual time when headless)")
-                        ->check(kFinite & kPositive & CLI::Range(0.0, kLongestSeconds));
+                        ->check(kFinite & kPositive & atMost(kLongestSeconds));
     frames->excludes(seconds);
     app.add_option("--fps", options.fps, "Frames per second of the virtual clock")
         ->check(CLI::Range(Options::kMinimumFps, 1000))

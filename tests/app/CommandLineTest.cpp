@@ -123,7 +123,8 @@ TEST(CommandLineOptions, RefusedValuesQuoteTheirBoundReadably) {
         {{"--headless", "--seed", "-3"},
          "'-3' is not a whole number from 0 to 18446744073709551615"},
         {{"--headless", "--bot-error", "-0.5"}, "--bot-error: value -0.5 is below 0"},
-        {{"--headless", "--fps", "0"}, "--fps: Value 0 not in range 1 to 1000"},
+        {{"--headless", "--seconds", "1e18"}, "--seconds: value 1e18 is above 1000000000"},
+        {{"--headless", "--fps", "0"}, "--fps: Value 0 not in range 30 to 1000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

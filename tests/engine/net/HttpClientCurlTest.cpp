@@ -109,9 +109,9 @@ TEST_F(HttpClientCurlTest, EveryRequestCountsAsExternalWorkUntilItEnds) {
     ExternalWork work;
     {
         HttpClientCurl client(trustingTestCa(), work);
-        auto arrives = client.get(studio->url("/moved"));
-        auto refused = client.get("http://example.com/config.json");
-        auto failing = client.get(studio->url("/broken"));
+        auto arrives = client.get(studio->url("/moved"), kLimit);
+        auto refused = client.get("http://example.com/config.json", kLimit);
+        auto failing = client.get(studio->url("/broken"), kLimit);
         EXPECT_TRUE(work.inFlight());
         pumpUntilDone(client, *arrives);
         pumpUntilDone(client, *failing);
@@ -119,7 +119,7 @@ TEST_F(HttpClientCurlTest, EveryRequestCountsAsExternalWorkUntilItEnds) {
         EXPECT_FALSE(work.inFlight());
 
         // A request the client drops on its way out ends its share too.
-        client.get(studio->url("/stall"));
+        client.get(studio->url("/stall"), kLimit);
         EXPECT_TRUE(work.inFlight());
     }
     EXPECT_FALSE(work.inFlight());
