@@ -115,8 +115,10 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
     engine::System& system = engine::System::instance();
     system.setRunMode(options.headless ? engine::RunMode::Headless : engine::RunMode::Window);
     system.setDataFolder(*dataFolder);
-    session->http_ = std::make_unique<engine::HttpClientCurl>(engine::HttpClientOptions{
-        .caFile = settings.caFile, .allowLoopbackHttp = settings.allowLoopbackHttp});
+    session->http_ = std::make_unique<engine::HttpClientCurl>(
+        engine::HttpClientOptions{.caFile = settings.caFile,
+                                  .allowLoopbackHttp = settings.allowLoopbackHttp},
+        engine.externalWork());
     engine::HttpClient& http = *session->http_;
     engine.addFramePump([&http] { http.pump(); });
     session->services_ = std::make_unique<LocalServices>(

@@ -8,7 +8,6 @@ namespace quenzo {
 using engine::Log;
 using std::chrono::hours;
 using std::chrono::minutes;
-using std::chrono::seconds;
 
 engine::Ref<TestNotifications> TestNotifications::instance;
 
@@ -52,8 +51,8 @@ void TestNotifications::onFocus(bool hasFocus) {
     }
     schedule({.title = "Quenzo",
               .text = "hey, come and play Quenzo",
-              .delay = hours(0) + minutes(30) + seconds(0),
-              .repeatInterval = hours(24) + minutes(0) + seconds(0),
+              .delay = hours(0) + minutes(30) + std::chrono::seconds(0),
+              .repeatInterval = hours(24) + minutes(0) + std::chrono::seconds(0),
               .smallIcon = "",
               .largeIcon = "",
               .customData = "Quenzo"});

@@ -16,6 +16,7 @@
 #include "gameplay/CanvasImageAnimate.h"
 #include "gameplay/GameStartsInLoadingScreen.h"
 #include "platform/Settings.h"
+#include "scenes/BackdropTextures.h"
 
 #include <string>
 
@@ -154,14 +155,13 @@ void buildBackground(Engine& engine) {
     // Wide windows show more of the sky beside the canvas; its gradient runs top to bottom.
     SceneObject& picture = fullScreen(engine, "BgImage", root);
     picture.getComponent<engine::RectTransform>()->sizeDelta = {kPastTheCanvas.x, 0.0f};
-    engine::Image& image =
-        addImage(picture, Color::white(), engine::ProceduralTextures::background(0));
+    engine::Image& image = addImage(picture, Color::white(), BackdropTextures::backdrop(0));
     image.raycastTarget = false;
 
     auto& animate = root.addComponent<CanvasImageAnimate>();
     animate.BgImage = image;
-    for (int i = 0; i < engine::ProceduralTextures::kBackgroundCount; ++i) {
-        animate.gradients.push_back(engine::ProceduralTextures::background(i));
+    for (int i = 0; i < BackdropTextures::kCount; ++i) {
+        animate.gradients.push_back(BackdropTextures::backdrop(i));
     }
     animate.colors = kBackgroundTints;
 }

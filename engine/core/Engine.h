@@ -14,6 +14,7 @@
 #pragma once
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/ExternalWork.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -24,7 +25,6 @@
 #include "engine/core/Tween.h"
 #include "engine/input/Input.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,11 +74,9 @@ public:
         endOfFrameHooks_.push_back(std::move(hook));
     }
 
-    // Work in flight outside the frame loop (a request, a worker task). A headless run paces
+    // Work in flight outside the frame loop (a transfer, a worker task). A headless run paces
     // itself to the wall clock while any is in flight. Any thread.
-    void beginExternalWork() { ++externalWork_; }
-    void endExternalWork() { --externalWork_; }
-    bool hasExternalWork() const { return externalWork_.load() > 0; }
+    const ExternalWork& externalWork() const { return externalWork_; }
 
     // ---- Objects --------------------------------------------------------------------------
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
@@ -155,7 +153,7 @@ private:
     EventSource* eventSource_ = nullptr;
     std::vector<std::function<void()>> framePumps_;
     std::vector<std::function<void()>> endOfFrameHooks_;
-    std::atomic<int> externalWork_{0};
+    ExternalWork externalWork_;
 
     std::vector<std::shared_ptr<SceneObject>> objects_;
     // Every component in creation order, for the update loop; compacted at the end of a frame.
