@@ -1,9 +1,9 @@
 #include "scenes/BackgroundMusic.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/ClipSynth.h"
 #include "engine/core/Engine.h"
 #include "frontend/VolumeManager.h"
+#include "scenes/GameSounds.h"
 
 namespace quenzo {
 
@@ -20,7 +20,7 @@ VolumeManager& addBackgroundMusic(engine::Engine& engine) {
     // is never heard, not even for a frame.
     auto& volume = object.addComponent<VolumeManager>();
     auto& music = object.addComponent<engine::AudioSource>();
-    music.clip = engine::ClipSynth::musicLoop();
+    music.clip = GameSounds::musicLoop();
     music.loop = true;
     music.playOnAwake = true;
     music.setVolume(kSceneMusicVolume);

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/UIGradient.h"
 #include "gameplay/CanvasImageAnimate.h"
+#include "scenes/BackdropTextures.h"
 
 #include <vector>
 
@@ -113,14 +114,13 @@ void buildBackground(Engine& engine) {
     root.addComponent<engine::RectTransform>();
     root.addComponent<engine::Canvas>().sortingOrder = -1;
     SceneObject& picture = fullScreen(engine, "BgImage", root);
-    engine::Image& image =
-        addImage(picture, Color::white(), engine::ProceduralTextures::background(0));
+    engine::Image& image = addImage(picture, Color::white(), BackdropTextures::backdrop(0));
     image.raycastTarget = false;
 
     auto& animate = root.addComponent<CanvasImageAnimate>();
     animate.BgImage = image;
-    for (int i = 0; i < engine::ProceduralTextures::kBackgroundCount; ++i) {
-        animate.gradients.push_back(engine::ProceduralTextures::background(i));
+    for (int i = 0; i < BackdropTextures::kCount; ++i) {
+        animate.gradients.push_back(BackdropTextures::backdrop(i));
     }
     animate.colors = kBackgroundTints;
 }
