@@ -1,7 +1,7 @@
 #include "app/AutoplayBot.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Engine.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/MovePingPong.h"
 #include "scenes/GameScene.h"

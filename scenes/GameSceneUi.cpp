@@ -1,7 +1,7 @@
 #include "scenes/GameSceneUi.h"
 
-#include "engine/core/Engine.h"
 #include "engine/render/ProceduralTextures.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -17,9 +17,9 @@
 namespace quenzo {
 
 using engine::Color;
-using engine::Engine;
 using engine::SceneObject;
 using engine::Vec2;
+using engine::World;
 
 namespace {
 
@@ -55,13 +55,13 @@ engine::TexturePtr roundedFor(Vec2 size, float radius) {
 
 // ---- Building blocks -------------------------------------------------------------------------
 
-SceneObject& uiObject(Engine& engine, std::string name, SceneObject& parent) {
+SceneObject& uiObject(World& engine, std::string name, SceneObject& parent) {
     SceneObject& object = engine.createObject(std::move(name), &parent);
     object.addComponent<engine::RectTransform>();
     return object;
 }
 
-SceneObject& fullScreen(Engine& engine, std::string name, SceneObject& parent) {
+SceneObject& fullScreen(World& engine, std::string name, SceneObject& parent) {
     SceneObject& object = uiObject(engine, std::move(name), parent);
     object.getComponent<engine::RectTransform>()->stretchToParent();
     return object;
@@ -80,14 +80,14 @@ engine::Image& addImage(SceneObject& object, Color color, engine::TexturePtr tex
 }
 
 // A full-screen translucent black that dims what is under it and takes the taps meant for it.
-SceneObject& addShade(Engine& engine, std::string name, SceneObject& parent) {
+SceneObject& addShade(World& engine, std::string name, SceneObject& parent) {
     SceneObject& shade = fullScreen(engine, std::move(name), parent);
     addImage(shade, kShade);
     return shade;
 }
 
 // A white rounded card centred `fromTop` below the canvas's top edge.
-SceneObject& addCard(Engine& engine, std::string name, SceneObject& parent, float fromTop,
+SceneObject& addCard(World& engine, std::string name, SceneObject& parent, float fromTop,
                      Vec2 size) {
     SceneObject& card = uiObject(engine, std::move(name), parent);
     placeFromTop(card, fromTop, size);
@@ -95,7 +95,7 @@ SceneObject& addCard(Engine& engine, std::string name, SceneObject& parent, floa
     return card;
 }
 
-engine::Text& addLabel(Engine& engine, SceneObject& parent, std::string name, std::string text,
+engine::Text& addLabel(World& engine, SceneObject& parent, std::string name, std::string text,
                        float fontSize, Color color, float fromTop, Vec2 size) {
     SceneObject& object = uiObject(engine, std::move(name), parent);
     placeFromTop(object, fromTop, size);
@@ -108,9 +108,8 @@ engine::Text& addLabel(Engine& engine, SceneObject& parent, std::string name, st
 }
 
 // A pill with a white caption and a soft top-to-bottom sheen, pressed darker while held.
-engine::Button& addButton(Engine& engine, SceneObject& parent, std::string name,
-                          std::string caption, Color face, Color sheen, float fromTop, Vec2 size,
-                          float x = 0.0f) {
+engine::Button& addButton(World& engine, SceneObject& parent, std::string name, std::string caption,
+                          Color face, Color sheen, float fromTop, Vec2 size, float x = 0.0f) {
     SceneObject& object = uiObject(engine, std::move(name), parent);
     placeFromTop(object, fromTop, size, x);
     engine::Image& image = addImage(object, Color::white(), roundedFor(size, size.y * 0.5f));
@@ -130,7 +129,7 @@ engine::Button& addButton(Engine& engine, SceneObject& parent, std::string name,
 
 // ---- Screens ---------------------------------------------------------------------------------
 
-void buildBackground(Engine& engine) {
+void buildBackground(World& engine) {
     SceneObject& root = engine.createObject("BackgroundCanvas");
     root.addComponent<engine::RectTransform>();
     root.addComponent<engine::Canvas>().sortingOrder = -1;
@@ -147,7 +146,7 @@ void buildBackground(Engine& engine) {
     animate.colors = kBackgroundTints;
 }
 
-engine::Text& buildScore(Engine& engine, SceneObject& canvas) {
+engine::Text& buildScore(World& engine, SceneObject& canvas) {
     engine::Text& score =
         addLabel(engine, canvas, "scoreText", "0", 230.0f, Color::white(), 250.0f, {900, 280});
     auto& gradient = score.sceneObject().addComponent<UITextGradient>();
@@ -156,7 +155,7 @@ engine::Text& buildScore(Engine& engine, SceneObject& canvas) {
     return score;
 }
 
-SceneObject& buildCountdown(Engine& engine, SceneObject& canvas) {
+SceneObject& buildCountdown(World& engine, SceneObject& canvas) {
     SceneObject& screen = fullScreen(engine, "gameStartsIn", canvas);
     SceneObject& loading = fullScreen(engine, "loadingStarts", screen);
 
@@ -183,7 +182,7 @@ SceneObject& buildCountdown(Engine& engine, SceneObject& canvas) {
 constexpr float kResultsCardTop = 470.0f;
 constexpr Vec2 kResultsCardSize{900, 1160};
 
-void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
+void buildResults(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     SceneObject& results = fullScreen(engine, "GameOverPanel", canvas);
     // The backdrop belongs to the results, so hiding them (a continue, the rate-us panel) never
     // leaves the play view dimmed.
@@ -214,7 +213,7 @@ void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
     ui.gameOverScrollview = &scrollview;
 }
 
-void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
+void buildRateUs(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     SceneObject& rateUs = fullScreen(engine, "rateUs", canvas);
     addShade(engine, "RateUsShade", rateUs);
     SceneObject& card = addCard(engine, "RateUsCard", rateUs, 960.0f, {860, 640});
@@ -225,7 +224,7 @@ void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
     ui.rateUs = &rateUs;
 }
 
-void buildWatchVideo(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
+void buildWatchVideo(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     SceneObject& offer = fullScreen(engine, "watchVideo", canvas);
     addShade(engine, "WatchVideoShade", offer);
     SceneObject& card = addCard(engine, "WatchVideoCard", offer, 960.0f, {860, 700});
@@ -247,7 +246,7 @@ void buildWatchVideo(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
 
 }  // namespace
 
-GameSceneUi buildGameSceneUi(Engine& engine) {
+GameSceneUi buildGameSceneUi(World& engine) {
     buildBackground(engine);
 
     GameSceneUi ui;

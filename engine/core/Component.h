@@ -32,7 +32,7 @@
 namespace quenzo::engine {
 
 class Collider;
-class Engine;
+class World;
 class SceneObject;
 class Transform;
 
@@ -45,7 +45,12 @@ public:
 
     SceneObject& sceneObject() const { return *owner_; }
     Transform& transform() const;
-    Engine& engine() const;
+    // The world this component lives in: objects, time, routines, the trace and the services.
+    World& engine() const;
+    // The run's service of type T; throws MissingService (after an "[engine]" error line) when
+    // the run does not provide it. Defined in World.h.
+    template <typename T>
+    T& service() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -77,7 +82,7 @@ protected:
 
 private:
     friend class SceneObject;
-    friend class Engine;
+    friend class World;
 
     // Runs onEnable/onDisable when the enabled-and-active state changed.
     void refreshEnabledState();

@@ -6,7 +6,7 @@
 // thread; the textures themselves belong to the main thread once handed out.
 #pragma once
 
-#include "engine/render/Texture.h"
+#include "engine/shared/Texture.h"
 
 namespace quenzo::engine {
 

@@ -1,8 +1,10 @@
 #include "platform/local/LocalServices.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
+#include "engine/net/HttpClient.h"
 #include "platform/Settings.h"
 #include "platform/local/AnalyticsLocal.h"
+#include "platform/local/DesktopHost.h"
 #include "platform/local/JavaBridgeLocal.h"
 #include "platform/local/LocalNotificationsLocal.h"
 #include "platform/local/MessagingClientLocal.h"
@@ -10,23 +12,23 @@
 
 namespace quenzo {
 
-LocalServices::LocalServices(engine::Engine& engine, engine::HttpClient& http,
-                             const Settings& settings, const std::filesystem::path& dataFolder,
-                             DesktopOutput output) {
-    Platform::Services services;
-    services.analytics = std::make_unique<AnalyticsLocal>(dataFolder / "analytics.jsonl");
-    services.remoteConfig = std::make_unique<RemoteConfigServiceLocal>(
-        engine, http,
+void LocalServices::provide(engine::World& world, const Settings& settings,
+                            const std::filesystem::path& dataFolder, DesktopOutput output) {
+    engine::Services& services = world.services();
+    DesktopHost& host = services.provide(std::make_unique<DesktopHost>(world.trace()));
+    services.provide<Analytics>(
+        std::make_unique<AnalyticsLocal>(dataFolder / "analytics.jsonl", world.trace()));
+    services.provide<MessagingClient>(
+        std::make_unique<MessagingClientLocal>(world.mainThread(), dataFolder / "messaging_token"));
+    services.provide<LocalNotifications>(std::make_unique<LocalNotificationsLocal>(
+        world, LocalNotificationsLocal::Config{.scheduleFile = dataFolder / "notifications.json",
+                                               .showOnDesktop = output == DesktopOutput::On}));
+    services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host));
+    services.provide<RemoteConfigService>(std::make_unique<RemoteConfigServiceLocal>(
+        world, services.get<engine::HttpClient>(),
         RemoteConfigServiceLocal::Config{.address = settings.remoteConfigUrl,
                                          .allowLoopbackHttp = settings.allowLoopbackHttp,
-                                         .stateFile = dataFolder / "remote_config.json"});
-    services.messaging =
-        std::make_unique<MessagingClientLocal>(engine.mainThread(), dataFolder / "messaging_token");
-    services.notifications = std::make_unique<LocalNotificationsLocal>(
-        engine, LocalNotificationsLocal::Config{.scheduleFile = dataFolder / "notifications.json",
-                                                .showOnDesktop = output == DesktopOutput::On});
-    services.javaBridge = std::make_unique<JavaBridgeLocal>(host_);
-    platform_ = std::make_unique<Platform>(std::move(services));
+                                         .stateFile = dataFolder / "remote_config.json"}));
 }
 
 }  // namespace quenzo

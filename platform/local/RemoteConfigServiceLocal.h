@@ -10,9 +10,10 @@
 //
 // Threading: as RemoteConfigService. The dependency check runs on a worker thread of its own
 // (joined by the destructor); requests run on the engine's HttpClient, pumped on the main thread.
-// Destroy it before the Engine and the HttpClient it was given.
+// The world and the HttpClient it was given must outlive it (as services of that world they do).
 #pragma once
 
+#include "engine/core/HookList.h"
 #include "platform/RemoteConfigService.h"
 
 #include <nlohmann/json.hpp>
@@ -26,7 +27,7 @@
 #include <vector>
 
 namespace quenzo::engine {
-class Engine;
+class World;
 class HttpClient;
 class HttpRequest;
 }  // namespace quenzo::engine
@@ -43,7 +44,7 @@ public:
         std::function<FetchInfo::Clock::time_point()> now = [] { return FetchInfo::Clock::now(); };
     };
 
-    RemoteConfigServiceLocal(engine::Engine& engine, engine::HttpClient& http, Config config);
+    RemoteConfigServiceLocal(engine::World& world, engine::HttpClient& http, Config config);
     ~RemoteConfigServiceLocal() override;
 
     void checkDependencies(std::function<void(DependencyStatus)> done) override;
@@ -69,7 +70,7 @@ private:
     void readState(const nlohmann::json& document);
     void save() const;
 
-    engine::Engine& engine_;
+    engine::World& engine_;
     engine::HttpClient& http_;
     Config config_;
     Values fetched_;
@@ -78,6 +79,8 @@ private:
     std::vector<PendingFetch> pending_;
     std::thread checker_;
     // Calls posted to the main thread and the frame pump check this before touching the service.
+    engine::Subscription requestPump_;
+    // Calls posted to the main thread may outlive this object; they check this first.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -2,7 +2,7 @@
 
 #include "app/Options.h"
 #include "app/WallClock.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST(HeadlessRunner, KeepsVirtualTimeBehindTheWallClockWhileExternalWorkIsInFlig
     FakeClock clock;
     HeadlessRunner runner(10, 30, clock);
     // Work is in flight from frame 10 to frame 20; the wall clock shows a slow frame at 15.
-    engine.addFramePump([&] {
+    engine::Subscription pump = engine.addFramePump([&] {
         const uint64_t frame = engine.time().frameCount();
         if (frame == 10) {
             engine.beginExternalWork();

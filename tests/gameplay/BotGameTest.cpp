@@ -12,7 +12,7 @@ namespace {
 class BotGame : public GameScene, public ::testing::WithParamInterface<double> {
 public:
     BotGame() : GameScene(1, GetParam()) {
-        engine.addFramePump([this] { bot.pump(); });
+        botPump = engine.addFramePump([this] { bot.pump(); });
         bot.setEnabled(true);
     }
 
@@ -48,6 +48,7 @@ public:
     }
 
     AutoplayBot bot{engine, 0.0};
+    engine::Subscription botPump;
 };
 
 TEST_P(BotGame, PassesAHundredPointsAndEveryRelocationLeavesThePoolAndFloorInPlace) {
