@@ -124,7 +124,8 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
     session->httpPump_ = engine.addFramePump([&http] { http.pump(); });
     LocalServices::provide(
         engine, settings, *dataFolder,
-        options.headless ? LocalServices::DesktopOutput::Off : LocalServices::DesktopOutput::On);
+        options.headless ? LocalServices::DesktopOutput::Off : LocalServices::DesktopOutput::On,
+        options.seed.value_or(kDefaultSeed));
 
     session->player_ = std::make_unique<ScriptPlayer>(script, store, hooks);
     engine.setEventSource(session->player_.get());

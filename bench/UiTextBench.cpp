@@ -1,4 +1,5 @@
 // Rebuilding a 40-character label's vertices with a gradient effect beside it.
+#include "bench/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Fonts.h"
@@ -7,34 +8,6 @@
 #include "frontend/UITextGradient.h"
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-// Every allocation in the process, so the benchmark can show the rebuild makes none.
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-// The replaced operator new takes its memory from malloc, so free is the matching release; the
-// compiler cannot see that pairing across the replacement.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace quenzo {
 namespace {
@@ -54,12 +27,12 @@ void UiTextRebuildWithGradient(benchmark::State& state) {
     const UiRect rect = text.rect();
     text.vertices(rect);  // the first build sizes the storage
 
-    const long long before = allocations.load();
+    const long long before = bench::allocationCount();
     for (auto _ : state) {
         text.setVerticesDirty();
         benchmark::DoNotOptimize(text.vertices(rect).data());
     }
-    const long long after = allocations.load();
+    const long long after = bench::allocationCount();
     state.counters["vertices"] = static_cast<double>(text.vertices(rect).size());
     state.counters["allocs_per_rebuild"] =
         benchmark::Counter(static_cast<double>(after - before), benchmark::Counter::kAvgIterations);

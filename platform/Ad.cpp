@@ -1,5 +1,7 @@
 #include "platform/Ad.h"
 
+#include <fmt/format.h>
+
 namespace quenzo {
 
 std::string_view adFormatName(AdFormat format) {
@@ -12,6 +14,10 @@ std::string_view adFormatName(AdFormat format) {
             return "rewarded";
     }
     return "interstitial";
+}
+
+std::string AdError::responseInfo() const {
+    return fmt::format("code {}: {}", code, message);
 }
 
 }  // namespace quenzo

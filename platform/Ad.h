@@ -21,6 +21,9 @@ std::string_view adFormatName(AdFormat format);
 struct AdError {
     int code = 0;
     std::string message;
+
+    // The network's account of the failed request, for logs ("code 3: No fill").
+    std::string responseInfo() const;
 };
 
 struct AdReward {
@@ -49,6 +52,8 @@ public:
     virtual void show() = 0;
     // Releases it; no event arrives afterwards.
     virtual void destroy() = 0;
+    // The class of the mediation adapter that served it, for logs; empty when none is known.
+    virtual std::string mediationAdapterClassName() const { return {}; }
 
     Events events;
 };

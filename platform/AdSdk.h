@@ -11,10 +11,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quenzo {
 
 enum class AppState { Foreground, Background };
+
+// How an app-open ad is laid out: the game's own orientation.
+enum class AdOrientation { Portrait, LandscapeLeft };
 
 class AdSdk {
 public:
@@ -27,6 +31,12 @@ public:
     virtual void initialize(std::function<void()> done) = 0;
     // Requests one ad of `format` for the unit.
     virtual void load(AdFormat format, const std::string& unitId, LoadDone done) = 0;
+    // Requests one app-open ad laid out for the orientation; a network that has a single layout
+    // loads it as load() does.
+    virtual void loadAppOpen(const std::string& unitId, AdOrientation /*orientation*/,
+                             LoadDone done) {
+        load(AdFormat::AppOpen, unitId, std::move(done));
+    }
     // The network's published test unit of a format (used in Testing mode).
     virtual std::string testUnitId(AdFormat format) const = 0;
     // Called when the application moves to the foreground or the background; listeners are

@@ -2,7 +2,9 @@
 
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
+#include "engine/system/System.h"
 #include "platform/Settings.h"
+#include "platform/local/AdNetworkLocal.h"
 #include "platform/local/AnalyticsLocal.h"
 #include "platform/local/DesktopHost.h"
 #include "platform/local/JavaBridgeLocal.h"
@@ -13,11 +15,21 @@
 namespace quenzo {
 
 void LocalServices::provide(engine::World& world, const Settings& settings,
-                            const std::filesystem::path& dataFolder, DesktopOutput output) {
+                            const std::filesystem::path& dataFolder, DesktopOutput output,
+                            uint64_t seed) {
     engine::Services& services = world.services();
     DesktopHost& host = services.provide(std::make_unique<DesktopHost>(world.trace()));
     services.provide<Analytics>(
         std::make_unique<AnalyticsLocal>(dataFolder / "analytics.jsonl", world.trace()));
+    engine::System& system = services.get<engine::System>();
+    services.provide<AdSdk>(std::make_unique<AdNetworkLocal>(
+        world,
+        AdNetworkLocal::Config{
+            .formats = settings.adNetwork,
+            .seed = seed,
+            .presentation = output == DesktopOutput::On ? AdNetworkLocal::Presentation::Window
+                                                        : AdNetworkLocal::Presentation::Headless,
+            .isNetworkReachable = [&system] { return system.isNetworkReachable(); }}));
     services.provide<MessagingClient>(
         std::make_unique<MessagingClientLocal>(world.mainThread(), dataFolder / "messaging_token"));
     services.provide<LocalNotifications>(std::make_unique<LocalNotificationsLocal>(

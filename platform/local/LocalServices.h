@@ -1,7 +1,7 @@
 // LocalServices: every SDK-kind service of a desktop or headless run, made from the settings.
 //
 // provide() makes the local implementations and provides each to the world as a service, in this
-// order: DesktopHost, Analytics, MessagingClient, LocalNotifications, JavaBridge,
+// order: DesktopHost, Analytics, AdSdk, MessagingClient, LocalNotifications, JavaBridge,
 // RemoteConfigService. The world destroys them in reverse, so the remote configuration goes first
 // (its dependency check may still be finishing on a worker, and that completion subscribes to the
 // messaging client). The world must already provide the engine::HttpClient and engine::System.
@@ -9,6 +9,7 @@
 // notifications.json. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 namespace quenzo::engine {
@@ -23,9 +24,12 @@ class LocalServices {
 public:
     enum class DesktopOutput { Off, On };
 
-    // DesktopOutput::On hands due notifications to the desktop (window runs).
+    // DesktopOutput::On is a window run: due notifications go to the desktop, and a shown ad
+    // waits for the player to close it. `seed` is the run's (--seed); the ad network draws from
+    // a stream of its own made from it.
     static void provide(engine::World& world, const Settings& settings,
-                        const std::filesystem::path& dataFolder, DesktopOutput output);
+                        const std::filesystem::path& dataFolder, DesktopOutput output,
+                        uint64_t seed);
 };
 
 }  // namespace quenzo

@@ -110,7 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
         WrongValue{R"("ad_show_type": "Debug")", "ad_show_type"},
         WrongValue{R"("ad_units": ["a"])", "ad_units"},
         WrongValue{R"("ad_units": {"app_open": 7})", "ad_units.app_open"},
+        WrongValue{R"("ad_network": 3)", "ad_network"},
+        WrongValue{R"("ad_network": {"interstitial": 5})", "ad_network.interstitial"},
         WrongValue{R"("ad_network": {"rewarded": {"fill": 1.5}})", "ad_network.rewarded.fill"},
+        WrongValue{R"("ad_network": {"app_open": {"fill": -0.1}})", "ad_network.app_open.fill"},
+        WrongValue{R"("ad_network": {"app_open": {"fill": "1"}})", "ad_network.app_open.fill"},
+        WrongValue{R"("ad_network": {"interstitial": {"latency_s": null}})",
+                   "ad_network.interstitial.latency_s"},
+        WrongValue{R"("ad_network": {"rewarded": {"length_s": -0.5}})",
+                   "ad_network.rewarded.length_s"},
+        WrongValue{R"("ad_network": {"rewarded": {"latency_s": 1e300}})",
+                   "ad_network.rewarded.latency_s"},
+        WrongValue{R"("ad_network": {"interstitial": {"fail_message": 3}})",
+                   "ad_network.interstitial.fail_message"},
+        WrongValue{R"("ad_network": {"app_open": {"currency": false}})",
+                   "ad_network.app_open.currency"},
         WrongValue{R"("ad_network": {"app_open": {"latency_s": -1}})",
                    "ad_network.app_open.latency_s"},
         WrongValue{R"("ad_network": {"interstitial": {"length_s": "5"}})",
@@ -132,10 +146,12 @@ TEST_P(SettingsMalformedTest, TextThatIsNotAJsonObjectGivesTheDefaultsAndAnError
     EXPECT_TRUE(log.contains(LogLevel::Error, "[settings] settings text:"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, SettingsMalformedTest,
-                         ::testing::Values("", "{", R"({"web_host": "x",})", R"({"web_host": })",
-                                           "[1, 2]", "null", "\"text\"",
-                                           R"({"web_host": "x"} trailing)"));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SettingsMalformedTest,
+    ::testing::Values("", "{", R"({"web_host": "x",})", R"({"web_host": })", "[1, 2]", "null",
+                      "\"text\"", R"({"web_host": "x"} trailing)",
+                      // JSON has no infinite numbers: the file is refused.
+                      R"({"ad_network": {"app_open": {"latency_s": 1e400}}})"));
 
 class SettingsLoadTest : public ::testing::Test {
 protected:

@@ -40,7 +40,7 @@ protected:
         Settings settings;
         settings.remoteConfigUrl = studio.url("/remote-config.json");
         settings.caFile = StudioServer::caFile();
-        LocalServices::provide(engine, settings, data.path(), LocalServices::DesktopOutput::Off);
+        LocalServices::provide(engine, settings, data.path(), LocalServices::DesktopOutput::Off, 1);
     }
 
     // Frames until `done`, bounded by the wall clock (the check and the request are real).
