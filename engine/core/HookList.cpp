@@ -78,9 +78,4 @@ void HookList::run(const char* what) {
     }
 }
 
-std::size_t HookList::size() const {
-    return static_cast<std::size_t>(std::count_if(calls_->entries.begin(), calls_->entries.end(),
-                                                  [](const auto& e) { return bool(e.call); }));
-}
-
 }  // namespace quenzo::engine

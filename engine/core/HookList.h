@@ -44,7 +44,6 @@ public:
     // Runs every call in the order added; an exception in one is logged as `what` and the
     // others still run.
     void run(const char* what);
-    std::size_t size() const;
 
 private:
     std::shared_ptr<Subscription::Calls> calls_;

@@ -37,11 +37,6 @@ public:
     // queued) when the button is not interactable, enabled and active.
     bool click(Button& button);
 
-    // The button the held pointer went down on; null when none.
-    Button* pressedButton() const { return pressed_.get(); }
-
-    CanvasStack& canvases() { return canvases_; }
-
 private:
     CanvasStack canvases_;
     Ref<Button> pressed_;
