@@ -1,6 +1,7 @@
 #include "app/AutoplayBot.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Trace.h"
 #include "engine/runtime/Engine.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/MovePingPong.h"
@@ -31,6 +32,7 @@ void AutoplayBot::setEnabled(bool enabled) {
 
 void AutoplayBot::forgetRing() {
     ring_.reset();
+    waitingFor_.reset();
     hasPrevious_ = false;
     tapAt_ = -1.0;
 }
@@ -40,6 +42,22 @@ void AutoplayBot::tap() {
     engine_.input().releasePointer();
     ++taps_;
     forgetRing();
+}
+
+bool AutoplayBot::outOfPatience(engine::SceneObject& ring, double now) {
+    if (waitingFor_.get() != &ring) {
+        waitingFor_ = ring;
+        waitingSince_ = now;
+        return false;
+    }
+    const double waited = now - waitingSince_;
+    if (waited < kPatienceSeconds) {
+        return false;
+    }
+    engine_.trace().write("autoplay",
+                          {{"event", "tap_anyway"}, {"ring", ring.name()}, {"waited", waited}});
+    waitingFor_.reset();
+    return true;
 }
 
 void AutoplayBot::pump() {
@@ -59,6 +77,10 @@ void AutoplayBot::pump() {
         return;
     }
     const double now = engine_.time().time();
+    if (outOfPatience(*ring, now)) {
+        tap();
+        return;
+    }
     if (tapAt_ >= 0.0) {
         if (now + 1e-9 >= tapAt_) {
             tap();
@@ -88,6 +110,7 @@ void AutoplayBot::pump() {
     if (closest > kAimDistance) {
         return;
     }
+    waitingSince_ = now;
     const double frame = engine_.time().deltaTime();
     const double secondsToClosest = framesToClosest * frame;
     if (error_ < 0.0) {

@@ -43,6 +43,8 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     app.add_option("--trace", options.traceFile, "Write the run's trace (JSON lines) here");
     auto* scene = app.add_option("--scene", options.scene,
                                  "Scene to start in (headless: FirstScene; window: Game)");
+    app.add_flag("--verbose", options.verbose,
+                 "Show every log line on the console, not only warnings and errors");
     app.add_flag("--autoplay", options.autoplay, "Let the bot play");
     app.add_option("--bot-error", options.botErrorSeconds,
                    "Largest timing error of the bot's taps, in seconds")

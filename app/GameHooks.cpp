@@ -16,6 +16,9 @@ RunState currentGameState(engine::World& world) {
         state.score = game->score;
         state.gameOver = game->isGameOver;
         state.ringsPlaced = game->count;
+        state.lossCause = game->loss.cause;
+        state.lossRing = game->loss.ring;
+        state.lossRingInPlay = game->loss.ringInPlay;
         const engine::SceneObject* panel = game->GameOverPanel.get();
         state.resultsShown = panel != nullptr && panel->activeInHierarchy();
         if (const engine::Text* best = game->BestScoreText.get()) {

@@ -34,6 +34,9 @@ struct Options {
     std::optional<std::filesystem::path> traceFile;
     std::string scene = "FirstScene";
 
+    // The console shows warnings and errors; with verbose every line (the trace keeps all).
+    bool verbose = false;
+
     // The bot that taps when the ring is over the stick, and how far off its timing may be.
     bool autoplay = false;
     double botErrorSeconds = 0.0;

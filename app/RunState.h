@@ -17,6 +17,11 @@ struct RunState {
     bool resultsShown = false;
     std::string highScoreText;
     std::string scoreText;
+    // What ended the game last: the rule ("top", "floor", "rest"; empty while never lost), the
+    // ring it saw and whether that was the ring in play.
+    std::string lossCause;
+    std::string lossRing;
+    bool lossRingInPlay = false;
 };
 
 }  // namespace quenzo

@@ -164,6 +164,10 @@ void Session::writeStateLine() {
                                          {{"shown", state.resultsShown},
                                           {"high_score_text", state.highScoreText},
                                           {"score_text", state.scoreText}}},
+                                        {"loss",
+                                         {{"cause", state.lossCause},
+                                          {"ring", state.lossRing},
+                                          {"ring_in_play", state.lossRingInPlay}}},
                                         {"frames", engine_->time().frameCount()},
                                         {"prefs", store().allValues()},
                                     });

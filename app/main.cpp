@@ -8,6 +8,7 @@
 #include "app/WallClock.h"
 #include "app/WindowRunner.h"
 #include "engine/audio/AudioDeviceSdl.h"
+#include "engine/core/Log.h"
 #include "engine/input/SdlEventSource.h"
 #include "engine/render/RendererGL.h"
 #include "engine/runtime/Engine.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const Options& options = *parsed.options;
+    engine::Log::setConsoleLevel(options.verbose ? engine::LogLevel::Info
+                                                 : engine::LogLevel::Warning);
 
     RunHooks hooks;
     Session::Prepared prepared = Session::prepare(options, hooks);

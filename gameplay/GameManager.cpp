@@ -50,7 +50,7 @@ void setTexture(SceneObject* ring, const engine::TexturePtr& texture) {
 }
 
 void removeBody(SceneObject& object) {
-    if (auto* body = object.getComponent<engine::RigidBody>()) {
+    if (auto* body = engine::RigidBody::of(object)) {
         object.engine().destroy(*body);
     }
 }
@@ -151,7 +151,14 @@ void GameManager::onStart() {
         pooledObjects.emplace_back(ring);
     }
     setActive(gameOverPanel, false);
+    showBestDuringPlay(service<PreferenceStore>().getInt("BestScoreBuilding"));
     GameStart();
+}
+
+void GameManager::showBestDuringPlay(int best) {
+    if (engine::Text* label = bestDuringPlayText.get()) {
+        label->setText("Best " + std::to_string(best));
+    }
 }
 
 void GameManager::GameStart() {
@@ -206,7 +213,8 @@ void GameManager::dropRing() {
     if (auto* motion = ring->getComponent<MovePingPong>(); motion && motion->enabled()) {
         motion->setEnabled(false);
     }
-    auto* body = ring->getComponent<engine::RigidBody>();
+    // A body the continue is removing in this frame does not count: the ring gets a new one.
+    auto* body = engine::RigidBody::of(*ring);
     if (body == nullptr) {
         body = &ring->addComponent<engine::RigidBody>();
         // Rings fall from ever higher as the stack grows: keep fast ones from tunnelling.
@@ -263,11 +271,25 @@ void GameManager::GameOver() {
     }
 }
 
+void GameManager::noteLoss(std::string_view cause, const SceneObject& ring) {
+    if (isGameOver) {
+        return;
+    }
+    loss.cause = cause;
+    loss.ring = ring.name();
+    loss.ringInPlay = lastRing.get() == &ring;
+    Log::info("[game] lost ({}) by {}{}", loss.cause, loss.ring,
+              loss.ringInPlay ? "" : ", not the ring in play");
+}
+
 void GameManager::GameCompleted() {
     PreferenceStore& preferences = service<PreferenceStore>();
-    if (preferences.getInt("BestScoreBuilding") < score) {
+    const bool beaten = preferences.getInt("BestScoreBuilding") < score;
+    if (beaten) {
         preferences.setInt("BestScoreBuilding", score);
     }
+    setActive(newBestLabel, beaten);
+    showBestDuringPlay(preferences.getInt("BestScoreBuilding"));
     if (engine::Text* best = BestScoreText.get()) {
         best->setText("High Score : " + std::to_string(preferences.getInt("BestScoreBuilding")));
     }

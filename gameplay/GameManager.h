@@ -18,6 +18,8 @@
 #include "engine/core/Template.h"
 #include "engine/shared/Texture.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenzo {
@@ -61,6 +63,10 @@ public:
     engine::Ref<engine::SceneObject> planeTemplate2;
     engine::Ref<engine::SceneObject> collisionPlane;
     engine::Template pooledObject;  // what the ring pool is filled with
+    // Optional looks: shown on the results when the game beat the best, and the best score
+    // shown small during play.
+    engine::Ref<engine::SceneObject> newBestLabel;
+    engine::Ref<engine::Text> bestDuringPlayText;
 
     // ---- Tuning ----------------------------------------------------------------------------
     // Uniform scale of each placed ring; lowered by 0.0001 per spawned ring down to
@@ -98,12 +104,24 @@ public:
     engine::Ref<engine::SceneObject> go;
     engine::Ref<ObjectPoolScript> objectPool;  // the general pool beside the controller
 
+    // What ended the game last, for the run's record: the rule that ended it ("top" of the
+    // stick, "floor", or "rest" for a ring at rest off the stick) and the ring it saw.
+    struct Loss {
+        std::string cause;
+        std::string ring;
+        bool ringInPlay = false;
+    };
+    Loss loss;
+
     // ---- Play ------------------------------------------------------------------------------
     void PlaySound(const engine::AudioClipPtr& clip);
     // Starts the countdown and the play loop, or goes back to the menu when the game is over.
     void GameStart();
     // Ends the game once and shows the results.
     void GameOver();
+    // The contact rules call this just before GameOver() while the game is on: notes and logs
+    // which rule and which ring ended it.
+    void noteLoss(std::string_view cause, const engine::SceneObject& ring);
     // Results-panel buttons: 2 replays, 1 goes to the menu.
     void CloseGameOver(int status);
     void ShowRateUs();
@@ -135,6 +153,7 @@ protected:
 
 private:
     void GameCompleted();
+    void showBestDuringPlay(int best);
     engine::Routine _DoStart();
     engine::Routine GameOverRoutiens(int n);
     engine::Routine RateUsPanelInActive();

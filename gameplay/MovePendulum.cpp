@@ -10,12 +10,10 @@ namespace quenzo {
 using namespace engine;
 
 namespace {
-// Linear blend of two rotations, normalised; the shorter way round.
+// Linear blend of the two extremes, normalised, as they are: its midpoint is always the start
+// rotation without its z angle, so the swing hangs down through upright at any amplitude. Taking
+// the shorter way round would turn a swing wider than 90 degrees through upside down.
 Quat lerpRotation(Quat a, Quat b, float t) {
-    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    if (dot < 0.0f) {
-        b = {-b.x, -b.y, -b.z, -b.w};
-    }
     return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                 a.w + (b.w - a.w) * t}
         .normalized();

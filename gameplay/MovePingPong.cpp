@@ -5,6 +5,8 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/runtime/Engine.h"
 
+#include <algorithm>
+
 namespace quenzo {
 
 using engine::Vec3;
@@ -16,12 +18,27 @@ constexpr float kReachedSquared = 1.0e-10f;
 float sign(float value) {
     return value / std::fabs(value);
 }
+
+// Quadrants 1, 4 and 6 lie on the positive-x side of the stick, 2, 3 and 5 on the negative.
+bool positiveSide(int quadrant) {
+    return quadrant == 1 || quadrant == 4 || quadrant == 6;
+}
+
+bool onOneSide(const std::array<int, 8>& quadrants) {
+    const bool first = positiveSide(quadrants.front());
+    return std::all_of(quadrants.begin(), quadrants.end(),
+                       [first](int quadrant) { return positiveSide(quadrant) == first; });
+}
 }  // namespace
 
+// Eight uniform draws; a sequence wholly on one side of the stick is drawn again, because its
+// legs would never bring the ring over the stick and the ring could never be landed.
 void MovePingPong::EnableAI() {
-    for (int& value : quadvalues) {
-        value = engine().random().range(1, 7);
-    }
+    do {
+        for (int& value : quadvalues) {
+            value = engine().random().range(1, 7);
+        }
+    } while (onOneSide(quadvalues));
     enableAI = true;
 }
 

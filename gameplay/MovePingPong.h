@@ -45,7 +45,8 @@ public:
     std::array<int, 8> quadvalues{};
     int quadCount = 0;
 
-    // Draws a new wandering sequence and switches wandering mode on for good.
+    // Draws a new wandering sequence, never one wholly on one side of the stick, and switches
+    // wandering mode on for good.
     void EnableAI();
 
 protected:

@@ -14,6 +14,8 @@ void PlaneCollision::onTriggerEnter(engine::Collider& other) {
     if (!ringPart || controller == nullptr || controller->isGameOver) {
         return;
     }
+    const engine::SceneObject* ring = part.parent() != nullptr ? part.parent() : &part;
+    controller->noteLoss("floor", *ring);
     controller->PlaySound(Fall_FailSound);
     controller->GameOver();
 }

@@ -29,6 +29,8 @@ void TopStick::onTriggerStay(engine::Collider& other) {
     startRoutine(FreezeRingYPos());
     GameManager* controller = GameManager::gameManagerInstance.get();
     if (controller != nullptr && !controller->isGameOver) {
+        const engine::SceneObject& part = other.sceneObject();
+        controller->noteLoss("top", part.parent() != nullptr ? *part.parent() : part);
         controller->GameOver();
     }
 }
@@ -43,7 +45,7 @@ engine::Routine TopStick::FreezeRingYPos() {
     if (ring == nullptr) {
         co_return;
     }
-    if (auto* body = ring->getComponent<engine::RigidBody>()) {
+    if (auto* body = engine::RigidBody::of(*ring)) {
         body->setConstraints(engine::Constraint::FreezePositionY);
     }
 }

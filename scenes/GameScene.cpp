@@ -18,6 +18,7 @@
 #include "gameplay/MovePingPong.h"
 #include "gameplay/ObjectPoolScript.h"
 #include "gameplay/PlaneCollision.h"
+#include "gameplay/RingAtRest.h"
 #include "gameplay/TopStick.h"
 #include "scenes/GameSceneUi.h"
 
@@ -65,10 +66,22 @@ constexpr float kTopCapRise = 0.03f;
 constexpr float kFloorExtent = 32.0f;
 constexpr float kFloorThickness = 0.4f;
 // Floor trigger: a frame around the stack's footprint, reaching 0.06 above the plane it sits
-// 0.5 under, so a ring lying on the floor touches it and the lowest ring of the stack (which
-// rests on the plane after a relocation) never does.
+// 0.5 under, so a ring lying on the floor touches it. After a relocation the lowest ring of the
+// stack stands on the plane too, so the frame's hole must hold every ring around the stick: one
+// off the axis by the whole clearance and turned so a corner of its segmented collider points
+// outward, with room to spare. A ring that fell flat beside the stack reaches past the stick by
+// its whole width, well into the frame.
 constexpr float kFloorTriggerHalfHeight = 0.56f;
-constexpr float kFloorTriggerHole = 1.32f;
+static_assert(kRingSegments == 8, "the corner factor below is for eight segments");
+constexpr float kSegmentCornerFactor = 1.0823922f;  // 1 / cos(pi / 8)
+constexpr float kStackReach =
+    Geometry::landingClearance +
+    (Geometry::ringMajorRadius + Geometry::ringMinorRadius) * kSegmentCornerFactor;
+constexpr float kFloorTriggerHole = kStackReach + 0.2f;
+static_assert(Geometry::stickRadius +
+                      2.0f * (Geometry::ringMajorRadius + Geometry::ringMinorRadius) >
+                  kFloorTriggerHole + 0.3f,
+              "a ring lying beside the stack must reach well into the floor trigger");
 
 constexpr float kDiagonal = 0.70710678f;
 constexpr std::array<Vec3, 6> kDirections = {{
@@ -90,8 +103,13 @@ constexpr float kCameraPitchDegrees = -16.0f;
 constexpr float kCameraFieldOfView = 52.0f;
 
 constexpr engine::Color kStickColor{0.98f, 0.96f, 0.92f, 1.0f};
-// A faint glassy floor: the background shows through, and the stack still has ground to stand on.
-constexpr engine::Color kFloorColor{1.0f, 1.0f, 1.0f, 0.22f};
+// The floor is solid ground: it hides the recycled rings under it. Drawn far wider than it is
+// solid, it fades into the background with distance, so there is one soft horizon whatever the
+// window's shape, and the two leapfrogging planes never show two edges.
+constexpr engine::Color kFloorColor{0.66f, 0.58f, 0.76f, 1.0f};
+constexpr float kFloorDrawnExtent = 400.0f;
+constexpr float kFloorFadeStart = 18.0f;
+constexpr float kFloorFadeEnd = 60.0f;
 
 // Meshes and pictures made once per scene build and shared by every ring.
 struct Assets {
@@ -99,7 +117,8 @@ struct Assets {
         engine::Mesh::torus(Geometry::ringMajorRadius, Geometry::ringMinorRadius);
     std::shared_ptr<const engine::Mesh> stick =
         engine::Mesh::cylinder(Geometry::stickRadius / 2.0f, Geometry::stickLocalHeight);
-    std::shared_ptr<const engine::Mesh> floor = engine::Mesh::plane(kFloorExtent, kFloorExtent);
+    std::shared_ptr<const engine::Mesh> floor =
+        engine::Mesh::plane(kFloorDrawnExtent, kFloorDrawnExtent);
     std::vector<engine::TexturePtr> ringTextures = makeRingTextures();
     engine::AudioClipPtr success = engine::ClipSynth::successChime();
     engine::AudioClipPtr hit = engine::ClipSynth::hit();
@@ -212,6 +231,8 @@ SceneObject& buildFloorPlane(World& engine, std::string name, bool active, const
     auto& renderer = plane.addComponent<engine::MeshRenderer>();
     renderer.mesh = assets.floor;
     renderer.material.color = kFloorColor;
+    renderer.material.fadeStart = kFloorFadeStart;
+    renderer.material.fadeEnd = kFloorFadeEnd;
     auto& body = plane.addComponent<engine::RigidBody>();
     body.setKinematic(true);
     body.setUseGravity(false);
@@ -301,6 +322,8 @@ void buildGameScene(World& engine) {
     controller.scoreText = *ui.scoreText;
     controller.BestScoreText = *ui.bestScoreText;
     controller.CurrentScoreText = *ui.currentScoreText;
+    controller.newBestLabel = *ui.newBestText;
+    controller.bestDuringPlayText = *ui.bestDuringPlayText;
     controller.GameOverPanel = *ui.gameOverPanel;
     controller.BlackTransferentPanel = *ui.blackTransferentPanel;
     controller.GameOverScrollview = *ui.gameOverScrollview;
@@ -316,6 +339,11 @@ void buildGameScene(World& engine) {
     controller.aiEnableCount = kAiEnableCount;
     controller.scaleRingFloor = Geometry::smallestRingScale;
     controllerObject.addComponent<ObjectPoolScript>().pooledObject = controller.pooledObject;
+    auto& atRest = controllerObject.addComponent<RingAtRest>();
+    atRest.stick = stick.stick;
+    atRest.holeRadius = Geometry::ringMajorRadius - Geometry::ringMinorRadius;
+    atRest.Fall_SuccessSound = assets->success;
+    atRest.Fall_FailSound = assets->fail;
 
     ui.replayButton->addClickAction(
         onController(controller, [](GameManager& game) { game.CloseGameOver(2); }));

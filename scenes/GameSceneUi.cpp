@@ -4,9 +4,12 @@
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frontend/PanelEntrance.h"
+#include "frontend/ScorePop.h"
 #include "frontend/UIGradient.h"
 #include "frontend/UITextGradient.h"
 #include "gameplay/CanvasImageAnimate.h"
@@ -79,9 +82,21 @@ engine::Image& addImage(SceneObject& object, Color color, engine::TexturePtr tex
     return image;
 }
 
-// A full-screen translucent black that dims what is under it and takes the taps meant for it.
+// The canvas keeps 9:16 and a window of another shape shows the scene beside or above it; what
+// must cover the whole window reaches this far past the canvas on every side.
+constexpr Vec2 kPastTheCanvas{6000.0f, 6000.0f};
+
+// Fills the parent and reaches past the canvas's edges, so it covers any window.
+SceneObject& wholeWindow(World& engine, std::string name, SceneObject& parent) {
+    SceneObject& object = fullScreen(engine, std::move(name), parent);
+    object.getComponent<engine::RectTransform>()->sizeDelta = kPastTheCanvas;
+    return object;
+}
+
+// A translucent black over the whole window that dims what is under it and takes the taps meant
+// for it.
 SceneObject& addShade(World& engine, std::string name, SceneObject& parent) {
-    SceneObject& shade = fullScreen(engine, std::move(name), parent);
+    SceneObject& shade = wholeWindow(engine, std::move(name), parent);
     addImage(shade, kShade);
     return shade;
 }
@@ -133,7 +148,9 @@ void buildBackground(World& engine) {
     SceneObject& root = engine.createObject("BackgroundCanvas");
     root.addComponent<engine::RectTransform>();
     root.addComponent<engine::Canvas>().sortingOrder = -1;
+    // Wide windows show more of the sky beside the canvas; its gradient runs top to bottom.
     SceneObject& picture = fullScreen(engine, "BgImage", root);
+    picture.getComponent<engine::RectTransform>()->sizeDelta = {kPastTheCanvas.x, 0.0f};
     engine::Image& image =
         addImage(picture, Color::white(), engine::ProceduralTextures::background(0));
     image.raycastTarget = false;
@@ -146,13 +163,16 @@ void buildBackground(World& engine) {
     animate.colors = kBackgroundTints;
 }
 
-engine::Text& buildScore(World& engine, SceneObject& canvas) {
+void buildScore(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     engine::Text& score =
         addLabel(engine, canvas, "scoreText", "0", 230.0f, Color::white(), 250.0f, {900, 280});
     auto& gradient = score.sceneObject().addComponent<UITextGradient>();
     gradient.m_color1 = Color::white();
     gradient.m_color2 = {1.0f, 0.90f, 0.70f, 1.0f};
-    return score;
+    score.sceneObject().addComponent<ScorePop>();
+    ui.scoreText = &score;
+    ui.bestDuringPlayText = &addLabel(engine, canvas, "bestDuringPlayText", "Best 0", 56.0f,
+                                      {1.0f, 1.0f, 1.0f, 0.75f}, 420.0f, {600, 80});
 }
 
 SceneObject& buildCountdown(World& engine, SceneObject& canvas) {
@@ -195,6 +215,10 @@ void buildResults(World& engine, SceneObject& canvas, GameSceneUi& ui) {
         &addLabel(engine, card, "CurrentScoreText", "Score : 0", 88.0f, kCoral, 265.0f, {820, 110});
     ui.bestScoreText = &addLabel(engine, card, "BestScoreText", "High Score : 0", 60.0f, kSoftInk,
                                  375.0f, {820, 80});
+    ui.newBestText =
+        &addLabel(engine, card, "NewBestText", "New best!", 68.0f, kTeal, 475.0f, {820, 90})
+             .sceneObject();
+    ui.newBestText->setActive(false);
 
     ui.replayButton =
         &addButton(engine, card, "ReplayButton", "Replay", kCoral, kCoralLight, 650.0f, {700, 170});
@@ -208,6 +232,11 @@ void buildResults(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     // Room under the card for whatever the results show beside them.
     SceneObject& scrollview = uiObject(engine, "GameOverScrollview", results);
     placeFromTop(scrollview, 1780.0f, {1000, 240});
+
+    // The results ease in, so a loss on the top of the stick is seen before they cover it;
+    // their buttons work from the first frame.
+    results.addComponent<engine::CanvasGroup>();
+    results.addComponent<PanelEntrance>().grown = card;
 
     ui.gameOverPanel = &results;
     ui.gameOverScrollview = &scrollview;
@@ -224,8 +253,8 @@ void buildRateUs(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     ui.rateUs = &rateUs;
 }
 
-void buildWatchVideo(World& engine, SceneObject& canvas, GameSceneUi& ui) {
-    SceneObject& offer = fullScreen(engine, "watchVideo", canvas);
+void buildWatchVideo(World& engine, SceneObject& results, GameSceneUi& ui) {
+    SceneObject& offer = fullScreen(engine, "watchVideo", results);
     addShade(engine, "WatchVideoShade", offer);
     SceneObject& card = addCard(engine, "WatchVideoCard", offer, 960.0f, {860, 700});
     addLabel(engine, card, "WatchVideoText", "Watch a video\nto continue", 72.0f, kInk, 190.0f,
@@ -253,11 +282,13 @@ GameSceneUi buildGameSceneUi(World& engine) {
     SceneObject& canvas = engine.createObject("Canvas");
     canvas.addComponent<engine::RectTransform>();
     canvas.addComponent<engine::Canvas>();
-    ui.scoreText = &buildScore(engine, canvas);
+    buildScore(engine, canvas, ui);
     buildResults(engine, canvas, ui);
     buildRateUs(engine, canvas, ui);
     ui.gameStartsIn = &buildCountdown(engine, canvas);
-    buildWatchVideo(engine, canvas, ui);
+    // The offer is shown over the results and belongs to them: the continue, which hides the
+    // results, takes it off the play view too, where its buttons would turn taps into drops.
+    buildWatchVideo(engine, *ui.gameOverPanel, ui);
 
     ui.gameOverPanel->setActive(false);
     ui.rateUs->setActive(false);

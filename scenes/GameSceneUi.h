@@ -21,6 +21,8 @@ struct GameSceneUi {
     engine::Text* scoreText = nullptr;
     engine::Text* bestScoreText = nullptr;
     engine::Text* currentScoreText = nullptr;
+    engine::Text* bestDuringPlayText = nullptr;
+    engine::SceneObject* newBestText = nullptr;
 
     engine::SceneObject* gameOverPanel = nullptr;
     engine::SceneObject* blackTransferentPanel = nullptr;

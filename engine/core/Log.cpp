@@ -33,6 +33,7 @@ struct LogState {
     std::map<int, std::shared_ptr<Entry>> observers;
     int nextId = 1;
     std::atomic<bool> console{true};
+    std::atomic<LogLevel> consoleLevel{LogLevel::Info};
     std::shared_ptr<spdlog::logger> logger = spdlog::stderr_color_mt("quenzo");
 
     LogState() { logger->set_pattern("%^%l%$ %v"); }
@@ -75,7 +76,7 @@ std::string_view logLevelName(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view text) {
     LogState& s = state();
-    if (s.console.load()) {
+    if (s.console.load() && level >= s.consoleLevel.load()) {
         s.logger->log(toSpdlog(level), "{}", text);
     }
     std::vector<std::shared_ptr<Entry>> observers;
@@ -135,6 +136,10 @@ void Log::removeObserver(int id) {
 
 void Log::setConsoleEnabled(bool enabled) {
     state().console = enabled;
+}
+
+void Log::setConsoleLevel(LogLevel lowest) {
+    state().consoleLevel = lowest;
 }
 
 LogCapture::LogCapture()

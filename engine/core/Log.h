@@ -56,6 +56,9 @@ public:
 
     // Console output can be silenced (benchmarks, tests that expect noisy errors).
     static void setConsoleEnabled(bool enabled);
+    // Only lines of this level or graver reach the console (every level at first); observers
+    // still see them all.
+    static void setConsoleLevel(LogLevel lowest);
 };
 
 // Records every line while alive; for tests.

@@ -1,6 +1,7 @@
 #include "engine/physics/RigidBody.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -10,6 +11,15 @@ namespace {
 // Below this a body would be flung by anything it touches; Bullet also reads 0 as static.
 constexpr float kMinimumMass = 1e-4f;
 }  // namespace
+
+RigidBody* RigidBody::of(const SceneObject& object) {
+    for (const auto& component : object.components()) {
+        if (auto* body = dynamic_cast<RigidBody*>(component.get()); body && !body->isDestroyed()) {
+            return body;
+        }
+    }
+    return nullptr;
+}
 
 void RigidBody::setMass(float mass) {
     if (!(mass >= kMinimumMass)) {

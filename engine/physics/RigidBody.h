@@ -48,6 +48,11 @@ enum class CollisionDetection { Discrete, Continuous };
 
 class RigidBody : public Component {
 public:
+    // The object's body, or null when it has none or its body is being removed: a destroyed
+    // body leaves the world at the frame's end, but from the moment it is destroyed it is gone
+    // for whoever asks, so a body added in the same frame is the one that counts.
+    static RigidBody* of(const SceneObject& object);
+
     float mass() const { return mass_; }
     void setMass(float mass);
     bool useGravity() const { return useGravity_; }

@@ -17,6 +17,10 @@ class Mesh;
 struct Material {
     TexturePtr mainTexture;
     Color color = Color::white();
+    // Horizontal distances from the camera over which the mesh fades out into what lies behind
+    // it (a ground that melts into the sky); fadeEnd at or below fadeStart keeps it solid.
+    float fadeStart = 0.0f;
+    float fadeEnd = 0.0f;
 };
 
 class MeshRenderer : public Component {

@@ -125,6 +125,7 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
+uniform vec2 uFade;
 out vec4 fragColor;
 void main() {
     vec3 normal = normalize(vNormal);
@@ -134,7 +135,11 @@ void main() {
     float specular = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 32.0) * 0.25;
     vec4 texel = texture(uTexture, vUv) * uColor;
     vec3 lit = texel.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular;
-    fragColor = vec4(lit, texel.a);
+    float alpha = texel.a;
+    if (uFade.y > uFade.x) {
+        alpha *= 1.0 - smoothstep(uFade.x, uFade.y, distance(vWorld.xz, uCameraPosition.xz));
+    }
+    fragColor = vec4(lit, alpha);
 }
 )";
 
@@ -248,7 +253,7 @@ struct RendererGL::Gpu {
     struct MeshProgram {
         GLuint id = 0;
         GLint model, viewProjection, normalMatrix, texture, color, lightDirection, lightColor,
-            ambient, cameraPosition;
+            ambient, cameraPosition, fade;
     } mesh;
     struct UiProgram {
         GLuint id = 0;
@@ -320,6 +325,7 @@ struct RendererGL::Gpu {
         mesh.lightColor = glGetUniformLocation(mesh.id, "uLightColor");
         mesh.ambient = glGetUniformLocation(mesh.id, "uAmbient");
         mesh.cameraPosition = glGetUniformLocation(mesh.id, "uCameraPosition");
+        mesh.fade = glGetUniformLocation(mesh.id, "uFade");
 
         ui.id = link(kUiVertex, kUiFragment, {"aPosition", "aColor", "aUv"}, error);
         if (ui.id == 0) {
@@ -550,6 +556,10 @@ void RendererGL::render(World& engine) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Colour blends with the scene, but the framebuffer's alpha stays opaque for screenshots.
     glEnable(GL_BLEND);
+    // A multisampled window smooths every edge; GLES always multisamples what it can.
+    if (epoxy_is_desktop_gl()) {
+        glEnable(GL_MULTISAMPLE);
+    }
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     // 1. Backdrop canvases, under everything the scene draws (depth is not written).
@@ -606,6 +616,7 @@ void RendererGL::render(World& engine) {
             glUniformMatrix4fv(gpu.mesh.model, 1, GL_FALSE, model.m.data());
             glUniformMatrix3fv(gpu.mesh.normalMatrix, 1, GL_FALSE, normals.data());
             glUniform4f(gpu.mesh.color, tint.r, tint.g, tint.b, tint.a);
+            glUniform2f(gpu.mesh.fade, renderer->material.fadeStart, renderer->material.fadeEnd);
             glBindVertexArray(mesh.vao);
             glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.meshDraws;

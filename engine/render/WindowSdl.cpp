@@ -19,30 +19,81 @@ void requestCoreContext() {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
+void requestMultisampling(int samples) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+// Room the window manager's frame takes above and below a window.
+constexpr int kFrameAllowance = 48;
+
+// The requested size when the display's usable area (without panels and docks) holds it;
+// otherwise as tall as that area allows with room for the window's frame, with the same shape.
+void fitToDisplay(int& width, int& height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || height <= usable.h) {
+        return;
+    }
+    const int room = usable.h - kFrameAllowance;
+    if (room <= 0) {
+        return;
+    }
+    width = static_cast<int>(static_cast<long long>(width) * room / height);
+    height = room;
+}
+
+struct WindowAndContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string error;
+};
+
+WindowAndContext open(const WindowSdl::Options& options, int width, int height) {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window == nullptr) {
+        return {nullptr, nullptr, fmt::format("SDL window: {}", SDL_GetError())};
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+        std::string error = fmt::format("OpenGL 3.3 core context: {}", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return {nullptr, nullptr, error};
+    }
+    return {window, context, {}};
+}
+
 }  // namespace
 
 WindowSdl::Created WindowSdl::create(const Options& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return {nullptr, fmt::format("SDL video: {}", SDL_GetError())};
     }
+    int width = options.width;
+    int height = options.height;
+    fitToDisplay(width, height);
     requestCoreContext();
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    SDL_Window* window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         options.width, options.height, flags);
-    if (window == nullptr) {
-        std::string error = fmt::format("SDL window: {}", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return {nullptr, error};
+    // Smooth edges where the driver offers multisampling; a plain window where it does not.
+    requestMultisampling(kSamples);
+    WindowAndContext opened = open(options, width, height);
+    if (opened.window == nullptr) {
+        Log::info("[render] no {}x multisampled window ({}); opening a plain one", kSamples,
+                  opened.error);
+        requestMultisampling(0);
+        opened = open(options, width, height);
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context == nullptr) {
-        std::string error = fmt::format("OpenGL 3.3 core context: {}", SDL_GetError());
-        SDL_DestroyWindow(window);
+    if (opened.window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return {nullptr, error};
+        return {nullptr, opened.error};
     }
+    SDL_Window* window = opened.window;
+    SDL_GLContext context = opened.context;
+    int samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    Log::info("[render] window {}x{}, {}", width, height,
+              samples > 1 ? fmt::format("{}x multisampling", samples) : "no multisampling");
     // Without vsync (common under virtual displays) the runner's frame pacing still holds.
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         Log::info("[render] vsync not available: {}", SDL_GetError());

@@ -29,13 +29,15 @@ TEST(CommandLineOptions, DefaultsToAWindowOnThePlaySceneAtSixtyFrames) {
     EXPECT_FALSE(result.options->seconds);
     EXPECT_FALSE(result.options->seed);
     EXPECT_EQ(result.options->botErrorSeconds, 0.0);
+    EXPECT_FALSE(result.options->verbose);
 }
 
 TEST(CommandLineOptions, ReadsEveryOption) {
-    const CommandLine::Result result = parse(
-        {"--headless", "--frames", "120",        "--fps",      "30",          "--seed",  "42",
-         "--data-dir", "d",        "--settings", "s.json",     "--script",    "run.txt", "--trace",
-         "t.jsonl",    "--scene",  "Game",       "--autoplay", "--bot-error", "0.05"});
+    const CommandLine::Result result =
+        parse({"--headless",  "--frames",   "120",      "--fps",      "30",     "--seed",
+               "42",          "--data-dir", "d",        "--settings", "s.json", "--script",
+               "run.txt",     "--trace",    "t.jsonl",  "--scene",    "Game",   "--autoplay",
+               "--bot-error", "0.05",       "--verbose"});
     ASSERT_TRUE(result.options) << result.message;
     const Options& options = *result.options;
     EXPECT_TRUE(options.headless);
@@ -49,6 +51,7 @@ TEST(CommandLineOptions, ReadsEveryOption) {
     EXPECT_EQ(options.scene, "Game");
     EXPECT_TRUE(options.autoplay);
     EXPECT_DOUBLE_EQ(options.botErrorSeconds, 0.05);
+    EXPECT_TRUE(options.verbose);
 
     const CommandLine::Result window = parse({"--screenshot", "shot.png", "--at", "2.5"});
     ASSERT_TRUE(window.options) << window.message;

@@ -161,6 +161,31 @@ TEST_F(RunnerEndToEnd, RefusesABadOptionOrScriptWithExitCodeTwoBeforeAnythingRun
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dataDir) / "preferences.sqlite"));
 }
 
+// The console carries warnings and errors unless asked for more; the trace keeps every line.
+TEST_F(RunnerEndToEnd, TheConsoleShowsWarningsByDefaultAndEverythingWhenVerbose) {
+    const std::string settings = write("settings.json", "{\"colour\": 1}");
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "default");
+        std::vector<std::string> more = {"--settings", settings, "--frames", "3"};
+        if (verbose) {
+            more.push_back("--verbose");
+        }
+        const test::ProcessResult result = runQuenzo(home, headless(more));
+        ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+        EXPECT_NE(result.errorOutput.find("unknown key \"colour\""), std::string::npos)
+            << result.errorOutput;
+        EXPECT_EQ(result.errorOutput.find("[scene] loaded") != std::string::npos, verbose)
+            << result.errorOutput;
+        bool tracedInfo = false;
+        for (const json& line : linesOfType("log")) {
+            tracedInfo =
+                tracedInfo || (line["level"] == "info" &&
+                               line["text"].get<std::string>().find("[scene] loaded") == 0);
+        }
+        EXPECT_TRUE(tracedInfo);
+    }
+}
+
 TEST_F(RunnerEndToEnd, BadSettingsAreLoggedToTheTraceAndTheRunGoesOn) {
     struct Case {
         std::string settings;

@@ -1,4 +1,5 @@
 #include "tests/app/QuenzoProcess.h"
+#include "tests/app/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -60,6 +61,27 @@ TEST_F(WindowRunnerEndToEnd, WhenNoWindowCanOpenTheRunFailsWithAClearMessage) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.errorOutput.find("cannot open a window"), std::string::npos)
         << result.errorOutput;
+}
+
+// On a screen too short for the usual window (1366 x 768), the window is as tall as the screen
+// lets it be, still 9:16, so nothing of the game is cut off.
+TEST_F(WindowRunnerEndToEnd, OnAShortScreenTheWindowFitsTheUsableHeightKeepingItsShape) {
+    const std::unique_ptr<test::VirtualDisplay> display = test::VirtualDisplay::start(1366, 768);
+    if (!display) {
+        GTEST_SKIP() << "no Xvfb";
+    }
+    const test::ProcessResult result =
+        runQuenzo(home, window({"--scene", "Game", "--screenshot", shot, "--at", "0.2"}));
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
+    stbi_image_free(pixels);
+    EXPECT_LT(height, 768);
+    EXPECT_GT(height, 600);
+    EXPECT_NEAR(width * 16, height * 9, 16);
 }
 
 // These open a real window; CI runs them under Xvfb.

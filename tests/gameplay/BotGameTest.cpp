@@ -4,6 +4,8 @@
 
 #include "engine/physics/RigidBody.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace quenzo {
@@ -71,6 +73,59 @@ INSTANTIATE_TEST_SUITE_P(FramesPerSecond, BotGame, ::testing::Values(30.0, 60.0,
                          [](const ::testing::TestParamInfo<double>& info) {
                              return "At" + std::to_string(static_cast<int>(info.param)) + "Fps";
                          });
+
+// A ring that never comes over the stick gets a tap anyway after the bot's patience runs out.
+TEST_F(GameScene, BotTapsAnywayWhenTheRingNeverComesOverTheStick) {
+    AutoplayBot bot(engine, 0.0);
+    engine::Subscription pump = engine.addFramePump([&bot] { bot.pump(); });
+    bot.setEnabled(true);
+    startAiming();
+    engine::SceneObject& ring = *game().lastRing.get();
+    MovePingPong& motion = *ring.getComponent<MovePingPong>();
+    motion.setEnabled(false);
+    ring.transform().setPosition({1.5f, 2.8f, 0.0f});
+    motion.speed = 0.0f;
+    motion.setEnabled(true);
+    runSeconds(AutoplayBot::kPatienceSeconds - 0.5);
+    EXPECT_TRUE(game().spawn);
+    EXPECT_EQ(bot.taps(), 0);
+    runSeconds(1.0);
+    EXPECT_FALSE(game().spawn);
+    EXPECT_EQ(bot.taps(), 1);
+}
+
+// Two hours of play without a timing error: the bot keeps scoring to the end, never waiting a
+// minute for a point and never losing.
+TEST(LongBotGame, KeepsScoringForTwoHours) {
+    class Game : public GameScene {
+    public:
+        Game() : GameScene(1, 50.0) {}
+        void TestBody() override {}
+    } scene;
+    AutoplayBot bot(scene.engine, 0.0);
+    engine::Subscription pump = scene.engine.addFramePump([&bot] { bot.pump(); });
+    bot.setEnabled(true);
+    scene.startGame();
+    constexpr double kSeconds = 2.0 * 3600.0;
+    constexpr double kLongestWait = 60.0;
+    const int frames = static_cast<int>(kSeconds / scene.frame);
+    int lastScore = 0;
+    double lastPoint = 0.0;
+    double longestWait = 0.0;
+    for (int i = 0; i < frames && !scene.game().isGameOver; ++i) {
+        scene.engine.frame(scene.frame);
+        const double now = i * scene.frame;
+        if (scene.game().score != lastScore) {
+            lastScore = scene.game().score;
+            lastPoint = now;
+        }
+        longestWait = std::max(longestWait, now - lastPoint);
+    }
+    EXPECT_FALSE(scene.game().isGameOver) << "lost at " << scene.game().score;
+    EXPECT_LT(longestWait, kLongestWait);
+    EXPECT_LT(kSeconds - lastPoint, kLongestWait);
+    std::printf("two hours: score %d, longest wait for a point %.1f s\n", lastScore, longestWait);
+}
 
 }  // namespace
 }  // namespace quenzo

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quenzo {
@@ -100,6 +101,33 @@ TEST(MovePendulum, SwingsBetweenItsExtremesAboutZ) {
     EXPECT_NEAR(euler.x, 10.0f, 0.01f);
     EXPECT_NEAR(euler.y, 30.0f, 0.01f);
     EXPECT_NEAR(pendulum.startTime, 1.57f, 1e-3f);
+}
+
+// A swing wider than 90 degrees to either side still hangs down through upright: the blend
+// runs from one extreme to the other the way a pendulum does, never through upside down.
+TEST(MovePendulum, WideSwingPassesThroughUprightNeverUpsideDown) {
+    for (float angle : {100.0f, 150.0f}) {
+        SCOPED_TRACE(angle);
+        Engine engine;
+        SceneObject& object = engine.createObject("pendulum");
+        object.addComponent<MovePendulum>().angle = angle;
+        auto zAngle = [&] {
+            float z = eulerDegrees(object.transform().rotation()).z;
+            return z > 180.0f ? z - 360.0f : z;
+        };
+        engine.frame(0.0);
+        EXPECT_NEAR(zAngle(), -angle, 0.05f);
+        float widest = 0.0f;
+        for (int i = 0; i < 157; ++i) {  // half a swing, to the other extreme
+            engine.frame(0.01);
+            widest = std::max(widest, std::fabs(zAngle()));
+            if (i == 77) {
+                EXPECT_NEAR(zAngle(), 0.0f, 6.0f);  // a quarter swing: hanging down
+            }
+        }
+        EXPECT_NEAR(zAngle(), angle, 0.1f);
+        EXPECT_LE(widest, angle + 0.1f);
+    }
 }
 
 TEST(MovePendulum, ZeroAngleKeepsTheStartRotationButItsZ) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace quenzo {
 namespace {
 
@@ -72,6 +74,33 @@ TEST(MovePingPong, WanderingDetoursThroughTheFarSideWhenTheTargetIsAcross) {
     }
     EXPECT_NEAR(ring.transform().position().x, -2.0f, 1e-4f);
     EXPECT_NEAR(ring.transform().position().z, 0.0f, 1e-4f);
+}
+
+// A wandering sequence wholly on one side of the stick would never bring the ring over it, so
+// such a sequence is drawn again; every quadrant still comes up about equally often.
+TEST(MovePingPong, EnableAIDrawsSequencesThatCrossTheStickFromAllSixQuadrants) {
+    engine::Engine engine(3);
+    engine::SceneObject& ring = engine.createObject("ring");
+    auto& motion = ring.addComponent<MovePingPong>();
+    std::array<int, 7> seen{};
+    constexpr int kSequences = 3000;
+    for (int i = 0; i < kSequences; ++i) {
+        motion.EnableAI();
+        int positive = 0;
+        for (int quadrant : motion.quadvalues) {
+            ASSERT_GE(quadrant, 1);
+            ASSERT_LE(quadrant, 6);
+            ++seen[static_cast<std::size_t>(quadrant)];
+            positive += quadrant == 1 || quadrant == 4 || quadrant == 6 ? 1 : 0;
+        }
+        ASSERT_GT(positive, 0) << "sequence " << i << " lies wholly on the negative side";
+        ASSERT_LT(positive, 8) << "sequence " << i << " lies wholly on the positive side";
+    }
+    EXPECT_TRUE(motion.enableAI);
+    for (int quadrant = 1; quadrant <= 6; ++quadrant) {
+        EXPECT_NEAR(seen[static_cast<std::size_t>(quadrant)], kSequences * 8 / 6, 300)
+            << "quadrant " << quadrant;
+    }
 }
 
 }  // namespace
