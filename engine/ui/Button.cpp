@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/Guarded.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Graphic.h"
 
@@ -19,7 +20,8 @@ bool Button::click() {
     // An action may rebind the button; run the list as it stood when the click came.
     std::vector<Action> actions = actions_;
     for (Action& action : actions) {
-        action();
+        // Clicks come in the event phase, outside the update loop's guard.
+        guarded("click action", action);
     }
     return true;
 }

@@ -35,7 +35,8 @@ public:
 
     enum class Release { OverButton, Outside };
 
-    // Runs the actions when the button is interactable, enabled and active; false otherwise.
+    // Runs the actions when the button is interactable, enabled and active; false otherwise. An
+    // action that throws is logged and the others still run.
     bool click();
     // The pointer went down on it: the pressed look until release. False (and not pressed) when
     // it is not interactable, enabled and active.

@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/input/EventSource.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,20 @@ TEST_F(PointerDispatchTest, AButtonSwitchedOffWhileHeldDoesNotClick) {
     play.sceneObject().setActive(true);
     moveAndRelease(at(540, 960));
     EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(PointerDispatchTest, AClickActionThatThrowsIsLoggedAndTheFrameGoesOn) {
+    Button& play = button("Play", canvas("Panel", 0));
+    play.removeAllClickActions();
+    play.addClickAction([] { throw std::runtime_error("broken action"); });
+    play.addClickAction([this] { clicks.push_back("after"); });
+    Log::setConsoleEnabled(false);
+    LogCapture log;
+    tap(at(540, 960));
+    Log::setConsoleEnabled(true);
+    EXPECT_TRUE(log.contains(LogLevel::Exception, "click action: broken action"));
+    EXPECT_EQ(clicks, std::vector<std::string>{"after"});
+    EXPECT_EQ(counter->presses, 1) << "the frame went on to the updates";
 }
 
 TEST_F(PointerDispatchTest, AScriptedClickReachesItsButtonEvenUnderACover) {
