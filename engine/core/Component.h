@@ -21,7 +21,9 @@
 // Components made during a frame get onCreate/onEnable at once (when their object is active) and
 // onStart before their first update, on the next frame's update phase at the latest.
 //
-// Routines (see Routine.h) run on a component and stop when it is destroyed.
+// Routines (see Routine.h) run on a component and stop when it is destroyed. The run's services
+// (preferences, settings, the servers, the SDK services, ...) are reached with service<T>() (see
+// Services.h): the one way to them, with an error at once when the run lacks one.
 #pragma once
 
 #include "engine/core/Ref.h"
