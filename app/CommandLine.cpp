@@ -2,7 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
 
 namespace quenzo {
 
@@ -19,6 +23,26 @@ const CLI::Validator kFinite(
     },
     "FINITE");
 
+// No run is longer than this much virtual time (about 31 years), so a frame count made from it
+// always fits and every run ends.
+constexpr double kLongestSeconds = 1e9;
+constexpr uint64_t kMostFrames = 1'000'000'000'000;
+
+// CLI11 reads a whole number too large for its type as the largest one; refuse it instead.
+CLI::Validator wholeNumberUpTo(uint64_t most) {
+    return CLI::Validator(
+        [most](std::string& text) -> std::string {
+            uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            auto [position, error] = std::from_chars(text.data(), end, value);
+            if (error != std::errc() || position != end || value > most) {
+                return "'" + text + "' is not a whole number from 0 to " + std::to_string(most);
+            }
+            return {};
+        },
+        "UINT");
+}
+
 }  // namespace
 
 CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
@@ -27,16 +51,16 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
 
     app.add_flag("--headless", options.headless, "Run without a window on a virtual clock");
     auto* frames = app.add_option("--frames", options.frames, "Run this many frames, then stop")
-                       ->check(CLI::PositiveNumber);
+                       ->check(wholeNumberUpTo(kMostFrames) & CLI::PositiveNumber);
     auto* seconds =
         app.add_option("--seconds", options.seconds, "Run this many seconds of virtual time")
-            ->check(kFinite & CLI::PositiveNumber);
+            ->check(kFinite & CLI::PositiveNumber & CLI::Range(0.0, kLongestSeconds));
     frames->excludes(seconds);
     app.add_option("--fps", options.fps, "Frames per second of the virtual clock")
-        ->check(CLI::Range(1, 1000))
+        ->check(CLI::Range(Options::kMinimumFps, 1000))
         ->capture_default_str();
     app.add_option("--seed", options.seed, "Seed of the game's random source")
-        ->check(CLI::NonNegativeNumber);
+        ->check(wholeNumberUpTo(std::numeric_limits<uint64_t>::max()));
     app.add_option("--data-dir", options.dataDir, "Folder of the preferences and other saved data");
     app.add_option("--settings", options.settingsFile, "Settings file (JSON)");
     app.add_option("--script", options.scriptFile, "Timed input commands, one a line");

@@ -22,6 +22,10 @@ struct Options {
     std::optional<uint64_t> frames;
     std::optional<double> seconds;
     int fps = 60;
+    // The game plays the same from here up: the same taps give the same game. Below it a frame
+    // spans so much game time that the ring is dropped from elsewhere (25 fps and below), a ring
+    // can end the game by itself (4 fps) or the frame clamp slows game time (3 fps and below).
+    static constexpr int kMinimumFps = 30;
 
     // The game's random source; a fixed seed gives the same run every time.
     std::optional<uint64_t> seed;

@@ -1,24 +1,33 @@
 #include "app/Script.h"
 
+#include "engine/core/OutsideFile.h"
+#include "engine/core/OutsideText.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
 namespace quenzo {
 
 namespace {
 
+// A script of a long game is a few kilobytes; far larger is not a script.
+constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+
 // What is wrong with one line; parse() adds the file and line number.
 class LineError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A word of the line as a message quotes it: control characters escaped, at most a short prefix.
+std::string shown(std::string_view word) {
+    return engine::OutsideText::escaped(word, 40);
+}
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -93,7 +102,7 @@ public:
 
     void expectCount(std::size_t expected, std::string_view usage) const {
         if (count() != expected) {
-            throw LineError(fmt::format("'{}' takes {}", command_, usage));
+            throw LineError(fmt::format("'{}' takes {}", shown(command_), usage));
         }
     }
 
@@ -112,14 +121,15 @@ public:
         if (value == "off") {
             return false;
         }
-        throw LineError(fmt::format("'{}' takes on or off, not '{}'", command_, value));
+        throw LineError(
+            fmt::format("'{}' takes on or off, not '{}'", shown(command_), shown(value)));
     }
 
     float fraction(std::size_t index) const {
         const std::optional<float> value = parseNumber<float>(word(index));
         if (!value || *value < 0.0f || *value > 1.0f) {
-            throw LineError(fmt::format("'{}' position '{}' is not a number from 0 to 1", command_,
-                                        word(index)));
+            throw LineError(fmt::format("'{}' position '{}' is not a number from 0 to 1",
+                                        shown(command_), shown(word(index))));
         }
         return *value;
     }
@@ -148,15 +158,15 @@ script::Action parsePref(const Arguments& args) {
         if (std::optional<int32_t> number = parseNumber<int32_t>(value)) {
             return script::WritePref{key, *number};
         }
-        throw LineError(fmt::format("pref value '{}' is not a 32-bit integer", value));
+        throw LineError(fmt::format("pref value '{}' is not a 32-bit integer", shown(value)));
     }
     if (type == "float") {
         if (std::optional<float> number = parseNumber<float>(value)) {
             return script::WritePref{key, *number};
         }
-        throw LineError(fmt::format("pref value '{}' is not a finite number", value));
+        throw LineError(fmt::format("pref value '{}' is not a finite number", shown(value)));
     }
-    throw LineError(fmt::format("unknown pref type '{}' (int, float or text)", type));
+    throw LineError(fmt::format("unknown pref type '{}' (int, float or text)", shown(type)));
 }
 
 script::Action parseAction(std::string_view command, const Arguments& args) {
@@ -177,7 +187,7 @@ script::Action parseAction(std::string_view command, const Arguments& args) {
         if (std::optional<engine::Key> key = engine::keyFromName(args.word(0))) {
             return PressKey{*key};
         }
-        throw LineError(fmt::format("unknown key '{}'", args.word(0)));
+        throw LineError(fmt::format("unknown key '{}'", shown(args.word(0))));
     }
     if (command == "click") {
         args.expectCount(1, "one object name");
@@ -214,7 +224,7 @@ script::Action parseAction(std::string_view command, const Arguments& args) {
         args.expectCount(0, "no arguments");
         return Quit{};
     }
-    throw LineError(fmt::format("unknown command '{}'", command));
+    throw LineError(fmt::format("unknown command '{}'", shown(command)));
 }
 
 // The command of one line; nothing for a blank or comment line.
@@ -227,10 +237,10 @@ std::optional<ScriptCommand> parseLine(std::string_view line, int lineNumber) {
     const std::string_view timeText = words[0].text;
     const std::optional<double> time = parseNumber<double>(timeText);
     if (!time) {
-        throw LineError(fmt::format("'{}' is not a time in seconds", timeText));
+        throw LineError(fmt::format("'{}' is not a time in seconds", shown(timeText)));
     }
     if (*time < 0.0) {
-        throw LineError(fmt::format("time {} is negative", timeText));
+        throw LineError(fmt::format("time {} is negative", shown(timeText)));
     }
     if (words.size() < 2) {
         throw LineError("missing command after the time");
@@ -269,17 +279,12 @@ ScriptParseResult Script::parse(std::string_view text, std::string_view sourceNa
 }
 
 ScriptParseResult Script::load(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::ifstream file(path, std::ios::binary);
-    if (std::filesystem::is_directory(path, ignored) || !file) {
-        return {std::nullopt, fmt::format("{}: cannot read the script file", path.string())};
+    engine::OutsideFile::Read file = engine::OutsideFile::read(path, kMaxFileBytes);
+    if (!file.bytes) {
+        return {std::nullopt,
+                fmt::format("{}: cannot read the script file ({})", path.string(), file.error)};
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        return {std::nullopt, fmt::format("{}: cannot read the script file", path.string())};
-    }
-    return parse(contents.str(), path.string());
+    return parse(*file.bytes, path.string());
 }
 
 }  // namespace quenzo

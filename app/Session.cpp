@@ -7,6 +7,7 @@
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClientCurl.h"
 #include "engine/runtime/Engine.h"
+#include "engine/system/PrivateFile.h"
 #include "engine/system/System.h"
 #include "engine/ui/Fonts.h"
 #include "platform/Settings.h"
@@ -86,7 +87,7 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
         return {nullptr, "no data folder: HOME and XDG_DATA_HOME are unset; pass --data-dir"};
     }
     std::error_code error;
-    std::filesystem::create_directories(*dataFolder, error);
+    engine::PrivateFile::createFolder(*dataFolder, error);
     if (error) {
         return {nullptr, fmt::format("--data-dir: cannot create '{}': {}", dataFolder->string(),
                                      error.message())};
@@ -150,6 +151,9 @@ void Session::run(Runner& runner) {
 }
 
 void Session::writeStateLine() {
+    if (!engine_->trace().isOpen()) {
+        return;  // the line would go nowhere, and a large store makes it costly
+    }
     RunState state;
     if (hooks_.state) {
         engine::guarded("state hook", [&] { state = hooks_.state(); });

@@ -58,5 +58,19 @@ void BM_PreferenceStoreFlushWithNothingPending(benchmark::State& state) {
 }
 BENCHMARK(BM_PreferenceStoreFlushWithNothingPending);
 
+// The final state line's copy of a store of many keys (a store grown by a script or a damaged
+// install): linear in the keys.
+void BM_PreferenceStoreAllValues(benchmark::State& state) {
+    BenchStore bench;
+    for (int i = 0; i < state.range(0); ++i) {
+        bench.store().setInt("key " + std::to_string(i), i);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench.store().allValues());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PreferenceStoreAllValues)->Arg(1000)->Arg(188000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace quenzo

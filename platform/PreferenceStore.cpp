@@ -128,8 +128,12 @@ void PreferenceStore::flush() {
 
 nlohmann::ordered_json PreferenceStore::allValues() const {
     nlohmann::ordered_json all = nlohmann::ordered_json::object();
+    // The keys come sorted and unique, so each is appended without the ordered object's search
+    // for an existing key, which would make a large store quadratic.
+    auto& object = all.get_ref<nlohmann::ordered_json::object_t&>();
+    object.reserve(values().size());
     for (const auto& [key, value] : values()) {
-        all[key] = toJson(value);
+        object.Container::emplace_back(key, toJson(value));
     }
     return all;
 }

@@ -1,15 +1,16 @@
 #include "platform/Settings.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/OutsideFile.h"
+#include "engine/core/OutsideJson.h"
+#include "engine/core/OutsideText.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -20,6 +21,12 @@ using engine::Log;
 using nlohmann::json;
 
 namespace {
+
+// A settings file is a few hundred bytes; one this large is not one.
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
+// No body the game fetches is larger than a gigabyte.
+constexpr uint64_t kLargestBody = uint64_t{1} << 30;
 
 // No simulated ad takes longer than a day to load or to watch.
 constexpr double kLongest = 24.0 * 60.0 * 60.0;
@@ -52,7 +59,8 @@ public:
             if (field) {
                 field->read(member, prefix + key);
             } else {
-                Log::warning("[settings] {}: unknown key \"{}{}\" ignored", origin_, prefix, key);
+                Log::warning("[settings] {}: unknown key \"{}{}\" ignored", origin_, prefix,
+                             engine::OutsideText::escaped(key));
             }
         }
     }
@@ -93,7 +101,9 @@ public:
         return [this, &field, min, max](const json& value, const std::string& name) {
             bool inRange = false;
             if (value.is_number_unsigned()) {
-                inRange = value.get<uint64_t>() <= static_cast<uint64_t>(max);
+                const uint64_t number = value.get<uint64_t>();
+                inRange = number <= static_cast<uint64_t>(max) &&
+                          (min <= 0 || number >= static_cast<uint64_t>(min));
             } else if (value.is_number_integer()) {
                 const int64_t number = value.get<int64_t>();
                 inRange =
@@ -152,6 +162,15 @@ public:
         };
     }
 
+    Read bodyLimits(Settings::BodyLimits& limits) {
+        return [this, &limits](const json& value, const std::string& name) {
+            object(value, name,
+                   {{"document", integer<uint64_t>(limits.document, 1, kLargestBody)},
+                    {"image", integer<uint64_t>(limits.image, 1, kLargestBody)},
+                    {"video", integer<uint64_t>(limits.video, 1, kLargestBody)}});
+        };
+    }
+
     void settings(const json& value, Settings& s) {
         object(value, "",
                {{"cross_promotion_base_url", text(s.crossPromotionBaseUrl)},
@@ -166,7 +185,8 @@ public:
                 {"ad_network", adNetwork(s.adNetwork)},
                 {"ca_file", text(s.caFile)},
                 {"allow_loopback_http", flag(s.allowLoopbackHttp)},
-                {"font_path", text(s.fontPath)}});
+                {"font_path", text(s.fontPath)},
+                {"body_limits", bodyLimits(s.bodyLimits)}});
     }
 
 private:
@@ -179,11 +199,12 @@ private:
 };
 
 Settings parse(std::string_view text, const std::string& origin) {
-    json document = json::parse(text.begin(), text.end(), nullptr, false);
-    if (document.is_discarded()) {
-        Log::error("[settings] {}: not valid JSON; using the defaults", origin);
+    engine::OutsideJson::Parsed parsed = engine::OutsideJson::parse(text);
+    if (!parsed.ok()) {
+        Log::error("[settings] {}: {}; using the defaults", origin, parsed.error);
         return Settings{};
     }
+    const json& document = parsed.document;
     if (!document.is_object()) {
         Log::error("[settings] {}: the settings must be a JSON object; using the defaults", origin);
         return Settings{};
@@ -220,19 +241,17 @@ Settings Settings::load(const std::optional<fs::path>& file) {
         path = userFile;
     }
     const std::string name = path->string();
-    std::error_code error;
-    if (!fs::exists(*path, error)) {
+    engine::OutsideFile::Read text = engine::OutsideFile::read(*path, kMaxFileBytes);
+    if (text.missing) {
         Log::error("[settings] {} does not exist; using the defaults", name);
         return Settings{};
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!fs::is_regular_file(*path, error) || !in) {
-        Log::error("[settings] cannot read {}; using the defaults", name);
+    if (!text.bytes) {
+        Log::error("[settings] cannot read {} ({}); using the defaults", name, text.error);
         return Settings{};
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     Log::info("[settings] reading {}", name);
-    return parse(text, name);
+    return parse(*text.bytes, name);
 }
 
 Settings Settings::fromJsonText(std::string_view text) {

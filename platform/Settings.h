@@ -47,6 +47,15 @@ struct Settings {
         bool operator==(const AdNetworkFormat&) const = default;
     };
 
+    // The most body one request may bring, by what it fetches; a longer one is stopped and fails.
+    struct BodyLimits {
+        uint64_t document = 256 * 1024;     // remote values, the promotion catalogue
+        uint64_t image = 4 * 1024 * 1024;   // promotion icons
+        uint64_t video = 64 * 1024 * 1024;  // promotion videos
+
+        bool operator==(const BodyLimits&) const = default;
+    };
+
     struct AdNetwork {
         AdNetworkFormat interstitial;
         AdNetworkFormat appOpen;
@@ -68,6 +77,7 @@ struct Settings {
     std::string caFile;              // extra CA bundle to trust; empty for the system's only
     bool allowLoopbackHttp = false;  // plain http://127.0.0.1 for local fixture servers
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    BodyLimits bodyLimits;
 
     // Reads `file` when given (--settings), else $XDG_CONFIG_HOME/quenzo/settings.json (or
     // ~/.config/quenzo/settings.json) when that exists, else returns the defaults.

@@ -1,6 +1,7 @@
 #include "remoteconfig/FirebaseController.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/OutsideText.h"
 #include "engine/runtime/Engine.h"
 #include "platform/MessagingClient.h"
 #include "platform/PreferenceStore.h"
@@ -20,6 +21,21 @@ engine::Ref<FirebaseController> FirebaseController::instance;
 
 namespace {
 
+// A remote value that does not parse ends the configuration cycle at its key.
+class UnparsedValue : public std::invalid_argument {
+public:
+    UnparsedValue(std::string_view key, const std::string& text)
+        : std::invalid_argument(fmt::format("[remoteconfig] the remote value of \"{}\" is not an "
+                                            "integer: \"{}\"",
+                                            key, engine::OutsideText::escaped(text))),
+          missing(text.empty()),
+          key(key) {}
+
+    // Never delivered by the service: a fresh install, or no fetch has succeeded yet.
+    bool missing;
+    std::string key;
+};
+
 // Parses a decimal integer the way the remote values are written: blanks around it and a
 // leading sign are allowed, anything else (an empty text, "1.5", "yes") is not.
 int32_t parseInteger(std::string_view key, const std::string& text) {
@@ -38,8 +54,7 @@ int32_t parseInteger(std::string_view key, const std::string& text) {
     const char* end = digits.data() + digits.size();
     auto [position, error] = std::from_chars(digits.data(), end, value);
     if (digits.empty() || error != std::errc() || position != end) {
-        throw std::invalid_argument(fmt::format(
-            "[remoteconfig] the remote value of \"{}\" is not an integer: \"{}\"", key, text));
+        throw UnparsedValue(key, text);
     }
     return value;
 }
@@ -168,17 +183,32 @@ void FirebaseController::FetchComplete(FetchResult result) {
 }
 
 void FirebaseController::NotifyRemoteConfigSuccess() {
-    // Indexed: a subscriber may subscribe another one while being told.
-    for (std::size_t i = 0; i < RemoteConfigSuccess.size(); ++i) {
-        std::function<void()> callback = RemoteConfigSuccess[i];
-        callback();
+    // A value that does not parse ends this notification (the subscribers after the one that met
+    // it are not told this cycle), not the fetch evaluation around it.
+    try {
+        // Indexed: a subscriber may subscribe another one while being told.
+        for (std::size_t i = 0; i < RemoteConfigSuccess.size(); ++i) {
+            std::function<void()> callback = RemoteConfigSuccess[i];
+            callback();
+        }
+    } catch (const UnparsedValue& error) {
+        if (!error.missing) {
+            Log::error("{}", error.what());
+        } else if (!missingValueLogged_) {
+            // Every cycle of a fresh install meets it; saying so once is enough.
+            missingValueLogged_ = true;
+            Log::warning("[remoteconfig] no remote value for \"{}\" yet; the stored values stay",
+                         error.key);
+        }
+    } catch (const std::exception& error) {
+        Log::exception("{}", error.what());
     }
 }
 
 void FirebaseController::AssignLaunchAdStatusValues() {
     PreferenceStore& store = service<PreferenceStore>();
     Log::info("FirebaseController: AssignLaunchAdStatusValues");
-    Log::info("launchad: {}", remoteConfig_->value("launchad"));
+    Log::info("launchad: {}", engine::OutsideText::escaped(remoteConfig_->value("launchad")));
 
     int32_t launchMode = parseInteger("launchad", remoteConfig_->value("launchad"));
     store.setInt("LaunchAdStatusInRemoteConfig", launchMode);

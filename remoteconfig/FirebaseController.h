@@ -47,7 +47,9 @@ public:
 
     // Reads "launchad", "LaunchAdTimeoutInSeconds" and "app_resume_appopenad" and writes them to
     // their preference keys, in that order. A value that is not a decimal integer ends the cycle
-    // at that key: it throws, so the subscribers after this one are not called either.
+    // at that key: it throws, so the subscribers after this one are not called either; the
+    // notification logs it (a value never delivered as one warning per run, any other as an
+    // error) and the fetch evaluation goes on to its outcome lines.
     void AssignLaunchAdStatusValues();
     // The first fetch, once the services are ready.
     void ActivateRemoteConfig();
@@ -68,6 +70,7 @@ private:
     void NotifyRemoteConfigSuccess();
 
     RemoteConfigService* remoteConfig_ = nullptr;
+    bool missingValueLogged_ = false;
     MessagingClient* messaging_ = nullptr;
 };
 

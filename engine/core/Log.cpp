@@ -144,6 +144,7 @@ void Log::setConsoleLevel(LogLevel lowest) {
 
 LogCapture::LogCapture()
     : id_(Log::addObserver([this](LogLevel level, std::string_view text) {
+          std::lock_guard lock(mutex_);
           lines_.push_back({level, std::string(text)});
       })) {}
 
@@ -155,7 +156,13 @@ bool LogCapture::contains(LogLevel level, std::string_view text) const {
     return count(level, text) > 0;
 }
 
+std::vector<LogCapture::Line> LogCapture::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
 int LogCapture::count(LogLevel level, std::string_view text) const {
+    std::lock_guard lock(mutex_);
     int n = 0;
     for (const Line& line : lines_) {
         if (line.level == level && line.text.find(text) != std::string::npos) {

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,7 @@ public:
     static void setConsoleLevel(LogLevel lowest);
 };
 
-// Records every line while alive; for tests.
+// Records every line while alive; for tests. Lines may arrive from any thread while the test reads.
 class LogCapture {
 public:
     struct Line {
@@ -74,12 +75,14 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<Line>& lines() const { return lines_; }
+    // A copy: lines keep arriving from other threads.
+    std::vector<Line> lines() const;
     // True when some line of the level contains the text.
     bool contains(LogLevel level, std::string_view text) const;
     int count(LogLevel level, std::string_view text) const;
 
 private:
+    mutable std::mutex mutex_;
     std::vector<Line> lines_;
     int id_;
 };

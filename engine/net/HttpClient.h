@@ -6,6 +6,10 @@
 // requests that ended. The headless clock asks inFlight() so it keeps to the wall clock while a
 // request is pending. Main thread only.
 //
+// Every request names the most body it will take: a transfer whose body grows past that is
+// stopped and ends as a network error ("body larger than N bytes"), so a server can never make
+// the game hold more than it asked for.
+//
 // Addresses are checked before anything goes on the wire: only https://, plus plain
 // http://127.0.0.1 when loopback HTTP is allowed (local fixture servers). Hosts under the reserved
 // .example and .invalid names (the built-in placeholders) are refused without a lookup. Any other
@@ -25,7 +29,7 @@ public:
     virtual ~HttpClient() = default;
 
     // Starts a GET; the request completes during a later pump(), never inside this call.
-    virtual std::shared_ptr<HttpRequest> get(const std::string& url) = 0;
+    virtual std::shared_ptr<HttpRequest> get(const std::string& url, std::size_t maxBodyBytes) = 0;
     // Advances every transfer without blocking and completes those that ended.
     virtual void pump() = 0;
     // Requests started and not yet complete.

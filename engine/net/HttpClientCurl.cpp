@@ -1,15 +1,16 @@
 #include "engine/net/HttpClientCurl.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/OutsideFile.h"
+#include "engine/core/OutsideText.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <limits>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace quenzo::engine {
@@ -65,14 +66,10 @@ AddressCheck checkAddress(const std::string& url, bool allowLoopbackHttp) {
     return check;
 }
 
+// CA bundles are a few hundred kilobytes; the limit keeps a device or a FIFO from being read.
 std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    constexpr std::size_t kMaxBundleBytes = 16 * 1024 * 1024;
+    return OutsideFile::read(path, kMaxBundleBytes).bytes;
 }
 
 // The system's CAs followed by the extra ones, handed to curl as one in-memory bundle: a CA file
@@ -110,6 +107,8 @@ struct HttpClientCurl::Impl {
         CURL* easy = nullptr;
         Clock::time_point deadline;
         int redirects = 0;
+        std::size_t maxBodyBytes = 0;
+        bool bodyTooLarge = false;
         HttpResponse response;
         char errorBuffer[CURL_ERROR_SIZE] = {};
     };
@@ -146,6 +145,10 @@ struct HttpClientCurl::Impl {
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* transfer = static_cast<Transfer*>(user);
+        if (size * count > transfer->maxBodyBytes - transfer->response.body.size()) {
+            transfer->bodyTooLarge = true;
+            return CURL_WRITEFUNC_ERROR;  // stops the transfer here
+        }
         transfer->response.body.insert(transfer->response.body.end(), data, data + size * count);
         return size * count;
     }
@@ -174,7 +177,7 @@ struct HttpClientCurl::Impl {
         return line.size();
     }
 
-    std::shared_ptr<HttpRequest> get(const std::string& url) {
+    std::shared_ptr<HttpRequest> get(const std::string& url, std::size_t maxBodyBytes) {
         auto request = std::make_shared<HttpRequest>(url);
         AddressCheck check = checkAddress(url, options.allowLoopbackHttp);
         if (!check.refusal.empty()) {
@@ -183,6 +186,7 @@ struct HttpClientCurl::Impl {
         }
         auto transfer = std::make_unique<Transfer>();
         transfer->request = request;
+        transfer->maxBodyBytes = maxBodyBytes;
         transfer->deadline = Clock::now() + std::chrono::milliseconds(
                                                 static_cast<long>(options.timeoutSeconds * 1000.0));
         transfer->easy = curl_easy_init();
@@ -221,6 +225,10 @@ struct HttpClientCurl::Impl {
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        // A declared length over the limit is refused before any of the body arrives.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(std::min<std::size_t>(
+                             transfer.maxBodyBytes, std::numeric_limits<curl_off_t>::max())));
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     }
@@ -247,6 +255,10 @@ struct HttpClientCurl::Impl {
 
     // Ends the transfer or sends it on to its redirect; true when it is still going.
     bool finish(Transfer& transfer, CURLcode code) {
+        if (transfer.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            fail(transfer, fmt::format("body larger than {} bytes", transfer.maxBodyBytes));
+            return false;
+        }
         if (code != CURLE_OK) {
             fail(transfer,
                  transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(code));
@@ -263,8 +275,8 @@ struct HttpClientCurl::Impl {
             }
             AddressCheck check = checkAddress(location, options.allowLoopbackHttp);
             if (!check.refusal.empty()) {
-                fail(transfer,
-                     "redirect to " + std::string(location) + " refused: " + check.refusal);
+                fail(transfer, "redirect to " + OutsideText::escaped(location) +
+                                   " refused: " + check.refusal);
                 return false;
             }
             ++transfer.redirects;
@@ -318,8 +330,8 @@ HttpClientCurl::HttpClientCurl(HttpClientOptions options)
 
 HttpClientCurl::~HttpClientCurl() = default;
 
-std::shared_ptr<HttpRequest> HttpClientCurl::get(const std::string& url) {
-    return impl_->get(url);
+std::shared_ptr<HttpRequest> HttpClientCurl::get(const std::string& url, std::size_t maxBodyBytes) {
+    return impl_->get(url, maxBodyBytes);
 }
 
 void HttpClientCurl::pump() {

@@ -34,7 +34,7 @@ public:
     HttpClientCurl(const HttpClientCurl&) = delete;
     HttpClientCurl& operator=(const HttpClientCurl&) = delete;
 
-    std::shared_ptr<HttpRequest> get(const std::string& url) override;
+    std::shared_ptr<HttpRequest> get(const std::string& url, std::size_t maxBodyBytes) override;
     void pump() override;
     std::size_t inFlight() const override;
 

@@ -1,19 +1,36 @@
 #include "engine/system/System.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/OutsideText.h"
 #include "engine/core/Trace.h"
+#include "engine/system/PrivateFile.h"
 #include "engine/system/ProcessLauncher.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/utsname.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 
 namespace quenzo::engine {
 
 namespace {
+
+// The schemes of every address the game opens (web pages, mail, store pages). Anything else
+// (file:, a desktop handler's own scheme, javascript:) is no business of the game's.
+bool hasOpenableScheme(std::string_view address) {
+    const std::size_t colon = address.find(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    std::string scheme(address.substr(0, colon));
+    for (char& c : scheme) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme == "https" || scheme == "http" || scheme == "mailto" || scheme == "market";
+}
 
 std::string firstLine(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -64,7 +81,7 @@ std::filesystem::path System::dataFolder() const {
         folder = dataFolder_.empty() ? defaultDataFolder() : dataFolder_;
     }
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    PrivateFile::createFolder(folder, error);
     if (error) {
         Log::error("[system] cannot create the data folder {}: {}", folder.string(),
                    error.message());
@@ -75,14 +92,21 @@ std::filesystem::path System::dataFolder() const {
 bool System::openAddress(std::string_view address) {
     trace_.write("url", {{"address", std::string(address)}});
     if (address.empty() || address.front() == '-') {
-        Log::error("[system] refused to open the address \"{}\"", address);
+        Log::error("[system] refused to open the address \"{}\"", OutsideText::escaped(address));
+        return false;
+    }
+    if (!hasOpenableScheme(address)) {
+        Log::error(
+            "[system] refused to open the address \"{}\": only https, http, mailto and "
+            "market addresses are opened",
+            OutsideText::escaped(address));
         return false;
     }
     if (mode_ == RunMode::Headless) {
         return true;
     }
     if (!ProcessLauncher::launch({"xdg-open", std::string(address)})) {
-        Log::error("[system] could not start xdg-open for {}", address);
+        Log::error("[system] could not start xdg-open for {}", OutsideText::escaped(address));
         return false;
     }
     return true;

@@ -44,8 +44,8 @@ public:
 
     // ---- Addresses ----------------------------------------------------------------------------
     // Traces the address and, in a window run, asks the desktop to open it. False when it was
-    // refused (empty, or starting with '-', which the handler would read as an option) or the
-    // handler could not be started.
+    // refused (empty, starting with '-', which the handler would read as an option, or with a
+    // scheme other than https, http, mailto and market) or the handler could not be started.
     bool openAddress(std::string_view address);
 
     // ---- Device and product -------------------------------------------------------------------

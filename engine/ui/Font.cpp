@@ -1,10 +1,11 @@
 #include "engine/ui/Font.h"
 
+#include "engine/core/OutsideFile.h"
+#include "engine/ui/TrueTypeCheck.h"
+
 #include <fmt/format.h>
 #include <stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace quenzo::engine {
@@ -13,20 +14,25 @@ namespace {
 
 constexpr int kAtlasWidth = 2048;
 constexpr int kAtlasHeight = 1024;
+// Large enough for any Latin font and most pan-Unicode ones.
+constexpr std::size_t kMaxFontBytes = 64 * 1024 * 1024;
 constexpr int kGlyphCount = static_cast<int>(Font::kLastCodepoint - Font::kFirstCodepoint + 1);
 
 }  // namespace
 
 Font::Baked Font::bake(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return {nullptr, fmt::format("cannot open font '{}'", path)};
+    OutsideFile::Read file = OutsideFile::read(path, kMaxFontBytes);
+    if (!file.bytes) {
+        return {nullptr, fmt::format("cannot open font '{}': {}", path, file.error)};
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)),
-                                    std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> data(file.bytes->begin(), file.bytes->end());
+    const std::string problem = TrueTypeCheck::problem(data);
+    if (!problem.empty()) {
+        return {nullptr, fmt::format("'{}' is not a TrueType font: {}", path, problem)};
+    }
     stbtt_fontinfo info;
     const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-    if (data.empty() || offset < 0 || stbtt_InitFont(&info, data.data(), offset) == 0) {
+    if (offset < 0 || stbtt_InitFont(&info, data.data(), offset) == 0) {
         return {nullptr, fmt::format("'{}' is not a TrueType font", path)};
     }
 

@@ -3,7 +3,8 @@
 // A font reads its file and bakes the printable Latin-1 characters (32..255) at one pixel
 // height into an RGBA8 atlas (white, coverage in alpha); texts scale the baked glyphs to their
 // size. The run's default font belongs to its Fonts service (Fonts.h). bake() may run on any
-// thread and never logs.
+// thread and never logs; a file that is missing, damaged or not a font (checked before
+// stb_truetype reads it) yields no font and the reason.
 #pragma once
 
 #include "engine/core/Math.h"

@@ -24,6 +24,10 @@ std::shared_ptr<const Font> Fonts::defaultFont() {
         attempted_ = true;
         // The error, if any, is logged here on the main thread, wherever the bake ran.
         Font::Baked baked = baking_.valid() ? baking_.get() : Font::bake(path_);
+        if (!baked.font && path_ != Font::kDefaultPath) {
+            Log::error("[ui] {}; using the default font {}", baked.error, Font::kDefaultPath);
+            baked = Font::bake(Font::kDefaultPath);
+        }
         if (!baked.font) {
             Log::error("[ui] {}; texts will not be drawn", baked.error);
         }

@@ -4,8 +4,9 @@
 // service<Fonts>() when it is created. defaultFont() bakes the file on first use and keeps it.
 // Baking takes a noticeable part of the start, so the app may start it early on a worker thread
 // (prepareDefaultFont) while the window opens; the first use then waits for it. A file that is
-// missing or not a font logs an "[ui]" error once and yields no font: texts then draw nothing
-// and keep their strings. Main thread only (the worker only bakes, and never logs).
+// missing, damaged or not a font logs an "[ui]" error and the installed default font is used
+// instead; when that fails too there is no font: texts then draw nothing and keep their strings.
+// Main thread only (the worker only bakes, and never logs).
 #pragma once
 
 #include "engine/ui/Font.h"

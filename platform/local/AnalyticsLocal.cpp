@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/system/PrivateFile.h"
 
 #include <fstream>
 
@@ -23,6 +24,7 @@ void AnalyticsLocal::logEvent(const std::string& name,
     nlohmann::ordered_json line = {{"event", name}, {"params", params}};
     trace_.write("analytics", line);
 
+    engine::PrivateFile::create(file_);
     std::ofstream out(file_, std::ios::app | std::ios::binary);
     out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out.flush();

@@ -19,6 +19,15 @@ int64_t toMilliseconds(LocalNotificationsLocal::Clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 
+// Stored moments and spans the schedule could have written: due between 1970 and 2200, waits and
+// repeats of at most ten years. Anything else would overflow the clock.
+constexpr int64_t kLatestDueMs = 7'258'118'400'000;
+constexpr int64_t kLongestSeconds = 10LL * 366 * 24 * 60 * 60;
+
+bool possibleSeconds(int64_t seconds) {
+    return seconds >= 0 && seconds <= kLongestSeconds;
+}
+
 nlohmann::json optionalSeconds(const std::optional<std::chrono::seconds>& seconds) {
     return seconds ? nlohmann::json(seconds->count()) : nlohmann::json(nullptr);
 }
@@ -140,12 +149,21 @@ void LocalNotificationsLocal::load() {
             entry.request.smallIcon = item.value("small_icon", "");
             entry.request.largeIcon = item.value("large_icon", "");
             entry.request.customData = item.value("data", "");
-            entry.request.delay = std::chrono::seconds(item.value("delay_s", int64_t{0}));
-            if (const auto& repeat = item.value("repeat_s", nlohmann::json()); !repeat.is_null()) {
+            const int64_t delay = item.value("delay_s", int64_t{0});
+            const nlohmann::json repeat = item.value("repeat_s", nlohmann::json());
+            const int64_t dueMs = item.at("due_ms").get<int64_t>();
+            if (!possibleSeconds(delay) ||
+                (!repeat.is_null() && !possibleSeconds(repeat.get<int64_t>())) || dueMs < 0 ||
+                dueMs > kLatestDueMs) {
+                Log::error("{} skipped a schedule entry with an impossible time", kPrefix);
+                continue;
+            }
+            entry.request.delay = std::chrono::seconds(delay);
+            if (!repeat.is_null()) {
                 entry.request.repeatInterval = std::chrono::seconds(repeat.get<int64_t>());
             }
-            entry.due = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-                std::chrono::milliseconds(item.at("due_ms").get<int64_t>())));
+            entry.due = Clock::time_point(
+                std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(dueMs)));
             scheduled_.push_back(std::move(entry));
         } catch (const nlohmann::json::exception& error) {
             Log::error("{} skipped a damaged schedule entry: {}", kPrefix, error.what());

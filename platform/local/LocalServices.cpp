@@ -40,7 +40,8 @@ void LocalServices::provide(engine::World& world, const Settings& settings,
         world, services.get<engine::HttpClient>(),
         RemoteConfigServiceLocal::Config{.address = settings.remoteConfigUrl,
                                          .allowLoopbackHttp = settings.allowLoopbackHttp,
-                                         .stateFile = dataFolder / "remote_config.json"}));
+                                         .stateFile = dataFolder / "remote_config.json",
+                                         .maxBodyBytes = settings.bodyLimits.document}));
 }
 
 }  // namespace quenzo

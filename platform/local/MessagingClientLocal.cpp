@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/OutsideFile.h"
+#include "engine/system/PrivateFile.h"
 
 #include <fstream>
 #include <random>
@@ -31,15 +33,23 @@ std::string newToken() {
 MessagingClientLocal::MessagingClientLocal(engine::MainThreadQueue& mainThread,
                                            std::filesystem::path tokenFile)
     : mainThread_(mainThread) {
-    std::ifstream in(tokenFile);
-    std::getline(in, token_);
+    // A token is one short line; anything else in its place is no token.
+    engine::OutsideFile::Read stored = engine::OutsideFile::read(tokenFile, 4096);
+    if (stored.bytes) {
+        token_ = stored.bytes->substr(0, stored.bytes->find('\n'));
+    }
     if (isToken(token_)) {
         return;
     }
-    if (!token_.empty()) {
+    if (!token_.empty() || !stored.missing) {
         Log::warning("[messaging] {} holds no valid token; making a new one", tokenFile.string());
     }
     token_ = newToken();
+    std::error_code error;
+    if (!engine::OutsideFile::isRegular(tokenFile)) {
+        std::filesystem::remove(tokenFile, error);  // a FIFO or a device is not written into
+    }
+    engine::PrivateFile::create(tokenFile);
     std::ofstream out(tokenFile, std::ios::trunc);
     out << token_ << '\n';
     if (!out) {

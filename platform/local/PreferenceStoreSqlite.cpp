@@ -1,9 +1,13 @@
 #include "platform/local/PreferenceStoreSqlite.h"
 
 #include "engine/core/Log.h"
+#include "engine/system/PrivateFile.h"
 #include "platform/local/PreferenceStoreMemory.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -24,8 +28,11 @@ constexpr const char* kFileName = "preferences.sqlite";
 constexpr int kSchemaVersion = 1;
 // Every SQLite database file starts with these 16 bytes, the terminating NUL included.
 constexpr char kDatabaseHeader[] = "SQLite format 3";
-// Only another process holding the file makes SQLite wait; keep a frame's hitch short.
+// Only another process holding the file makes SQLite wait. Opening, once at start, may wait a
+// little; a frame's commit never waits (it tries again next frame); the last commit at exit waits
+// longest, since after it the changes are gone.
 constexpr int kBusyTimeoutMs = 250;
+constexpr int kExitBusyTimeoutMs = 2000;
 constexpr int kBusyOpenAttempts = 4;
 // Companion files SQLite keeps beside the store; they belong to it when it is moved aside.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
@@ -36,6 +43,10 @@ struct StatementDeleter {
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 enum class OpenFailure { None, Damaged, Busy, Unavailable };
+
+bool writable(const fs::path& path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
 
 // Why an open went wrong: damage of the file itself, or a condition around it (busy, disk full,
 // out of memory) that a fresh file would not cure and that must not cost the player the file.
@@ -135,6 +146,14 @@ private:
     bool fail(int code) {
         opened_.failure = classify(code, existed_);
         opened_.reason = db() ? sqlite3_errmsg(db()) : sqlite3_errstr(code);
+        const fs::path& file = opened_.database->path;
+        const int primary = code & 0xff;
+        if ((primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_READONLY) &&
+            (!writable(file.parent_path()) || (existed_ && !writable(file)))) {
+            // Nothing is wrong with the store; it only cannot be written here.
+            opened_.failure = OpenFailure::Unavailable;
+            opened_.reason = "the data folder or the store is read-only";
+        }
         return false;
     }
 
@@ -175,7 +194,12 @@ private:
     // so a file that does not even start like a database is turned down before SQLite sees it.
     bool looksLikeDatabase() {
         if (!existed_) {
-            return true;
+            return createPrivately();
+        }
+        std::error_code error;
+        // A FIFO in its place would block the start on the read below.
+        if (!fs::is_regular_file(opened_.database->path, error)) {
+            return damaged("not a regular file");
         }
         std::ifstream in(opened_.database->path, std::ios::binary);
         if (!in) {
@@ -192,6 +216,17 @@ private:
                damaged("not a database file");
     }
 
+    // SQLite makes its files readable by everyone; an empty one of ours, readable by the user
+    // only, is where it starts instead (its -wal and -shm take the same mode).
+    bool createPrivately() {
+        const int fd = ::open(opened_.database->path.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return true;
+    }
+
     bool open() {
         const std::string file = opened_.database->path.string();
         int code = sqlite3_open_v2(file.c_str(), &opened_.database->handle,
@@ -204,6 +239,15 @@ private:
         return true;
     }
 
+    bool prepareWrites() {
+        Database& database = *opened_.database;
+        if (!prepareStatements(database)) {
+            return false;
+        }
+        sqlite3_busy_timeout(db(), 0);
+        return true;
+    }
+
     // WAL with a full sync at every commit: a commit either reached the disk whole or not at all.
     // A file system without WAL support keeps the rollback journal, which is as safe with FULL.
     bool configure() {
@@ -211,15 +255,20 @@ private:
                execute("PRAGMA synchronous = FULL");
     }
 
+    // A row with a type the table does not allow is not damage of the file: load() skips it.
     bool check() {
-        std::string result;
-        if (!query("PRAGMA quick_check", [&](sqlite3_stmt* row) {
-                const unsigned char* text = sqlite3_column_text(row, 0);
-                result = text ? reinterpret_cast<const char*>(text) : "";
-            })) {
+        Statement statement;
+        if (!prepare("PRAGMA quick_check", statement)) {
             return false;
         }
-        return result == "ok" || damaged("integrity check: " + result);
+        int code;
+        while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            const std::string result = columnText(statement.get(), 0);
+            if (result != "ok" && !result.starts_with("CHECK constraint failed")) {
+                return damaged("integrity check: " + result);
+            }
+        }
+        return code == SQLITE_DONE || fail(code);
     }
 
     bool readSchema(int& version, int& objects) {
@@ -271,7 +320,16 @@ private:
             std::string key = columnText(row, 0);
             std::string type = columnText(row, 1);
             if (type == "int") {
-                opened_.values.insert_or_assign(std::move(key), sqlite3_column_int(row, 2));
+                const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+                if (sqlite3_column_type(row, 2) != SQLITE_INTEGER ||
+                    value < std::numeric_limits<int>::min() ||
+                    value > std::numeric_limits<int>::max()) {
+                    Log::warning(
+                        "[prefs] \"{}\" holds {}, not a 32-bit integer; it reads as missing", key,
+                        columnText(row, 2));
+                    continue;
+                }
+                opened_.values.insert_or_assign(std::move(key), static_cast<int>(value));
             } else if (type == "float") {
                 // SQLite keeps a NaN as NULL.
                 float value = sqlite3_column_type(row, 2) == SQLITE_NULL
@@ -281,14 +339,15 @@ private:
             } else if (type == "text") {
                 opened_.values.insert_or_assign(std::move(key), columnText(row, 2));
             } else {
-                return damaged("unknown value type \"" + type + "\"");
+                Log::warning(
+                    "[prefs] \"{}\" has the unknown value type \"{}\"; it reads as missing", key,
+                    type);
             }
         }
         return code == SQLITE_DONE || fail(code);
     }
 
-    bool prepareWrites() {
-        Database& database = *opened_.database;
+    bool prepareStatements(Database& database) {
         return prepare(
                    "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
                    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
@@ -349,7 +408,7 @@ std::unique_ptr<PreferenceStore> memoryOnly(const std::string& why) {
 
 std::unique_ptr<PreferenceStore> PreferenceStoreSqlite::open(const fs::path& dataFolder) {
     std::error_code error;
-    fs::create_directories(dataFolder, error);
+    engine::PrivateFile::createFolder(dataFolder, error);
     if (error) {
         return memoryOnly("cannot create the data folder " + dataFolder.string() + ": " +
                           error.message());
@@ -382,7 +441,17 @@ PreferenceStoreSqlite::PreferenceStoreSqlite(std::unique_ptr<Database> database,
     : database_(std::move(database)), values_(std::move(values)) {}
 
 PreferenceStoreSqlite::~PreferenceStoreSqlite() {
+    sqlite3_busy_timeout(database_->handle, kExitBusyTimeoutMs);
     commit();
+    if (pending_.empty()) {
+        return;
+    }
+    std::string keys;
+    for (const auto& [key, value] : pending_) {
+        keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+    }
+    Log::error("[prefs] the last changes could not be saved to {}; lost: {}",
+               database_->path.string(), keys);
 }
 
 void PreferenceStoreSqlite::put(const std::string& key, PreferenceValue value) {

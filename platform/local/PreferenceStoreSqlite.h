@@ -4,14 +4,21 @@
 // a cache loaded at open. Writes change the cache and are committed together, in one transaction,
 // by flush(): the engine flushes at the end of every frame and the destructor flushes too. The file
 // runs in WAL mode with synchronous=FULL, so a process killed at any moment leaves the values of
-// the last committed flush, never a damaged store.
+// the last committed flush, never a damaged store. The file is readable by the user only.
+//
+// A flush never waits for a lock another process holds: it keeps the changes and the next frame's
+// flush tries again. Only the last flush, in the destructor, waits a while; changes it still
+// cannot save are logged by key.
 //
 // Opening never fails and never throws:
-// - a file that is not a store of ours (not a database, corrupt, another schema) or cannot be read
-//   is moved aside as `preferences.sqlite.damaged-<unix time>` together with its -wal, -shm and
-//   -journal companions, and a fresh store starts;
-// - when no file store can be had (no data folder, the file is busy in another process, moving the
-//   damaged file fails), open() returns a memory-only store and nothing is saved this run.
+// - a row that does not fit the store (an integer beyond 32 bits, an unknown type) is logged and
+//   reads as missing;
+// - a file that is not a store of ours (not a database, corrupt, another schema, not a regular
+//   file) or cannot be read is moved aside as `preferences.sqlite.damaged-<unix time>` together
+//   with its -wal, -shm and -journal companions, and a fresh store starts;
+// - when no file store can be had (no data folder, a read-only one, the file is busy in another
+//   process, moving the damaged file fails), open() returns a memory-only store and nothing is
+//   saved this run.
 // Each case logs a "[prefs]" error. A flush that fails logs one error, keeps the changes and tries
 // again at the next flush. Main thread only.
 #pragma once

@@ -1,6 +1,8 @@
 #include "platform/local/RemoteConfigServiceLocal.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/OutsideJson.h"
+#include "engine/core/OutsideText.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
 #include "engine/system/System.h"
@@ -16,13 +18,20 @@ using Clock = FetchInfo::Clock;
 namespace {
 
 constexpr std::chrono::seconds kDefaultRetryAfter{60};
+// A server asking for a longer pause than a day is taken to mean a day.
+constexpr std::chrono::seconds kLongestRetryAfter{24 * 60 * 60};
 constexpr std::string_view kPrefix = "[remoteconfig]";
 
 int64_t toMilliseconds(Clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 
+// A stored moment before 1970 or after 2200 was not written by us: it reads as never.
 Clock::time_point fromMilliseconds(int64_t milliseconds) {
+    constexpr int64_t kLatest = 7'258'118'400'000;
+    if (milliseconds < 0 || milliseconds > kLatest) {
+        return Clock::time_point();
+    }
     return Clock::time_point(
         std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(milliseconds)));
 }
@@ -59,12 +68,15 @@ std::chrono::seconds retryAfter(const std::optional<std::string>& header) {
     long long seconds = 0;
     const char* end = header->data() + header->size();
     auto [position, error] = std::from_chars(header->data(), end, seconds);
+    if (error == std::errc::result_out_of_range && position == end && header->front() != '-') {
+        return kLongestRetryAfter;
+    }
     if (error != std::errc() || position != end || seconds < 0) {
         Log::warning("{} Retry-After \"{}\" is not a number of seconds; waiting {} s", kPrefix,
-                     *header, kDefaultRetryAfter.count());
+                     engine::OutsideText::escaped(*header), kDefaultRetryAfter.count());
         return kDefaultRetryAfter;
     }
-    return std::chrono::seconds(seconds);
+    return std::min(std::chrono::seconds(seconds), kLongestRetryAfter);
 }
 
 }  // namespace
@@ -78,10 +90,12 @@ RemoteConfigServiceLocal::RemoteConfigServiceLocal(engine::World& world, engine:
 
 RemoteConfigServiceLocal::~RemoteConfigServiceLocal() {
     requestPump_.reset();
-    alive_.reset();
+    // The worker's completion may still be asking this service for a fetch: it finishes before
+    // anything it reaches goes away.
     if (checker_.joinable()) {
         checker_.join();
     }
+    alive_.reset();
 }
 
 void RemoteConfigServiceLocal::checkDependencies(std::function<void(DependencyStatus)> done) {
@@ -89,11 +103,14 @@ void RemoteConfigServiceLocal::checkDependencies(std::function<void(DependencySt
         checker_.join();
     }
     engine_.beginExternalWork();
-    checker_ = std::thread([this, done = std::move(done)] {
+    checker_ = std::thread([this, done = std::move(done)]() mutable {
         DependencyStatus status = checkAddress();
         if (done) {
             done(status);
         }
+        // What the completion holds (a share of the component that asked) is let go on the main
+        // thread, where the rest of the game lets go of it.
+        engine_.mainThread().post([held = std::move(done)] {});
         engine_.endExternalWork();
     });
 }
@@ -140,7 +157,8 @@ void RemoteConfigServiceLocal::startFetch(std::chrono::seconds minimumCacheAge,
         return;
     }
     if (checkAddress() != DependencyStatus::Available) {
-        Log::error("{} no usable address configured (\"{}\")", kPrefix, config_.address);
+        Log::error("{} no usable address configured (\"{}\")", kPrefix,
+                   engine::OutsideText::escaped(config_.address));
         fail(FetchFailureReason::Error);
         finish(FetchResult::Failed);
         return;
@@ -151,7 +169,7 @@ void RemoteConfigServiceLocal::startFetch(std::chrono::seconds minimumCacheAge,
         finish(FetchResult::Failed);
         return;
     }
-    pending_.push_back({http_.get(config_.address), std::move(done)});
+    pending_.push_back({http_.get(config_.address, config_.maxBodyBytes), std::move(done)});
 }
 
 void RemoteConfigServiceLocal::pollRequests() {
@@ -188,7 +206,14 @@ FetchResult RemoteConfigServiceLocal::evaluate(const engine::HttpRequest& reques
         fail(FetchFailureReason::Error);
         return FetchResult::Failed;
     }
-    nlohmann::json document = nlohmann::json::parse(request.bodyText(), nullptr, false);
+    engine::OutsideJson::Parsed parsed = engine::OutsideJson::parse(request.bodyText());
+    const nlohmann::json& document = parsed.document;
+    if (!parsed.ok()) {
+        Log::error("{} the remote document is refused ({}); keeping the values held", kPrefix,
+                   parsed.error);
+        fail(FetchFailureReason::Error);
+        return FetchResult::Failed;
+    }
     if (!document.is_object()) {
         Log::error("{} the remote document is not a JSON object; keeping the values held", kPrefix);
         fail(FetchFailureReason::Error);
@@ -284,6 +309,10 @@ void RemoteConfigServiceLocal::readState(const nlohmann::json& document) {
                                                          : FetchFailureReason::Invalid;
     info_.fetchTime = fromMilliseconds(info.value("fetch_time_ms", int64_t{0}));
     info_.throttledEndTime = fromMilliseconds(info.value("throttled_end_ms", int64_t{0}));
+    // No throttle we set lasts longer than a day from now.
+    if (info_.throttledEndTime > config_.now() + kLongestRetryAfter) {
+        info_.throttledEndTime = Clock::time_point();
+    }
 }
 
 void RemoteConfigServiceLocal::save() const {

@@ -8,9 +8,12 @@
 // Throttled until the moment its Retry-After names (60 s when it names none), and fetches before
 // then are refused without a request. Log lines start with "[remoteconfig]".
 //
-// Threading: as RemoteConfigService. The dependency check runs on a worker thread of its own
-// (joined by the destructor); requests run on the engine's HttpClient, pumped on the main thread.
-// The world and the HttpClient it was given must outlive it (as services of that world they do).
+// Threading: as RemoteConfigService. The dependency check runs on a worker thread of its own and
+// calls its completion there; a fetch asked for from that completion is handed to the main thread
+// through the engine's queue, and the completion itself is released there. The destructor joins
+// the worker before anything it can reach goes away. Requests run on the engine's HttpClient,
+// pumped on the main thread. The world and the HttpClient it was given, and the messaging client
+// the completion subscribes to, must outlive it (as services provided before it they do).
 #pragma once
 
 #include "engine/core/HookList.h"
@@ -40,6 +43,8 @@ public:
         std::string address;             // the remote_config_url setting
         bool allowLoopbackHttp = false;  // plain http://127.0.0.1 counts as configured
         std::filesystem::path stateFile;
+        // The most a remote document may weigh (the body_limits.document setting).
+        std::size_t maxBodyBytes = 256 * 1024;
         // The wall clock; tests move it to cross throttling ends.
         std::function<FetchInfo::Clock::time_point()> now = [] { return FetchInfo::Clock::now(); };
     };

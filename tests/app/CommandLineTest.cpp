@@ -52,6 +52,9 @@ TEST(CommandLineOptions, ReadsEveryOption) {
     EXPECT_TRUE(options.autoplay);
     EXPECT_DOUBLE_EQ(options.botErrorSeconds, 0.05);
     EXPECT_TRUE(options.verbose);
+    EXPECT_EQ(parse({"--headless", "--seed", "18446744073709551615"}).options->seed, UINT64_MAX);
+    EXPECT_EQ(parse({"--headless", "--fps", "30"}).options->fps, 30);
+    EXPECT_EQ(parse({"--headless", "--seconds", "1e9"}).options->seconds, 1e9);
 
     const CommandLine::Result window = parse({"--screenshot", "shot.png", "--at", "2.5"});
     ASSERT_TRUE(window.options) << window.message;
@@ -81,7 +84,17 @@ TEST(CommandLineOptions, RefusesBadOptionsWithExitCodeTwoNamingTheOption) {
         {{"--headless", "--frames", "10", "--seconds", "1"}, "--frames"},
         {{"--headless", "--fps", "0"}, "--fps"},
         {{"--headless", "--fps", "2000"}, "--fps"},
+        {{"--headless", "--fps", "1"}, "--fps"},
+        {{"--headless", "--fps", "4"}, "--fps"},
+        {{"--headless", "--fps", "25"}, "--fps"},
         {{"--headless", "--seed", "-1"}, "--seed"},
+        {{"--headless", "--seed", "18446744073709551616"}, "--seed"},
+        {{"--headless", "--seed", "1e3"}, "--seed"},
+        {{"--headless", "--frames", "18446744073709551616"}, "--frames"},
+        {{"--headless", "--frames", "18446744073709551615"}, "--frames"},
+        {{"--headless", "--seconds", "1e18"}, "--seconds"},
+        {{"--headless", "--seconds", "3.1e17"}, "--seconds"},
+        {{"--headless", "--seconds", "1e308"}, "--seconds"},
         {{"--headless", "--bot-error", "-0.1"}, "--bot-error"},
         {{"--headless", "--trace"}, "--trace"},
         {{"--screenshot", "shot.png"}, "--at"},

@@ -1,5 +1,7 @@
 #include "tests/app/QuenzoProcess.h"
 
+#include "app/Options.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -129,6 +131,31 @@ TEST_F(RunnerEndToEnd, KeepsTheStoreInTheDesktopDataFolderWithoutDataDir) {
     EXPECT_TRUE(std::filesystem::exists(home / "data-home" / "quenzo" / "preferences.sqlite"));
 }
 
+// The same taps give the same game at every rate the runner accepts: the lowest, the usual and
+// a high one (a landing, then a ring on the top of the stick, for this seed).
+TEST_F(RunnerEndToEnd, TheSameTapsPlayTheSameGameAtEveryAcceptedFrameRate) {
+    const std::string script = write("taps.txt", "4 tap\n5.5 tap\n");
+    std::vector<json> states;
+    for (int fps : {Options::kMinimumFps, 60, 240}) {
+        SCOPED_TRACE(fps);
+        std::filesystem::remove_all(dataDir);
+        const test::ProcessResult result =
+            runQuenzo(home, headless({"--scene", "Game", "--seconds", "10", "--seed", "5", "--fps",
+                                      std::to_string(fps), "--script", script}));
+        ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+        const std::vector<json> state = linesOfType("state");
+        ASSERT_EQ(state.size(), 1u);
+        states.push_back({{"score", state[0]["score"]},
+                          {"game_over", state[0]["game_over"]},
+                          {"rings_placed", state[0]["rings_placed"]},
+                          {"sounds", linesOfType("sound").size()}});
+    }
+    EXPECT_EQ(states[0]["score"], 1) << states[0];
+    EXPECT_EQ(states[0]["game_over"], true) << states[0];
+    EXPECT_EQ(states[1], states[0]);
+    EXPECT_EQ(states[2], states[0]);
+}
+
 TEST_F(RunnerEndToEnd, RefusesABadOptionOrScriptWithExitCodeTwoBeforeAnythingRuns) {
     const std::string badScript = write("bad.txt", "0 tap\n# fine so far\n2 jump\n");
     const std::string aFile = write("plain-file", "");
@@ -140,7 +167,11 @@ TEST_F(RunnerEndToEnd, RefusesABadOptionOrScriptWithExitCodeTwoBeforeAnythingRun
         {headless({"--script", badScript}), badScript + ":3: unknown command 'jump'"},
         {headless({"--script", (home / "missing.txt").string()}), "cannot read the script file"},
         {headless({"--scene", "Nowhere"}), "no scene is named 'Nowhere'"},
+        {headless({"--script", "/dev/zero"}), "not a regular file"},
         {headless({"--fps", "0"}), "--fps"},
+        {headless({"--fps", "4"}), "--fps"},
+        {headless({"--seconds", "1e18"}), "--seconds"},
+        {headless({"--seed", "18446744073709551616"}), "--seed"},
         {headless({"--frames", "-3"}), "--frames"},
         {headless({"--frames", "3", "--seconds", "1"}), "--seconds"},
         {headless({"--bot-error", "x"}), "--bot-error"},

@@ -1,6 +1,8 @@
 #include "app/Script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -105,6 +107,14 @@ TEST(ScriptParser, RefusesABadLineNamingTheFileTheLineAndTheFault) {
         {"1 pref Key int 1.5", "s.txt:1: pref value '1.5' is not a 32-bit integer"},
         {"1 pref Key int 2147483648", "s.txt:1: pref value '2147483648' is not a 32-bit integer"},
         {"1 pref Key float much", "s.txt:1: pref value 'much' is not a finite number"},
+        {std::string("1 ju\0mp", 7), "s.txt:1: unknown command 'ju\\0mp'"},
+        {"1 \x1b[2Jtap", "s.txt:1: unknown command '\\x1b[2Jtap'"},
+        {"1 " + std::string(1 << 20, 'x'),
+         "s.txt:1: unknown command '" + std::string(40, 'x') + "… (1048576 bytes)'"},
+        {"1 pref Key int " + std::string(1 << 20, '9'), "s.txt:1: pref value '" +
+                                                            std::string(40, '9') +
+                                                            "… (1048576 bytes)' is not a 32-bit "
+                                                            "integer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -119,10 +129,20 @@ TEST(ScriptParser, RefusesAFileThatCannotBeRead) {
         std::filesystem::temp_directory_path() / "quenzo-no-such-script.txt";
     const ScriptParseResult result = Script::load(missing);
     EXPECT_FALSE(result.script);
-    EXPECT_EQ(result.error, missing.string() + ": cannot read the script file");
+    EXPECT_EQ(result.error, missing.string() + ": cannot read the script file (no such file)");
 
-    const ScriptParseResult directory = Script::load(std::filesystem::temp_directory_path());
-    EXPECT_FALSE(directory.script);
+    // Neither hangs nor reads without end.
+    const std::filesystem::path fifo = std::filesystem::temp_directory_path() /
+                                       ("quenzo-script-fifo-" + std::to_string(::getpid()));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& path :
+         {std::filesystem::temp_directory_path(), std::filesystem::path("/dev/zero"), fifo}) {
+        const ScriptParseResult refused = Script::load(path);
+        EXPECT_FALSE(refused.script) << path;
+        EXPECT_EQ(refused.error,
+                  path.string() + ": cannot read the script file (not a regular file)");
+    }
+    std::filesystem::remove(fifo);
 }
 
 }  // namespace

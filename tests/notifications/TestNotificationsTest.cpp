@@ -7,6 +7,9 @@
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 namespace quenzo {
 namespace {
@@ -143,14 +146,36 @@ TEST_F(TestNotificationsTest, SendOperationsBelowOneSecondScheduleNothing) {
 }
 
 TEST_F(TestNotificationsTest, ADamagedScheduleFileIsLoggedAndStartsEmpty) {
-    const std::string damaged[] = {"{oops", R"({"scheduled":3})", R"({"scheduled":[{"title":1}]})"};
+    const auto entry = [](const std::string& times) {
+        return R"({"scheduled":[{"channel":"channel_id","title":"t","text":"x",)" + times + "}]}";
+    };
+    const std::string damaged[] = {
+        "{oops",
+        R"({"scheduled":3})",
+        R"({"scheduled":[{"title":1}]})",
+        entry(R"("due_ms":9223372036854775807)"),
+        entry(R"("due_ms":-9223372036854775807)"),
+        entry(R"("due_ms":0,"repeat_s":9223372036854775807)"),
+        entry(R"("due_ms":0,"delay_s":-9223372036854775807)"),
+        "{\"scheduled\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+    };
     for (const std::string& content : damaged) {
         data.write("n.json", content);
         engine::LogCapture log;
         restart();
-        EXPECT_EQ(service->scheduledCount(), 0u) << content;
-        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "[notifications]")) << content;
+        EXPECT_EQ(service->scheduledCount(), 0u) << content.substr(0, 80);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "[notifications]"))
+            << content.substr(0, 80);
     }
+}
+
+TEST_F(TestNotificationsTest, AFifoInPlaceOfTheScheduleIsRefusedWithoutBlocking) {
+    std::filesystem::remove(data.path() / "n.json");
+    ASSERT_EQ(::mkfifo((data.path() / "n.json").c_str(), 0600), 0);
+    engine::LogCapture log;
+    restart();
+    EXPECT_EQ(service->scheduledCount(), 0u);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "not a regular file"));
 }
 
 TEST_F(TestNotificationsTest, OnlyTheFirstComponentBecomesTheInstance) {

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace quenzo {
@@ -54,7 +57,8 @@ TEST(SettingsTest, AFileChangesOnlyTheKeysItNames) {
         "ad_show_type": "Testing",
         "allow_loopback_http": true,
         "ad_units": {"rewarded": "unit-r"},
-        "ad_network": {"rewarded": {"fill": 0.25, "paid_micros": 5000000000, "precision": 3}}
+        "ad_network": {"rewarded": {"fill": 0.25, "paid_micros": 5000000000, "precision": 3}},
+        "body_limits": {"video": 1000000}
     })");
 
     Settings expected;
@@ -65,6 +69,7 @@ TEST(SettingsTest, AFileChangesOnlyTheKeysItNames) {
     expected.adNetwork.rewarded.fill = 0.25;
     expected.adNetwork.rewarded.paidMicros = 5000000000;
     expected.adNetwork.rewarded.precision = 3;
+    expected.bodyLimits.video = 1000000;
     EXPECT_TRUE(settings == expected);
     EXPECT_EQ(settings.crossPromotionBaseUrl, "https://promo.quenzo.example");
 }
@@ -79,6 +84,11 @@ TEST(SettingsTest, UnknownKeysAreLoggedAndIgnored) {
         log.contains(LogLevel::Warning, "[settings] settings text: unknown key \"web_hots\""));
     EXPECT_TRUE(log.contains(LogLevel::Warning, "unknown key \"ad_network.banner\""));
     EXPECT_TRUE(log.contains(LogLevel::Warning, "unknown key \"ad_network.interstitial.colour\""));
+
+    LogCapture forged;
+    Settings::fromJsonText(R"({"x\nerror [settings] forged\u001b[2J": 1})");
+    EXPECT_TRUE(forged.contains(LogLevel::Warning,
+                                "unknown key \"x\\nerror [settings] forged\\x1b[2J\" ignored"));
     EXPECT_EQ(settings.feedbackEmail, "a@quenzo.example");
     EXPECT_EQ(settings.webHost, Settings{}.webHost);
 }
@@ -136,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         WrongValue{R"("ad_network": {"rewarded": {"precision": 4}})",
                    "ad_network.rewarded.precision"},
         WrongValue{R"("ad_network": {"rewarded": {"precision": 18446744073709551615}})",
-                   "ad_network.rewarded.precision"}));
+                   "ad_network.rewarded.precision"},
+        WrongValue{R"("body_limits": {"document": 0})", "body_limits.document"},
+        WrongValue{R"("body_limits": {"video": 1e12})", "body_limits.video"}));
 
 class SettingsMalformedTest : public ::testing::TestWithParam<const char*> {};
 
@@ -210,6 +222,45 @@ TEST_F(SettingsLoadTest, AMalformedUserFileIsAnErrorNamingItAndTheDefaultsApply)
 
     EXPECT_TRUE(Settings::load(std::nullopt) == Settings{});
     EXPECT_TRUE(log.contains(LogLevel::Error, "[settings] " + file.string() + ": not valid JSON"));
+}
+
+// Files that would hang the start, exhaust memory or overflow the stack are refused up front.
+TEST_F(SettingsLoadTest, HostileFilesAreRefusedAndTheDefaultsApply) {
+    struct Case {
+        std::string what;
+        std::function<fs::path()> make;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"a FIFO",
+         [&] {
+             const fs::path fifo = folder_ / "fifo.json";
+             mkfifo(fifo.c_str(), 0600);
+             return fifo;
+         },
+         "not a regular file"},
+        {"a device", [] { return fs::path("/dev/zero"); }, "not a regular file"},
+        {"a file of 2 MB",
+         [&] {
+             writeFile(folder_ / "big.json",
+                       "{\"web_host\": \"" + std::string(2 << 20, 'x') + "\"}");
+             return folder_ / "big.json";
+         },
+         "larger than"},
+        {"nesting 100 000 deep",
+         [&] {
+             writeFile(folder_ / "deep.json", "{\"ad_units\":" + std::string(100000, '[') +
+                                                  std::string(100000, ']') + "}");
+             return folder_ / "deep.json";
+         },
+         "nested deeper than"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = c.make();
+        LogCapture log;
+        EXPECT_TRUE(Settings::load(file) == Settings{}) << c.what;
+        EXPECT_TRUE(log.contains(LogLevel::Error, c.logged)) << c.what;
+    }
 }
 
 }  // namespace

@@ -70,14 +70,15 @@ TEST_F(FirebaseControllerStudioTest, TheFetchedTextsLandInThePreferencesOnTheNex
     controller.RemoteConfigSuccess.push_back([&] { ++subscriberCalls; });
 
     // A fresh install has nothing active yet: the first cycle stops at "launchad".
-    runUntil([&] { return log.contains(LogLevel::Exception, "\"launchad\""); });
+    runUntil([&] { return log.contains(LogLevel::Warning, "no remote value for \"launchad\""); });
     EXPECT_TRUE(controller.isFirebaseInitialized);
     EXPECT_FALSE(store.hasKey("LaunchAdStatusInRemoteConfig"));
     EXPECT_EQ(subscriberCalls, 0);
+    runUntil([&] { return log.count(LogLevel::Info, kReady) == 2; });  // and the cycle ends
 
     engine.sendPause(true);
     engine.sendPause(false);
-    runUntil([&] { return log.count(LogLevel::Info, kReady) == 3; });
+    runUntil([&] { return log.count(LogLevel::Info, kReady) == 4; });
     EXPECT_EQ(store.getInt("LaunchAdStatusInRemoteConfig", -1), 2);
     EXPECT_EQ(store.getInt("LaunchAdTimeoutInRemoteConfig", -1), 8);
     EXPECT_EQ(store.getInt("AppResumeAppOpenAdStatusInRemoteConfig", -1), 0);

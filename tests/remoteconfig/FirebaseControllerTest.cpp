@@ -29,6 +29,9 @@ public:
     }
 
     void checkDependencies(std::function<void(DependencyStatus)> done) override {
+        if (worker_.joinable()) {
+            worker_.join();
+        }
         worker_ = std::thread([this, done] {
             done(status);
             checked = true;
@@ -150,7 +153,80 @@ TEST_F(FirebaseControllerTest, AValueThatIsNotAnIntegerStopsTheCycleAtItsKey) {
     EXPECT_EQ(store.getInt("LaunchAdTimeoutInRemoteConfig", -1), 15);
     EXPECT_EQ(store.getInt("AppResumeAppOpenAdStatusInRemoteConfig", -1), 1);
     EXPECT_EQ(laterSubscriber, 0);
-    EXPECT_TRUE(log.contains(LogLevel::Exception, "LaunchAdTimeoutInSeconds"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Warning, "no remote value for \"LaunchAdTimeoutInSeconds\""));
+}
+
+// A fresh install (no value ever delivered) or a value that does not parse ends the notification,
+// and only that: the completion still logs its outcome. A missing value is one warning per run,
+// however many cycles meet it; a value that is there but not a number is an error each time.
+TEST_F(FirebaseControllerTest, AValueThatDoesNotParseEndsOnlyTheNotification) {
+    struct Case {
+        std::string what;
+        std::map<std::string, std::string> active;
+        FetchResult result;
+        FetchInfo info;
+        std::string outcome;
+        LogLevel level;
+        std::string logged;
+        int loggedTimes;
+    };
+    const FetchInfo throttled{
+        .lastFetchStatus = LastFetchStatus::Failure,
+        .lastFetchFailureReason = FetchFailureReason::Throttled,
+        .throttledEndTime = FetchInfo::Clock::time_point(std::chrono::seconds(100))};
+    const FetchInfo failed{.lastFetchStatus = LastFetchStatus::Failure,
+                           .lastFetchFailureReason = FetchFailureReason::Error};
+    const Case cases[] = {
+        {"fresh install, failed fetch",
+         {},
+         FetchResult::Failed,
+         failed,
+         "Fetch encountered an error.",
+         LogLevel::Warning,
+         "no remote value for \"launchad\"",
+         1},
+        {"fresh install, throttled",
+         {},
+         FetchResult::Failed,
+         throttled,
+         "Fetch throttled until 1970-01-01 00:01:40 UTC",
+         LogLevel::Warning,
+         "no remote value for \"launchad\"",
+         1},
+        {"a value that is no number",
+         {{"launchad", "yes\x1b[2J"}},
+         FetchResult::Failed,
+         failed,
+         "Fetch encountered an error.",
+         LogLevel::Error,
+         "is not an integer: \"yes\\x1b[2J\"",
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        auto& controller =
+            engine.createObject("FirebaseController").addComponent<FirebaseController>();
+        remote->active = c.active;
+        remote->fetched = c.active;
+        remote->result = c.result;
+        remote->info = c.info;
+        frames(1);
+        int laterSubscriber = 0;
+        controller.RemoteConfigSuccess.push_back([&] { ++laterSubscriber; });
+        waitUntil([&] { return remote->checked.load(); });
+        frames(2);
+        resume();
+        resume();
+        EXPECT_EQ(log.count(LogLevel::Info, c.outcome), 3);
+        EXPECT_EQ(log.count(c.level, c.logged), c.loggedTimes);
+        EXPECT_EQ(log.count(LogLevel::Exception, ""), 0);
+        EXPECT_EQ(laterSubscriber, 0);
+        engine.destroy(controller.sceneObject());
+        frames(1);
+        remote->checked = false;
+    }
 }
 
 TEST_F(FirebaseControllerTest, RemoteTextsParseAsDecimalIntegersOnly) {

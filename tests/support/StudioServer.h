@@ -22,7 +22,7 @@ enum class StudioTransport { TrustedHttps, UntrustedHttps, PlainHttp };
 struct StudioServerSetup {
     // Path below the served folder -> content.
     std::map<std::string, std::string> files{};
-    // "PATH=KIND", KIND one of 500, 429, close, stall, truncated.
+    // "PATH=KIND", KIND one of 500, 429, 429-forever, close, stall, truncated, endless.
     std::vector<std::string> faults{};
     // "PATH=ADDRESS", answered with a 302 to ADDRESS.
     std::vector<std::string> redirects{};

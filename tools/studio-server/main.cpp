@@ -2,7 +2,8 @@
 //
 // Serves the files of a folder (remote configuration, promotion catalogue, icons, videos) on
 // 127.0.0.1, over HTTPS when given a certificate, and answers chosen paths with a fault instead:
-// a server error, throttling, a dropped connection, a stall, a body cut short, or a redirect.
+// a server error, throttling, a dropped connection, a stall, a body cut short, a body without a
+// declared length that never ends, or a redirect.
 // The first line on stdout is "listening on PORT"; SIGTERM or SIGINT stops it.
 #include "engine/core/Log.h"
 
@@ -32,11 +33,16 @@ namespace {
 
 using engine::Log;
 
-enum class Fault { ServerError, Throttled, Close, Stall, Truncated };
+enum class Fault { ServerError, Throttled, ThrottledForever, Close, Stall, Truncated, Endless };
 
 const std::map<std::string, Fault> faultNames = {
-    {"500", Fault::ServerError}, {"429", Fault::Throttled},       {"close", Fault::Close},
-    {"stall", Fault::Stall},     {"truncated", Fault::Truncated},
+    {"500", Fault::ServerError},
+    {"429", Fault::Throttled},
+    {"close", Fault::Close},
+    {"stall", Fault::Stall},
+    {"truncated", Fault::Truncated},
+    {"endless", Fault::Endless},
+    {"429-forever", Fault::ThrottledForever},
 };
 
 constexpr auto stallLength = std::chrono::seconds(30);
@@ -119,6 +125,11 @@ public:
 
     void markListenEnded() { listenEnded_ = true; }
 
+    bool stopping() {
+        std::lock_guard lock(mutex_);
+        return stopping_;
+    }
+
 private:
     bool answerSpecially(const httplib::Request& request, httplib::Response& response) {
         if (auto redirect = redirects_.find(request.path); redirect != redirects_.end()) {
@@ -137,6 +148,12 @@ private:
             case Fault::Throttled:
                 response.status = 429;
                 response.set_header("Retry-After", "60");
+                response.set_content("slow down\n", "text/plain");
+                break;
+            case Fault::ThrottledForever:
+                // Far more seconds than the clock can add to now.
+                response.status = 429;
+                response.set_header("Retry-After", "9999999999999999");
                 response.set_content("slow down\n", "text/plain");
                 break;
             case Fault::Close:
@@ -159,6 +176,14 @@ private:
                             sink.write(part.data(), part.size());
                         }
                         return false;
+                    });
+                break;
+            case Fault::Endless:
+                // Chunked, so no length warns the client; it goes on until the client hangs up.
+                response.set_chunked_content_provider(
+                    "application/json", [this](std::size_t, httplib::DataSink& sink) {
+                        std::string part(64 * 1024, '[');
+                        return !stopping() && sink.write(part.data(), part.size());
                     });
                 break;
         }
@@ -190,8 +215,9 @@ int run(int argc, char** argv) {
     app.add_option("--cert", cert, "Server certificate (PEM); plain HTTP without it")
         ->check(CLI::ExistingFile);
     app.add_option("--key", key, "Private key of the certificate (PEM)")->check(CLI::ExistingFile);
-    app.add_option("--fault", faultArgs,
-                   "PATH=KIND, KIND one of 500, 429, close, stall, truncated");
+    app.add_option(
+        "--fault", faultArgs,
+        "PATH=KIND, KIND one of 500, 429, 429-forever, close, stall, truncated, endless");
     app.add_option("--redirect", redirectArgs, "PATH=ADDRESS, answered with a 302 to ADDRESS");
     CLI11_PARSE(app, argc, argv);
 

@@ -23,6 +23,9 @@ using test::StudioTransport;
 // Binary on purpose: the body must arrive byte for byte, NULs and high bytes included.
 const std::string configDocument = std::string("{\"ring_speed\":\"1.5\"}\n\0\xff\x7f end", 27);
 
+// The body limit of requests whose size is not what the test is about.
+constexpr std::size_t kLimit = 1024 * 1024;
+
 // Pumps the way the frame loop does, until the request ends or the bound passes.
 void pumpUntilDone(HttpClient& client, const HttpRequest& request) {
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -56,8 +59,9 @@ protected:
             .transport = StudioTransport::PlainHttp,
         });
         studio = std::make_unique<StudioServer>(StudioServerSetup{
-            .files = {{"config.json", configDocument}},
-            .faults = {"/broken=500", "/busy=429", "/drop=close", "/stall=stall", "/cut=truncated"},
+            .files = {{"config.json", configDocument}, {"large.json", std::string(100000, ' ')}},
+            .faults = {"/broken=500", "/busy=429", "/drop=close", "/stall=stall", "/cut=truncated",
+                       "/endless=endless"},
             .redirects = {"/moved=/config.json", "/to-file=file:///etc/passwd",
                           "/to-remote-http=http://example.com/config.json",
                           "/to-loopback-http=" + plain->url("/config.json"), "/loop=/loop"},
@@ -71,9 +75,10 @@ protected:
     }
 
     std::shared_ptr<HttpRequest> fetch(const std::string& url,
-                                       HttpClientOptions options = trustingTestCa()) {
+                                       HttpClientOptions options = trustingTestCa(),
+                                       std::size_t maxBodyBytes = kLimit) {
         HttpClientCurl client(options);
-        auto request = client.get(url);
+        auto request = client.get(url, maxBodyBytes);
         pumpUntilDone(client, *request);
         return request;
     }
@@ -84,7 +89,7 @@ protected:
 
 TEST_F(HttpClientCurlTest, DocumentOverHttpsArrivesByteForByte) {
     HttpClientCurl client(trustingTestCa());
-    auto request = client.get(studio->url("/config.json"));
+    auto request = client.get(studio->url("/config.json"), kLimit);
     EXPECT_FALSE(request->isDone());
     EXPECT_EQ(client.inFlight(), 1u);
 
@@ -205,7 +210,7 @@ TEST_F(HttpClientCurlTest, OtherSchemesAndHostsAreRefusedBeforeAnyTransfer) {
         HttpClientOptions options = trustingTestCa();
         options.allowLoopbackHttp = c.allowLoopbackHttp;
         HttpClientCurl client(options);
-        auto request = client.get(c.url);
+        auto request = client.get(c.url, kLimit);
         EXPECT_FALSE(request->isDone());
         EXPECT_EQ(client.inFlight(), 1u);
 
@@ -217,6 +222,37 @@ TEST_F(HttpClientCurlTest, OtherSchemesAndHostsAreRefusedBeforeAnyTransfer) {
         EXPECT_EQ(request->url(), c.url);
         EXPECT_EQ(client.inFlight(), 0u);
         EXPECT_TRUE(log.contains(LogLevel::Warning, "[net] GET"));
+    }
+}
+
+// A body over the request's limit is stopped where it passes it, with or without a declared
+// length, and the request fails saying so; one within the limit arrives whole.
+TEST_F(HttpClientCurlTest, ABodyOverItsLimitStopsTheTransferAndFailsTheRequest) {
+    struct Case {
+        const char* path;
+        std::size_t limit;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"/large.json", 100000, true},
+        {"/large.json", 99999, false},
+        {"/large.json", 1000, false},
+        {"/endless", 256 * 1024, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " within " + std::to_string(c.limit));
+        LogCapture log;
+        auto request = fetch(studio->url(c.path), trustingTestCa(), c.limit);
+        ASSERT_TRUE(request->isDone());
+        EXPECT_EQ(request->isNetworkError(), !c.arrives) << request->errorText();
+        if (c.arrives) {
+            EXPECT_EQ(request->body().size(), 100000u);
+        } else {
+            EXPECT_EQ(request->errorText(),
+                      "body larger than " + std::to_string(c.limit) + " bytes");
+            EXPECT_TRUE(request->body().empty());
+            EXPECT_TRUE(log.contains(LogLevel::Warning, "body larger than"));
+        }
     }
 }
 
@@ -270,7 +306,7 @@ TEST_F(HttpClientCurlTest, RequestsInFlightFailWhenTheClientGoes) {
     std::shared_ptr<HttpRequest> request;
     {
         HttpClientCurl client(trustingTestCa());
-        request = client.get(studio->url("/stall"));
+        request = client.get(studio->url("/stall"), kLimit);
         client.pump();
     }
     EXPECT_TRUE(request->isDone());

@@ -39,6 +39,45 @@ TEST_F(SystemTest, AddressesTheHandlerWouldReadAsOptionsAreRefused) {
     EXPECT_TRUE(log.contains(LogLevel::Error, "[system]"));
 }
 
+// Only the schemes the game itself opens reach the desktop's handler; every refusal is logged.
+TEST_F(SystemTest, OnlyTheGamesOwnSchemesAreOpened) {
+    system.setRunMode(RunMode::Headless);
+    Log::setConsoleEnabled(false);
+    struct Case {
+        const char* address;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://www.quenzo.example/terms", true},
+        {"http://www.quenzo.example/", true},
+        {"HTTPS://www.quenzo.example/", true},
+        {"mailto:feedback@quenzo.example", true},
+        {"market://details?id=com.example.game", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"smb://host/share", false},
+        {"ssh://host", false},
+        {"/usr/bin/xterm", false},
+        {"www.quenzo.example", false},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(system.openAddress(c.address), c.opened) << c.address;
+        EXPECT_EQ(log.contains(LogLevel::Error, "[system] refused"), !c.opened) << c.address;
+    }
+    Log::setConsoleEnabled(true);
+}
+
+TEST_F(SystemTest, TheDataFolderTheGameCreatesIsTheUsersOnly) {
+    test::ScratchFolder scratch("system");
+    system.setDataFolder(scratch.path() / "a" / "b");
+    system.dataFolder();
+    for (const auto& folder : {scratch.path() / "a", scratch.path() / "a" / "b"}) {
+        EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all)
+            << folder;
+    }
+}
+
 TEST_F(SystemTest, TheScriptOverridesReachabilityBothWays) {
     system.setRunMode(RunMode::Headless);
     EXPECT_TRUE(system.isNetworkReachable());

@@ -299,7 +299,7 @@ TEST(UiText, AlignmentPlacesTheLineInsideItsRectangle) {
     EXPECT_NEAR(text.vertices()[text.vertices().size() - 2].position.x, 500.0f, 10.0f);
 }
 
-TEST(UiText, WithoutAFontLogsAnErrorDrawsNothingAndKeepsItsString) {
+TEST(UiText, AMissingFontFileLogsAnErrorAndDrawsWithTheDefaultFont) {
     LogCapture log;
     Log::setConsoleEnabled(false);
     {
@@ -308,7 +308,7 @@ TEST(UiText, WithoutAFontLogsAnErrorDrawsNothingAndKeepsItsString) {
         auto& text = scene.add("label", {100, 100}).addComponent<Text>();
         text.setText("High Score : 3");
         EXPECT_EQ(text.text(), "High Score : 3");
-        EXPECT_TRUE(scene.draw().vertices.empty());
+        EXPECT_FALSE(scene.draw().vertices.empty());
     }
     Log::setConsoleEnabled(true);
     EXPECT_TRUE(log.contains(LogLevel::Error, "[ui] cannot open font '/nonexistent/font.ttf'"));

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -299,6 +301,94 @@ TEST_F(PreferenceStoreSqliteTest, WithoutADataFolderTheStoreKeepsValuesInMemory)
 
     EXPECT_TRUE(log.contains(LogLevel::Error, "[prefs] cannot create the data folder"));
     EXPECT_EQ(store->getInt("k"), 5);
+}
+
+// Another process holding the write lock costs a frame nothing: each flush gives up at once and a
+// later one saves the changes. Twenty flushes that each waited for the lock would take seconds.
+TEST_F(PreferenceStoreSqliteTest, AFlushAgainstALockedStoreDoesNotWaitAndALaterFrameSaves) {
+    auto store = open();
+    RawConnection other(storeFile());
+    other.execute("BEGIN IMMEDIATE");
+
+    store->setInt("BestScoreBuilding", 9);
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 20; ++frame) {
+        store->flush();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+
+    other.execute("COMMIT");
+    store->flush();
+    store.reset();
+    EXPECT_EQ(open()->getInt("BestScoreBuilding"), 9);
+}
+
+TEST_F(PreferenceStoreSqliteTest, ChangesThatCannotBeSavedByTheExitAreNamedAsLost) {
+    auto store = open();
+    RawConnection other(storeFile());
+    other.execute("BEGIN IMMEDIATE");
+    store->setInt("BestScoreBuilding", 9);
+    store->setString("NextGameIndex", "x");
+
+    LogCapture log;
+    store.reset();
+    EXPECT_TRUE(log.contains(LogLevel::Error, "lost: \"BestScoreBuilding\", \"NextGameIndex\""));
+    other.execute("COMMIT");
+}
+
+// Rows that the store never writes but another program could: each is skipped with a warning and
+// the rest of the store stays.
+TEST_F(PreferenceStoreSqliteTest, RowsThatDoNotFitReadAsMissingAndTheRestStays) {
+    open()->setInt("BestScoreBuilding", 4);
+    {
+        RawConnection other(storeFile());
+        other.execute(
+            "PRAGMA ignore_check_constraints = 1;"
+            "INSERT INTO preferences VALUES ('big', 'int', 1099511627776);"
+            "INSERT INTO preferences VALUES ('textual', 'int', 'seven');"
+            "INSERT INTO preferences VALUES ('odd', 'blob', x'00');");
+    }
+    LogCapture log;
+    auto store = open();
+    EXPECT_EQ(store->getInt("BestScoreBuilding"), 4);
+    EXPECT_FALSE(store->hasKey("big"));
+    EXPECT_FALSE(store->hasKey("textual"));
+    EXPECT_FALSE(store->hasKey("odd"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "\"big\" holds 1099511627776"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "unknown value type \"blob\""));
+    EXPECT_TRUE(filesStartingWith("preferences.sqlite.damaged-").empty());
+}
+
+TEST_F(PreferenceStoreSqliteTest, AReadOnlyDataFolderIsReportedAsReadOnlyAndNothingMoves) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    open()->setInt("BestScoreBuilding", 4);
+    fs::remove(folder_ / "preferences.sqlite-wal");
+    fs::remove(folder_ / "preferences.sqlite-shm");
+    fs::permissions(folder_.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    LogCapture log;
+    auto store = open();
+    fs::permissions(folder_.path(), fs::perms::owner_all);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "read-only")) << log.lines().back().text;
+    EXPECT_FALSE(log.contains(LogLevel::Error, "damaged"));
+    EXPECT_TRUE(filesStartingWith("preferences.sqlite.damaged-").empty());
+}
+
+TEST_F(PreferenceStoreSqliteTest, AFifoInPlaceOfTheStoreIsMovedAsideWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(storeFile().c_str(), 0600), 0);
+    LogCapture log;
+    auto store = open();
+    EXPECT_TRUE(log.contains(LogLevel::Error, "not a regular file"));
+    store->setInt("BestScoreBuilding", 2);
+    store.reset();
+    EXPECT_EQ(open()->getInt("BestScoreBuilding"), 2);
+}
+
+TEST_F(PreferenceStoreSqliteTest, TheStoreFileIsReadableByTheUserOnly) {
+    open()->setInt("BestScoreBuilding", 2);
+    const fs::perms others = fs::perms::group_all | fs::perms::others_all;
+    EXPECT_EQ(fs::status(storeFile()).permissions() & others, fs::perms::none);
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ using Clock = FetchInfo::Clock;
 const std::string kDocument =
     R"({"launchad":"2","LaunchAdTimeoutInSeconds":"8","app_resume_appopenad":"0"})";
 
+// A value nested far deeper than any stack can walk.
+std::string deeplyNested(const std::string& key, int depth) {
+    return "{\"" + key + "\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
 engine::HttpClientOptions trustingTestCa() {
     engine::HttpClientOptions options;
     options.caFile = StudioServer::caFile();
@@ -42,8 +47,11 @@ protected:
             .files = {{"config.json", kDocument},
                       {"other.json", R"({"launchad":"1","extra":3})"},
                       {"text.json", "launchad=2"},
-                      {"array.json", R"(["launchad","2"])"}},
-            .faults = {"/broken=500", "/busy=429", "/drop=close", "/stall=stall", "/cut=truncated"},
+                      {"array.json", R"(["launchad","2"])"},
+                      {"deep.json", deeplyNested("launchad", 100000)},
+                      {"huge.json", R"({"launchad":")" + std::string(300 * 1024, '1') + "\"}"}},
+            .faults = {"/broken=500", "/busy=429", "/drop=close", "/stall=stall", "/cut=truncated",
+                       "/forever=429-forever"},
             .redirects = {"/to-ftp=ftp://127.0.0.1/config.json"}});
         untrusted = std::make_unique<StudioServer>(StudioServerSetup{
             .files = {{"config.json", kDocument}}, .transport = StudioTransport::UntrustedHttps});
@@ -133,6 +141,8 @@ TEST_F(RemoteConfigServiceLocalTest, BadAnswersFailWithAnErrorAndKeepTheHeldValu
         {"truncated body", studio->url("/cut")},
         {"not JSON", studio->url("/text.json")},
         {"not an object", studio->url("/array.json")},
+        {"nested 100 000 deep", studio->url("/deep.json")},
+        {"larger than a document may be", studio->url("/huge.json")},
         {"missing document", studio->url("/absent.json")},
         {"certificate that does not verify", untrusted->url("/config.json")},
         {"redirect to another scheme", studio->url("/to-ftp")},
@@ -168,6 +178,27 @@ TEST_F(RemoteConfigServiceLocalTest, TooManyRequestsThrottleUntilRetryAfterWitho
     EXPECT_EQ(fetch(*service), FetchResult::Failed);
     EXPECT_EQ(http.inFlight(), 0u);
     EXPECT_EQ(service->fetchInfo().lastFetchFailureReason, FetchFailureReason::Throttled);
+}
+
+TEST_F(RemoteConfigServiceLocalTest, ARetryAfterBeyondADayThrottlesForADay) {
+    auto service = makeService(studio->url("/forever"));
+    EXPECT_EQ(fetch(*service), FetchResult::Failed);
+    EXPECT_EQ(service->fetchInfo().throttledEndTime, now + std::chrono::hours(24));
+}
+
+// Moments no run of ours could have stored read as never, instead of overflowing the clock.
+TEST_F(RemoteConfigServiceLocalTest, ImpossibleStoredTimesReadAsNever) {
+    const std::string stored[] = {"9223372036854775807", "-9223372036854775807", "99999999999999"};
+    for (const std::string& ms : stored) {
+        folder.write("remote_config.json",
+                     R"({"info":{"status":"failure","failure_reason":"throttled",)"
+                     R"("fetch_time_ms":)" +
+                         ms + R"(,"throttled_end_ms":)" + ms + "}}");
+        auto service = makeService(studio->url("/config.json"));
+        EXPECT_EQ(service->fetchInfo().fetchTime, Clock::time_point()) << ms;
+        EXPECT_EQ(service->fetchInfo().throttledEndTime, Clock::time_point()) << ms;
+        EXPECT_EQ(fetch(*service), FetchResult::Completed) << ms;
+    }
 }
 
 TEST_F(RemoteConfigServiceLocalTest, AnUnreachableNetworkFailsTheFetch) {
@@ -206,15 +237,36 @@ TEST_F(RemoteConfigServiceLocalTest, TheDependencyCheckAnswersOnAWorkerFromTheAd
     }
 }
 
+// The check's completion asks for the first fetch from the worker, as the controller does; the
+// service going away at that moment waits for it (a race ThreadSanitizer sees otherwise).
+TEST_F(RemoteConfigServiceLocalTest, GoingAwayWhileTheCheckCompletionAsksForAFetchWaitsForIt) {
+    for (int run = 0; run < 20; ++run) {
+        auto service = makeService(studio->url("/config.json"));
+        std::atomic<bool> asked{false};
+        bool fetched = false;
+        service->checkDependencies([&, raw = service.get()](DependencyStatus) {
+            raw->fetch(std::chrono::seconds(0), [&](FetchResult) { fetched = true; });
+            asked = true;
+        });
+        service.reset();
+        EXPECT_TRUE(asked) << run;
+        engine.frame(1.0 / 60.0);
+        EXPECT_FALSE(fetched) << "a fetch posted for a service that is gone does nothing";
+        EXPECT_EQ(http.inFlight(), 0u);
+    }
+}
+
 TEST_F(RemoteConfigServiceLocalTest, ADamagedStateFileIsLoggedAndStartsEmpty) {
-    const std::string damaged[] = {"{not json", "[1,2]", R"({"info":{"status":5}})"};
+    const std::string damaged[] = {"{not json", "[1,2]", R"({"info":{"status":5}})",
+                                   deeplyNested("fetched", 100000)};
     for (const std::string& content : damaged) {
         folder.write("remote_config.json", content);
         engine::LogCapture log;
         auto service = makeService(studio->url("/config.json"));
-        EXPECT_EQ(service->value("launchad"), "") << content;
-        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "[remoteconfig]")) << content;
-        EXPECT_EQ(fetch(*service), FetchResult::Completed) << content;
+        EXPECT_EQ(service->value("launchad"), "") << content.substr(0, 40);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "[remoteconfig]"))
+            << content.substr(0, 40);
+        EXPECT_EQ(fetch(*service), FetchResult::Completed) << content.substr(0, 40);
     }
 }
 
