@@ -119,9 +119,11 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
     PreferenceStore& store = services.provide(PreferenceStoreSqlite::open(*dataFolder));
     store.traceTo(trace);
     session->flushHook_ = engine.addEndOfFrameHook([&store] { store.flush(); });
-    engine::HttpClient& http = services.provide<engine::HttpClient>(
-        std::make_unique<engine::HttpClientCurl>(engine::HttpClientOptions{
-            .caFile = settings.caFile, .allowLoopbackHttp = settings.allowLoopbackHttp}));
+    engine::HttpClient& http =
+        services.provide<engine::HttpClient>(std::make_unique<engine::HttpClientCurl>(
+            engine::HttpClientOptions{.caFile = settings.caFile,
+                                      .allowLoopbackHttp = settings.allowLoopbackHttp},
+            engine.externalWork()));
     session->httpPump_ = engine.addFramePump([&http] { http.pump(); });
     LocalServices::provide(
         engine, settings, *dataFolder,

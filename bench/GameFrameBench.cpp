@@ -14,8 +14,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/Engine.h"
+#include "engine/system/System.h"
 #include "engine/ui/Fonts.h"
 #include "gameplay/GameManager.h"
+#include "platform/Settings.h"
 #include "platform/local/PreferenceStoreMemory.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
@@ -40,6 +42,8 @@ struct BotGame {
 
     BotGame() {
         engine::Log::setConsoleEnabled(false);
+        engine.services().provide(std::make_unique<Settings>());
+        engine.services().provide(std::make_unique<engine::System>(engine.trace()));
         engine.services().provide<PreferenceStore>(std::make_unique<PreferenceStoreMemory>());
         engine.services().provide(std::make_unique<engine::Fonts>());
         registerScenes(engine.scenes());

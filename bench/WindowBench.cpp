@@ -1,7 +1,7 @@
-// The play scene in a real window on a virtual display with software GL: the frame times of a
-// bot game, and the cold start of `quenzo --scene Game` to its first drawn frame. Both run the
-// built binary (QUENZO_BINARY, set by ./dev bench) on an Xvfb of their own, and are skipped
-// without either.
+// The game in a real window on a virtual display with software GL: the frame times of a bot game
+// and of the menu with its panels animating, and the cold start of `quenzo --scene Game` and of
+// a first run's menu to the first drawn frame. All run the built binary (QUENZO_BINARY, set by
+// ./dev bench) on an Xvfb of their own, and are skipped without either.
 #include "tests/app/VirtualDisplay.h"
 
 #include <benchmark/benchmark.h>
@@ -53,13 +53,19 @@ public:
 
     ~WindowRun() { std::filesystem::remove_all(folder_); }
 
-    // Runs the play scene in a window for `frames` frames and returns every frame's time.
-    std::vector<FrameTime> run(uint64_t frames, bool autoplay) {
+    // Runs a scene in a window for `frames` frames, with a fresh data folder and the script's
+    // lines, and returns every frame's time.
+    std::vector<FrameTime> run(uint64_t frames, bool autoplay, const std::string& scene = "Game",
+                               const std::string& script = "") {
         std::filesystem::remove_all(folder_ / "data");
         const std::string times = (folder_ / "frames.txt").string();
+        const std::string scriptFile = (folder_ / "script.txt").string();
+        std::ofstream(scriptFile) << script;
         std::vector<std::string> store{binary_,
                                        "--scene",
-                                       "Game",
+                                       scene,
+                                       "--script",
+                                       scriptFile,
                                        "--seed",
                                        "1",
                                        "--data-dir",
@@ -155,9 +161,22 @@ void WindowFrameOfABotGame(benchmark::State& state) {
 }
 BENCHMARK(WindowFrameOfABotGame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// From starting the process to the end of its first drawn frame (window open, scene built,
-// drawn and presented).
-void ColdStartToFirstFrame(benchmark::State& state) {
+// The menu with its panels coming and going: the info panel pops in and fades out every 0.7 s
+// and the more-games panel fades in on the back key every 2.8 s, so most frames animate one.
+void WindowFrameOfTheMenuWithPanelsAnimating(benchmark::State& state) {
+    constexpr uint64_t kWarmUp = 60;
+    constexpr uint64_t kMeasured = 1000;
+    // No launch ad, so nothing covers the menu after the accept.
+    std::string script = "0 pref LaunchAdStatusInRemoteConfig int 0\n0.1 click playButton\n";
+    for (int cycle = 0; cycle < 40; ++cycle) {
+        const double at = 1.0 + 2.8 * cycle;
+        for (int i = 0; i < 3; ++i) {
+            script += std::to_string(at + 0.7 * i) + " click InfoPanelAcive\n";
+            script += std::to_string(at + 0.7 * i + 0.35) + " click InfoPanelInActive\n";
+        }
+        script += std::to_string(at + 2.1) + " back\n";
+        script += std::to_string(at + 2.6) + " back\n";
+    }
     std::string why;
     auto window = WindowRun::prepare(why);
     if (!window) {
@@ -165,7 +184,38 @@ void ColdStartToFirstFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const std::vector<FrameTime> frames = window->run(1, false);
+        const std::vector<FrameTime> frames =
+            window->run(kWarmUp + kMeasured, false, "FirstScene", script);
+        if (frames.size() < kWarmUp + kMeasured) {
+            state.SkipWithError("the window run drew too few frames");
+            return;
+        }
+        std::vector<double> work;
+        for (std::size_t i = kWarmUp; i < frames.size(); ++i) {
+            work.push_back(frames[i].workMilliseconds);
+        }
+        const double median = percentile(work, 0.5);
+        state.SetIterationTime(median / 1000.0);
+        state.counters["median_ms"] = median;
+        state.counters["p99_ms"] = percentile(work, 0.99);
+    }
+}
+BENCHMARK(WindowFrameOfTheMenuWithPanelsAnimating)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// From starting the process to the end of its first drawn frame (window open, scene built,
+// drawn and presented): the play scene, and a first run's menu with its consent card.
+void ColdStartToFirstFrame(benchmark::State& state, const std::string& scene) {
+    std::string why;
+    auto window = WindowRun::prepare(why);
+    if (!window) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const std::vector<FrameTime> frames = window->run(1, false, scene);
         if (frames.empty()) {
             state.SkipWithError("the window run drew no frame");
             return;
@@ -175,7 +225,14 @@ void ColdStartToFirstFrame(benchmark::State& state) {
         state.counters["first_frame_ms"] = seconds * 1000.0;
     }
 }
-BENCHMARK(ColdStartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ColdStartToFirstFrame, Game, std::string("Game"))
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ColdStartToFirstFrame, FirstScene, std::string("FirstScene"))
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quenzo

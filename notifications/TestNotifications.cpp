@@ -9,7 +9,6 @@ namespace quenzo {
 using engine::Log;
 using std::chrono::hours;
 using std::chrono::minutes;
-using std::chrono::seconds;
 
 engine::Ref<TestNotifications> TestNotifications::instance;
 
@@ -36,13 +35,14 @@ void TestNotifications::onFocus(bool hasFocus) {
         InitializeNotifications();
         return;
     }
-    service<LocalNotifications>().schedule({.title = "Quenzo",
-                                            .text = "hey, come and play Quenzo",
-                                            .delay = hours(0) + minutes(30) + seconds(0),
-                                            .repeatInterval = hours(24) + minutes(0) + seconds(0),
-                                            .smallIcon = "",
-                                            .largeIcon = "",
-                                            .customData = "Quenzo"});
+    service<LocalNotifications>().schedule(
+        {.title = "Quenzo",
+         .text = "hey, come and play Quenzo",
+         .delay = hours(0) + minutes(30) + std::chrono::seconds(0),
+         .repeatInterval = hours(24) + minutes(0) + std::chrono::seconds(0),
+         .smallIcon = "",
+         .largeIcon = "",
+         .customData = "Quenzo"});
 }
 
 void TestNotifications::SendNotification(int seconds) {

@@ -24,12 +24,12 @@ namespace {
 // A remote value that does not parse ends the configuration cycle at its key.
 class UnparsedValue : public std::invalid_argument {
 public:
-    UnparsedValue(std::string_view key, const std::string& text)
+    UnparsedValue(std::string_view valueKey, const std::string& text)
         : std::invalid_argument(fmt::format("[remoteconfig] the remote value of \"{}\" is not an "
                                             "integer: \"{}\"",
-                                            key, engine::OutsideText::escaped(text))),
+                                            valueKey, engine::OutsideText::escaped(text))),
           missing(text.empty()),
-          key(key) {}
+          key(valueKey) {}
 
     // Never delivered by the service: a fresh install, or no fetch has succeeded yet.
     bool missing;

@@ -1,13 +1,11 @@
 #include "scenes/GameScene.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/ClipSynth.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ProceduralTextures.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -21,6 +19,8 @@
 #include "gameplay/RingAtRest.h"
 #include "gameplay/TopStick.h"
 #include "scenes/GameSceneUi.h"
+#include "scenes/GameSounds.h"
+#include "scenes/RingTextures.h"
 
 #include <array>
 #include <functional>
@@ -120,14 +120,14 @@ struct Assets {
     std::shared_ptr<const engine::Mesh> floor =
         engine::Mesh::plane(kFloorDrawnExtent, kFloorDrawnExtent);
     std::vector<engine::TexturePtr> ringTextures = makeRingTextures();
-    engine::AudioClipPtr success = engine::ClipSynth::successChime();
-    engine::AudioClipPtr hit = engine::ClipSynth::hit();
-    engine::AudioClipPtr fail = engine::ClipSynth::fail();
+    engine::AudioClipPtr success = GameSounds::successChime();
+    engine::AudioClipPtr hit = GameSounds::hit();
+    engine::AudioClipPtr fail = GameSounds::fail();
 
     static std::vector<engine::TexturePtr> makeRingTextures() {
         std::vector<engine::TexturePtr> textures;
-        for (int i = 0; i < engine::ProceduralTextures::kRingTextureCount; ++i) {
-            textures.push_back(engine::ProceduralTextures::ring(i));
+        for (int i = 0; i < RingTextures::kCount; ++i) {
+            textures.push_back(RingTextures::ring(i));
         }
         return textures;
     }

@@ -10,10 +10,13 @@
 #include "engine/ui/Text.h"
 #include "frontend/PanelEntrance.h"
 #include "frontend/ScorePop.h"
+#include "frontend/SendMail.h"
 #include "frontend/UIGradient.h"
 #include "frontend/UITextGradient.h"
 #include "gameplay/CanvasImageAnimate.h"
 #include "gameplay/GameStartsInLoadingScreen.h"
+#include "platform/Settings.h"
+#include "scenes/BackdropTextures.h"
 
 #include <string>
 
@@ -151,14 +154,13 @@ void buildBackground(World& engine) {
     // Wide windows show more of the sky beside the canvas; its gradient runs top to bottom.
     SceneObject& picture = fullScreen(engine, "BgImage", root);
     picture.getComponent<engine::RectTransform>()->sizeDelta = {kPastTheCanvas.x, 0.0f};
-    engine::Image& image =
-        addImage(picture, Color::white(), engine::ProceduralTextures::background(0));
+    engine::Image& image = addImage(picture, Color::white(), BackdropTextures::backdrop(0));
     image.raycastTarget = false;
 
     auto& animate = root.addComponent<CanvasImageAnimate>();
     animate.BgImage = image;
-    for (int i = 0; i < engine::ProceduralTextures::kBackgroundCount; ++i) {
-        animate.gradients.push_back(engine::ProceduralTextures::background(i));
+    for (int i = 0; i < BackdropTextures::kCount; ++i) {
+        animate.gradients.push_back(BackdropTextures::backdrop(i));
     }
     animate.colors = kBackgroundTints;
 }
@@ -245,11 +247,27 @@ void buildResults(World& engine, SceneObject& canvas, GameSceneUi& ui) {
 void buildRateUs(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     SceneObject& rateUs = fullScreen(engine, "rateUs", canvas);
     addShade(engine, "RateUsShade", rateUs);
-    SceneObject& card = addCard(engine, "RateUsCard", rateUs, 960.0f, {860, 640});
-    addLabel(engine, card, "RateUsText", "Enjoying the game?\nRate us!", 72.0f, kInk, 210.0f,
+    SceneObject& card = addCard(engine, "RateUsCard", rateUs, 960.0f, {860, 900});
+    addLabel(engine, card, "RateUsText", "Enjoying the game?\nRate us!", 72.0f, kInk, 200.0f,
              {800, 240});
+    // The two responses need no game call: the panel's own SendMail serves them.
+    auto& mail = rateUs.addComponent<SendMail>();
+    mail.email = engine.services().get<Settings>().feedbackEmail;
+    engine::Ref<SendMail> responses(mail);
+    addButton(engine, card, "EmailUs", "Send feedback", kSlate, kSlate, 430.0f, {640, 140})
+        .addClickAction([responses] {
+            if (SendMail* live = responses.get()) {
+                live->EmailUs();
+            }
+        });
+    addButton(engine, card, "GiveStar", "Rate 5 stars", kSun, kSun, 600.0f, {640, 140})
+        .addClickAction([responses] {
+            if (SendMail* live = responses.get()) {
+                live->GiveStar();
+            }
+        });
     ui.closeRateUsButton =
-        &addButton(engine, card, "CloseRateUsButton", "Close", kSlate, kSlate, 500.0f, {520, 140});
+        &addButton(engine, card, "CloseRateUsButton", "Close", kSlate, kSlate, 770.0f, {520, 130});
     ui.rateUs = &rateUs;
 }
 

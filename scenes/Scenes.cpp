@@ -4,7 +4,9 @@
 #include "engine/runtime/Engine.h"
 #include "notifications/TestNotifications.h"
 #include "remoteconfig/FirebaseController.h"
+#include "scenes/BackgroundMusic.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
 
 namespace quenzo {
 
@@ -26,10 +28,12 @@ void addNotifications(engine::World& engine) {
 void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene("FirstScene", [](engine::World& engine) {
         addFirebaseController(engine);
+        buildMenuScene(engine);
         addNotifications(engine);
     });
     scenes.registerScene("Game", [](engine::World& engine) {
         buildGameScene(engine);
+        addBackgroundMusic(engine);
         addNotifications(engine);
     });
 }

@@ -49,6 +49,12 @@ void AudioSource::stop() {
     playing_ = false;
 }
 
+void AudioSource::onStart() {
+    if (playOnAwake) {
+        play();
+    }
+}
+
 void AudioSource::onDisable() {
     stop();
 }

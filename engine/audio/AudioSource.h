@@ -1,7 +1,9 @@
 // AudioSource: a component that plays clips, once or as looping music.
 //
 // Game code calls playOneShot for effects and play() for the source's own clip (looping when
-// `loop` is set). Every play writes a "sound" trace line naming the clip. Main thread only.
+// `loop` is set); with playOnAwake the source plays its clip by itself when it starts (a
+// scene's background music), after the components before it on its object have started. Every play
+// writes a "sound" trace line naming the clip. Main thread only.
 #pragma once
 
 #include "engine/audio/AudioClip.h"
@@ -14,6 +16,7 @@ public:
     AudioClipPtr clip;
     bool loop = false;
     bool mute = false;
+    bool playOnAwake = false;
 
     float volume() const { return volume_; }
     void setVolume(float volume);
@@ -24,6 +27,7 @@ public:
     bool isPlaying() const { return playing_; }
 
 protected:
+    void onStart() override;
     void onDisable() override;
 
 private:

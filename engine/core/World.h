@@ -14,6 +14,7 @@
 //             the services in reverse order of provision, then the servers, then the rest.
 #pragma once
 
+#include "engine/core/ExternalWork.h"
 #include "engine/core/HookList.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
@@ -26,7 +27,6 @@
 #include "engine/core/Trace.h"
 #include "engine/core/Tween.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,11 +73,9 @@ public:
         return endOfFrameHooks_.add(std::move(hook));
     }
 
-    // Work in flight outside the frame loop (a request, a worker task). A headless run paces
+    // Work in flight outside the frame loop (a transfer, a worker task). A headless run paces
     // itself to the wall clock while any is in flight. Any thread.
-    void beginExternalWork() { ++externalWork_; }
-    void endExternalWork() { --externalWork_; }
-    bool hasExternalWork() const { return externalWork_.load() > 0; }
+    const ExternalWork& externalWork() const { return externalWork_; }
 
     // ---- Objects --------------------------------------------------------------------------
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
@@ -157,7 +155,7 @@ private:
     MainThreadQueue mainThread_;
     HookList framePumps_;
     HookList endOfFrameHooks_;
-    std::atomic<int> externalWork_{0};
+    ExternalWork externalWork_;
     Services services_;
 
     std::vector<std::shared_ptr<SceneObject>> objects_;

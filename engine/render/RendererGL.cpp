@@ -289,8 +289,8 @@ struct RendererGL::Gpu {
     uint64_t frame = 0;
 
     ~Gpu() {
-        for (auto& [key, mesh] : meshes) {
-            release(mesh);
+        for (auto& [key, gpuMesh] : meshes) {
+            release(gpuMesh);
         }
         for (auto& [key, texture] : textures) {
             glDeleteTextures(1, &texture.id);

@@ -102,17 +102,17 @@ void RemoteConfigServiceLocal::checkDependencies(std::function<void(DependencySt
     if (checker_.joinable()) {
         checker_.join();
     }
-    engine_.beginExternalWork();
-    checker_ = std::thread([this, done = std::move(done)]() mutable {
-        DependencyStatus status = checkAddress();
-        if (done) {
-            done(status);
-        }
-        // What the completion holds (a share of the component that asked) is let go on the main
-        // thread, where the rest of the game lets go of it.
-        engine_.mainThread().post([held = std::move(done)] {});
-        engine_.endExternalWork();
-    });
+    checker_ = std::thread(
+        [this, done = std::move(done), work = engine_.externalWork().begin()]() mutable {
+            DependencyStatus status = checkAddress();
+            if (done) {
+                done(status);
+            }
+            // What the completion holds (a share of the component that asked) is let go on the
+            // main thread, where the rest of the game lets go of it.
+            engine_.mainThread().post([held = std::move(done)] {});
+            work.end();
+        });
 }
 
 DependencyStatus RemoteConfigServiceLocal::checkAddress() const {

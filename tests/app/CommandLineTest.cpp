@@ -17,12 +17,13 @@ CommandLine::Result parse(std::vector<std::string> arguments) {
     return CommandLine::parse(static_cast<int>(argv.size()), argv.data());
 }
 
-TEST(CommandLineOptions, DefaultsToAWindowOnThePlaySceneAtSixtyFrames) {
+TEST(CommandLineOptions, DefaultsToAWindowOnTheMenuAtSixtyFrames) {
     const CommandLine::Result result = parse({});
     ASSERT_TRUE(result.options) << result.message;
     EXPECT_FALSE(result.options->headless);
-    EXPECT_EQ(result.options->scene, "Game");
+    EXPECT_EQ(result.options->scene, "FirstScene");
     EXPECT_EQ(parse({"--headless"}).options->scene, "FirstScene");
+    EXPECT_EQ(parse({"--scene", "Game"}).options->scene, "Game");
     EXPECT_EQ(parse({"--scene", "FirstScene"}).options->scene, "FirstScene");
     EXPECT_EQ(result.options->fps, 60);
     EXPECT_FALSE(result.options->frames);
@@ -109,6 +110,28 @@ TEST(CommandLineOptions, RefusesBadOptionsWithExitCodeTwoNamingTheOption) {
         EXPECT_FALSE(result.options);
         EXPECT_EQ(result.exitCode, CommandLine::kUsageError);
         EXPECT_NE(result.message.find(c.named), std::string::npos) << result.message;
+    }
+}
+
+// A refused value's message says what the bound is in a few words, not as a full-length double.
+TEST(CommandLineOptions, RefusedValuesQuoteTheirBoundReadably) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {{"--headless", "--frames", "0"}, "--frames: value 0 is not above 0"},
+        {{"--headless", "--seconds", "-1"}, "--seconds: value -1 is not above 0"},
+        {{"--headless", "--seed", "-3"},
+         "'-3' is not a whole number from 0 to 18446744073709551615"},
+        {{"--headless", "--bot-error", "-0.5"}, "--bot-error: value -0.5 is below 0"},
+        {{"--headless", "--seconds", "1e18"}, "--seconds: value 1e18 is above 1000000000"},
+        {{"--headless", "--fps", "0"}, "--fps: Value 0 not in range 30 to 1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CommandLine::Result result = parse(c.arguments);
+        EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message;
+        EXPECT_LT(result.message.size(), 120u) << result.message;
     }
 }
 

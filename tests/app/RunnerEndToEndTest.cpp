@@ -63,8 +63,13 @@ TEST_F(RunnerEndToEnd, AScriptThatWritesPrefsAndQuitsEndsWithTheWholeStoreInTheS
                                {"index", 0}}));
     EXPECT_EQ(scenes[1]["event"], "loaded");
 
-    const std::vector<json> prefs = linesOfType("pref");
-    ASSERT_EQ(prefs.size(), 3u);
+    // The menu's launch controller writes its first-run defaults first, on the scene's creation.
+    std::vector<json> prefs = linesOfType("pref");
+    ASSERT_EQ(prefs.size(), 6u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(prefs[static_cast<std::size_t>(i)]["frame"], 0);
+    }
+    prefs.erase(prefs.begin(), prefs.begin() + 3);
     EXPECT_EQ(prefs[0]["frame"], 30);  // 0.5 s at 60 frames a second
     EXPECT_EQ(prefs[0]["key"], "BestScoreBuilding");
     EXPECT_EQ(prefs[0]["value"], 12);
@@ -80,13 +85,19 @@ TEST_F(RunnerEndToEnd, AScriptThatWritesPrefsAndQuitsEndsWithTheWholeStoreInTheS
     EXPECT_EQ(state["best"], 12);  // the stored best, written by the script
     EXPECT_EQ(state["game_over"], false);
     EXPECT_EQ(state["rings_placed"], 0);
-    EXPECT_EQ(state["prefs"],
-              (json{{"AdsCache", 0.25}, {"BestScoreBuilding", 12}, {"Token", "two words"}}));
+    EXPECT_EQ(state["prefs"], (json{{"AdsCache", 0.25},
+                                    {"BestScoreBuilding", 12},
+                                    {"LaunchAdStatusInRemoteConfig", 1},
+                                    {"LaunchAdTimeoutInRemoteConfig", 15},
+                                    {"PrivacyPolicy", 15},
+                                    {"Token", "two words"}}));
 }
 
 TEST_F(RunnerEndToEnd, PrefsWrittenInOneRunAreInTheNextRunsState) {
     const std::string script = write("run.txt", "0 pref RateUsQuenzoSet int 1\n");
-    ASSERT_EQ(runQuenzo(home, headless({"--script", script, "--frames", "2"})).exitCode, 0);
+    ASSERT_EQ(runQuenzo(home, headless({"--script", script, "--frames", "2", "--scene", "Game"}))
+                  .exitCode,
+              0);
     ASSERT_EQ(runQuenzo(home, headless({"--frames", "2", "--scene", "Game"})).exitCode, 0);
     const json state = readTrace(trace).back();
     EXPECT_EQ(state["scene"], "Game");

@@ -1,5 +1,6 @@
-// The play scene in a real window on a virtual display: what a player sees after the countdown,
-// and the results after a lost game, read back from the window's screenshots.
+// The game in a real window on a virtual display: the consent screen of a first run, the launch
+// ad after the accept and the menu once it is closed, the play scene after the countdown, and
+// the results after a lost game, read back from the window's screenshots.
 #include "tests/app/QuenzoProcess.h"
 #include "tests/app/VirtualDisplay.h"
 
@@ -88,6 +89,17 @@ std::array<int, 3> saturatedByHue(const Picture& picture) {
     return families;
 }
 
+bool coral(int r, int g, int b) {
+    return r > 200 && g < 170 && b < 170;
+}
+bool teal(int r, int g, int b) {
+    return g > 150 && b > 120 && r < 120;
+}
+
+// The consent card, and the menu's play button, in fractions of the window.
+constexpr std::array<float, 4> kConsentCardBox{0.12f, 0.2f, 0.88f, 0.55f};
+constexpr std::array<float, 4> kPlayButtonBox{0.25f, 0.51f, 0.75f, 0.61f};
+
 // Where the score label and the results card's upper part lie, in fractions of the window.
 constexpr std::array<float, 4> kScoreBox{0.1f, 0.06f, 0.9f, 0.2f};
 constexpr std::array<float, 4> kCardTopBox{0.12f, 0.26f, 0.88f, 0.47f};
@@ -103,13 +115,24 @@ protected:
 
     // Runs the play scene in a window with these script lines and returns its screenshot.
     Picture shoot(const std::string& script, double atSeconds) {
+        return shootFrom({"--scene", "Game"}, script, atSeconds);
+    }
+    // The same from the window's own first scene, the menu.
+    Picture shootMenu(const std::string& script, double atSeconds) {
+        return shootFrom({}, script, atSeconds);
+    }
+    Picture shootFrom(std::vector<std::string> arguments, const std::string& script,
+                      double atSeconds) {
         const std::string scriptFile = (home / "script.txt").string();
         const std::string shot = (home / "shot.png").string();
         std::ofstream(scriptFile) << script;
-        const test::ProcessResult result =
-            test::runQuenzo(home, {"--scene", "Game", "--data-dir", (home / "data").string(),
-                                   "--seed", "3", "--script", scriptFile, "--screenshot", shot,
-                                   "--at", std::to_string(atSeconds)});
+        for (const std::string& more :
+             {std::string("--data-dir"), (home / "data").string(), std::string("--seed"),
+              std::string("3"), std::string("--script"), scriptFile, std::string("--screenshot"),
+              shot, std::string("--at"), std::to_string(atSeconds)}) {
+            arguments.push_back(more);
+        }
+        const test::ProcessResult result = test::runQuenzo(home, arguments);
         EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
         Picture picture = Picture::load(shot);
         EXPECT_EQ(picture.width, 540);
@@ -152,6 +175,43 @@ TEST_F(WindowScreenshot, TappingAwayAfterTheCountdownEndsInTheResultsPanel) {
               results.area(left, top, right, bottom) * 6 / 10)
         << "the white results card";
     EXPECT_GT(results.count(left, top, right, bottom, dark), 500) << "its dark title";
+}
+
+TEST_F(WindowScreenshot, AFirstRunOpensOnTheConsentCardAndTheAcceptLeadsToTheLaunchAdThenTheMenu) {
+    const Picture consent = shootMenu("", 1.0);
+    ASSERT_FALSE(consent.rgba.empty());
+    const auto [left, top, right, bottom] = kConsentCardBox;
+    EXPECT_GT(consent.count(left, top, right, bottom, nearWhite),
+              consent.area(left, top, right, bottom) * 6 / 10)
+        << "the white consent card";
+    EXPECT_GT(consent.count(0.2f, 0.68f, 0.8f, 0.8f, teal), 3000) << "its accept button";
+
+    // The accept starts the launch: the network's test ad comes after its latency.
+    const Picture ad = shootMenu("0.5 click playButton\n", 1.6);
+    ASSERT_FALSE(ad.rgba.empty());
+    EXPECT_GT(ad.count(0.8f, 0.0f, 1.0f, 0.12f, coral), 1000) << "the test ad's close button";
+    EXPECT_LT(
+        ad.count(kPlayButtonBox[0], kPlayButtonBox[1], kPlayButtonBox[2], kPlayButtonBox[3], coral),
+        100)
+        << "the ad covers the menu";
+
+    // Closed, it leaves the menu.
+    const Picture menu = shootMenu("0.5 click playButton\n2 click AdClose\n", 3.6);
+    ASSERT_FALSE(menu.rgba.empty());
+    const auto [pl, pt, pr, pb] = kPlayButtonBox;
+    EXPECT_GT(menu.count(pl, pt, pr, pb, coral), menu.area(pl, pt, pr, pb) / 2)
+        << "the play button";
+    EXPECT_LT(menu.count(left, top, right, bottom, nearWhite),
+              menu.area(left, top, right, bottom) / 10)
+        << "no consent card after the accept";
+
+    // Consent is stored: the next run goes straight to the launch ad and the menu, and play
+    // opens the game.
+    const Picture play = shootMenu("1.2 click AdClose\n1.5 click PlayClick\n", 5.4);
+    ASSERT_FALSE(play.rgba.empty());
+    const std::array<int, 3> families = saturatedByHue(play);
+    EXPECT_GT(families[1], 300) << "the teal ring of the play scene";
+    EXPECT_GT(families[2], 300) << "the purple ring of the play scene";
 }
 
 }  // namespace

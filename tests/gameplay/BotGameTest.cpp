@@ -70,8 +70,8 @@ TEST_P(BotGame, PassesAHundredPointsAndEveryRelocationLeavesThePoolAndFloorInPla
 }
 
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, BotGame, ::testing::Values(30.0, 60.0, 144.0),
-                         [](const ::testing::TestParamInfo<double>& info) {
-                             return "At" + std::to_string(static_cast<int>(info.param)) + "Fps";
+                         [](const ::testing::TestParamInfo<double>& test) {
+                             return "At" + std::to_string(static_cast<int>(test.param)) + "Fps";
                          });
 
 // A ring that never comes over the stick gets a tap anyway after the bot's patience runs out.

@@ -211,6 +211,8 @@ TEST_F(GameScene, RelocationAtOneEightyRunsOnceThenOnlyReactivatesThePlane) {
 struct BackCase {
     const char* state;
     std::function<void(GameScene&)> reach;
+
+    friend void PrintTo(const BackCase& c, std::ostream* out) { *out << c.state; }
 };
 
 class BackKey : public GameScene, public ::testing::WithParamInterface<BackCase> {};
@@ -241,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    s.runSeconds(3.2);
                                    s.game().GameOver();
                                }}),
-    [](const auto& info) { return std::string(info.param.state); });
+    [](const auto& test) { return std::string(test.param.state); });
 
 TEST_F(GameScene, BackKeyWithRateUsOpenClosesThePanelInstead) {
     startAiming();

@@ -1,5 +1,5 @@
-// A play scene in an in-process engine with a memory preferences store and the default font, for
-// gameplay tests.
+// A play scene in an in-process engine with the settings' defaults, a headless system, a memory
+// preferences store and the default font, for gameplay tests.
 #pragma once
 
 #include "app/AutoplayBot.h"
@@ -8,6 +8,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/MovePingPong.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Settings.h"
 #include "scenes/Scenes.h"
 #include "tests/support/TestServices.h"
 
@@ -22,6 +23,8 @@ class GameScene : public ::testing::Test {
 public:
     explicit GameScene(uint64_t seed = 1, double fps = 60.0)
         : engine(seed), store(test::providePreferences(engine)), frame(1.0 / fps) {
+        test::provideSettings(engine, Settings{});
+        test::provideSystem(engine);
         test::provideFonts(engine);
         registerScenes(engine.scenes());
         // Input is cleared at the start of every frame: taps go in through the event phase.

@@ -7,6 +7,7 @@
 #include "engine/system/System.h"
 #include "platform/local/LocalServices.h"
 #include "platform/local/PreferenceStoreMemory.h"
+#include "tests/support/ParamName.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestServices.h"
 
@@ -26,6 +27,12 @@
 #include <vector>
 
 namespace quenzo {
+
+// Found by argument lookup, so a format parameter prints (and names its test) as its name.
+static void PrintTo(AdFormat format, std::ostream* out) {
+    *out << adFormatName(format);
+}
+
 namespace {
 
 using engine::Engine;
@@ -175,6 +182,10 @@ protected:
 struct LatencyCase {
     double latencySeconds;
     uint64_t frames;  // from the request to the result, at 60 frames a second
+
+    friend void PrintTo(const LatencyCase& c, std::ostream* out) {
+        *out << "after " << c.latencySeconds * 1000.0 << " ms";
+    }
 };
 
 class AdNetworkLatencyTest : public AdNetworkLocalTest,
@@ -198,7 +209,8 @@ TEST_P(AdNetworkLatencyTest, ALoadCompletesAfterItsLatencyInVirtualFramesEvenAtT
 
 INSTANTIATE_TEST_SUITE_P(Latencies, AdNetworkLatencyTest,
                          ::testing::Values(LatencyCase{0.0, 1}, LatencyCase{0.5, 30},
-                                           LatencyCase{1.25, 75}, LatencyCase{3.0, 180}));
+                                           LatencyCase{1.25, 75}, LatencyCase{3.0, 180}),
+                         test::ParamName());
 
 TEST_F(AdNetworkLocalTest, FillOneAlwaysLoadsAndFillZeroAlwaysFailsWithTheConfiguredMessage) {
     Settings::AdNetwork formats = everyFormat(1.0, 0.1, 1.0);
@@ -222,18 +234,18 @@ TEST_F(AdNetworkLocalTest, FillOneAlwaysLoadsAndFillZeroAlwaysFailsWithTheConfig
 
 TEST_F(AdNetworkLocalTest, AFractionalFillFillsThatShareFromASeededStreamOfItsOwn) {
     auto fills = [](uint64_t seed) {
-        Engine engine(seed);
-        AdNetworkLocal network(engine, {.formats = everyFormat(0.3, 0.0, 1.0), .seed = seed});
+        Engine seeded(seed);
+        AdNetworkLocal seededNetwork(seeded, {.formats = everyFormat(0.3, 0.0, 1.0), .seed = seed});
         std::string pattern;
         for (int i = 0; i < 2000; ++i) {
-            network.load(AdFormat::AppOpen, "u",
-                         [&pattern](std::shared_ptr<Ad> ad, std::optional<AdError>) {
-                             pattern += ad ? '1' : '0';
-                         });
+            seededNetwork.load(AdFormat::AppOpen, "u",
+                               [&pattern](std::shared_ptr<Ad> ad, std::optional<AdError>) {
+                                   pattern += ad ? '1' : '0';
+                               });
         }
-        engine.frame(kFrame);
+        seeded.frame(kFrame);
         // The game's own stream is where it would be without any ads.
-        EXPECT_EQ(engine.random().nextU32(), Engine(seed).random().nextU32());
+        EXPECT_EQ(seeded.random().nextU32(), Engine(seed).random().nextU32());
         return pattern;
     };
     const std::string first = fills(5);
@@ -312,6 +324,8 @@ TEST_F(AdNetworkLocalTest, AnAppOpenLoadCarriesTheGamesOrientationToTheTrace) {
 struct ShowCase {
     AdFormat format;
     std::vector<std::string> heard;
+
+    friend void PrintTo(const ShowCase& c, std::ostream* out) { *out << adFormatName(c.format); }
 };
 
 class AdNetworkShowTest : public AdNetworkLocalTest,
@@ -342,10 +356,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowCase{AdFormat::AppOpen,
                                {"loaded", "focus off", "opened", "impression",
                                 "paid 1500 EUR Precise", "closed", "focus on"}},
-                      ShowCase{
-                          AdFormat::Rewarded,
-                          {"loaded", "focus off", "opened", "impression", "paid 1500 EUR Precise",
-                           "reward 1 Reward", "closed", "focus on"}}));
+                      ShowCase{AdFormat::Rewarded,
+                               {"loaded", "focus off", "opened", "impression",
+                                "paid 1500 EUR Precise", "reward 1 Reward", "closed", "focus on"}}),
+    test::ParamName());
 
 TEST_F(AdNetworkLocalTest, TheCreativeShowsFormatUnitTestAdAndACountdownOverEverything) {
     start(everyFormat(1.0, 0.0, 3.0));
@@ -387,7 +401,8 @@ TEST_P(AdNetworkEarlyCloseTest, AdCloseEndsTheAdEarlyAndARewardedAdThenGrantsNoR
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AdNetworkEarlyCloseTest,
-                         ::testing::Values(AdFormat::Rewarded, AdFormat::Interstitial));
+                         ::testing::Values(AdFormat::Rewarded, AdFormat::Interstitial),
+                         test::ParamName());
 
 TEST_F(AdNetworkLocalTest, InAWindowTheAdWaitsForTheCloseAndARewardedAdEarnsAtItsLength) {
     start(everyFormat(1.0, 0.0, 2.0), 7, AdNetworkLocal::Presentation::Window);

@@ -1,0 +1,67 @@
+// ScriptedAdSdk: an ad network the test drives by hand, for the ad controllers' tests.
+//
+// Loads are recorded and complete only when the test says so (fill or fail), from the test's
+// own thread, which is the engine's main thread between frames. Shown ads stay up until the
+// test opens, pays and closes them. The app-state notices go to the listeners on request.
+#pragma once
+
+#include "platform/AdSdk.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quenzo::test {
+
+class ScriptedAd : public Ad {
+public:
+    ScriptedAd(AdFormat format, std::string unit) : format_(format), unit_(std::move(unit)) {}
+
+    AdFormat format() const override { return format_; }
+    const std::string& unitId() const override { return unit_; }
+    bool canShow() const override { return !shown && !destroyed; }
+    void show() override { shown = true; }
+    void destroy() override { destroyed = true; }
+
+    // The network's events, delivered as a real ad would (none once destroyed).
+    void open();
+    void close();
+    void pay(const AdValue& value);
+    void failToShow(const AdError& error);
+
+    bool shown = false;
+    bool destroyed = false;
+
+private:
+    AdFormat format_;
+    std::string unit_;
+};
+
+class ScriptedAdSdk : public AdSdk {
+public:
+    struct Load {
+        AdFormat format;
+        std::string unit;
+        LoadDone done;
+        AdOrientation orientation = AdOrientation::Portrait;
+        bool completed = false;
+    };
+
+    void initialize(std::function<void()> done) override;
+    void load(AdFormat format, const std::string& unitId, LoadDone done) override;
+    void loadAppOpen(const std::string& unitId, AdOrientation orientation, LoadDone done) override;
+    std::string testUnitId(AdFormat format) const override;
+    void addAppStateListener(std::function<void(AppState)> listener) override;
+
+    // Completes load `index` with a new ad, which it returns.
+    std::shared_ptr<ScriptedAd> fill(std::size_t index);
+    void fail(std::size_t index, AdError error);
+    // Tells every listener, in the order they were added.
+    void setAppState(AppState state);
+
+    int initializations = 0;
+    std::vector<Load> loads;
+    std::vector<std::function<void(AppState)>> listeners;
+};
+
+}  // namespace quenzo::test
