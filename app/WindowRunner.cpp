@@ -2,13 +2,13 @@
 
 #include "app/Options.h"
 #include "app/WallClock.h"
-#include "engine/core/Engine.h"
-#include "engine/core/EventSource.h"
 #include "engine/core/Log.h"
+#include "engine/input/EventSource.h"
 #include "engine/input/SdlEventSource.h"
 #include "engine/render/RendererGL.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/WindowSdl.h"
+#include "engine/runtime/Engine.h"
 
 #include <fmt/format.h>
 
@@ -26,10 +26,10 @@ public:
     WindowThenScript(engine::EventSource& window, engine::EventSource* script)
         : window_(window), script_(script) {}
 
-    void pumpEvents(engine::Engine& engine) override {
-        window_.pumpEvents(engine);
+    void pumpEvents(engine::World& world, engine::Input& input) override {
+        window_.pumpEvents(world, input);
         if (script_ != nullptr) {
-            script_->pumpEvents(engine);
+            script_->pumpEvents(world, input);
         }
     }
 

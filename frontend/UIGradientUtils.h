@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/shared/UiDrawList.h"
 #include "engine/ui/UiRect.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 // index always gives the same pixels.
 #pragma once
 
-#include "engine/render/Texture.h"
+#include "engine/shared/Texture.h"
 
 namespace quenzo {
 

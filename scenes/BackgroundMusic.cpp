@@ -1,7 +1,7 @@
 #include "scenes/BackgroundMusic.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "frontend/VolumeManager.h"
 #include "scenes/GameSounds.h"
 
@@ -14,7 +14,7 @@ constexpr float kSceneMusicVolume = 0.6f;
 
 }  // namespace
 
-VolumeManager& addBackgroundMusic(engine::Engine& engine) {
+VolumeManager& addBackgroundMusic(engine::World& engine) {
     engine::SceneObject& object = engine.createObject("BackgroundMusic");
     // The switch comes first: it sets the volume before the music starts, so music switched off
     // is never heard, not even for a frame.

@@ -1,7 +1,7 @@
 #include "scenes/GameSceneUi.h"
 
-#include "engine/core/Engine.h"
 #include "engine/render/ProceduralTextures.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -23,9 +23,9 @@
 namespace quenzo {
 
 using engine::Color;
-using engine::Engine;
 using engine::SceneObject;
 using engine::Vec2;
+using engine::World;
 
 namespace {
 
@@ -61,13 +61,13 @@ engine::TexturePtr roundedFor(Vec2 size, float radius) {
 
 // ---- Building blocks -------------------------------------------------------------------------
 
-SceneObject& uiObject(Engine& engine, std::string name, SceneObject& parent) {
+SceneObject& uiObject(World& engine, std::string name, SceneObject& parent) {
     SceneObject& object = engine.createObject(std::move(name), &parent);
     object.addComponent<engine::RectTransform>();
     return object;
 }
 
-SceneObject& fullScreen(Engine& engine, std::string name, SceneObject& parent) {
+SceneObject& fullScreen(World& engine, std::string name, SceneObject& parent) {
     SceneObject& object = uiObject(engine, std::move(name), parent);
     object.getComponent<engine::RectTransform>()->stretchToParent();
     return object;
@@ -90,7 +90,7 @@ engine::Image& addImage(SceneObject& object, Color color, engine::TexturePtr tex
 constexpr Vec2 kPastTheCanvas{6000.0f, 6000.0f};
 
 // Fills the parent and reaches past the canvas's edges, so it covers any window.
-SceneObject& wholeWindow(Engine& engine, std::string name, SceneObject& parent) {
+SceneObject& wholeWindow(World& engine, std::string name, SceneObject& parent) {
     SceneObject& object = fullScreen(engine, std::move(name), parent);
     object.getComponent<engine::RectTransform>()->sizeDelta = kPastTheCanvas;
     return object;
@@ -98,14 +98,14 @@ SceneObject& wholeWindow(Engine& engine, std::string name, SceneObject& parent) 
 
 // A translucent black over the whole window that dims what is under it and takes the taps meant
 // for it.
-SceneObject& addShade(Engine& engine, std::string name, SceneObject& parent) {
+SceneObject& addShade(World& engine, std::string name, SceneObject& parent) {
     SceneObject& shade = wholeWindow(engine, std::move(name), parent);
     addImage(shade, kShade);
     return shade;
 }
 
 // A white rounded card centred `fromTop` below the canvas's top edge.
-SceneObject& addCard(Engine& engine, std::string name, SceneObject& parent, float fromTop,
+SceneObject& addCard(World& engine, std::string name, SceneObject& parent, float fromTop,
                      Vec2 size) {
     SceneObject& card = uiObject(engine, std::move(name), parent);
     placeFromTop(card, fromTop, size);
@@ -113,7 +113,7 @@ SceneObject& addCard(Engine& engine, std::string name, SceneObject& parent, floa
     return card;
 }
 
-engine::Text& addLabel(Engine& engine, SceneObject& parent, std::string name, std::string text,
+engine::Text& addLabel(World& engine, SceneObject& parent, std::string name, std::string text,
                        float fontSize, Color color, float fromTop, Vec2 size) {
     SceneObject& object = uiObject(engine, std::move(name), parent);
     placeFromTop(object, fromTop, size);
@@ -126,9 +126,8 @@ engine::Text& addLabel(Engine& engine, SceneObject& parent, std::string name, st
 }
 
 // A pill with a white caption and a soft top-to-bottom sheen, pressed darker while held.
-engine::Button& addButton(Engine& engine, SceneObject& parent, std::string name,
-                          std::string caption, Color face, Color sheen, float fromTop, Vec2 size,
-                          float x = 0.0f) {
+engine::Button& addButton(World& engine, SceneObject& parent, std::string name, std::string caption,
+                          Color face, Color sheen, float fromTop, Vec2 size, float x = 0.0f) {
     SceneObject& object = uiObject(engine, std::move(name), parent);
     placeFromTop(object, fromTop, size, x);
     engine::Image& image = addImage(object, Color::white(), roundedFor(size, size.y * 0.5f));
@@ -148,7 +147,7 @@ engine::Button& addButton(Engine& engine, SceneObject& parent, std::string name,
 
 // ---- Screens ---------------------------------------------------------------------------------
 
-void buildBackground(Engine& engine) {
+void buildBackground(World& engine) {
     SceneObject& root = engine.createObject("BackgroundCanvas");
     root.addComponent<engine::RectTransform>();
     root.addComponent<engine::Canvas>().sortingOrder = -1;
@@ -166,7 +165,7 @@ void buildBackground(Engine& engine) {
     animate.colors = kBackgroundTints;
 }
 
-void buildScore(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
+void buildScore(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     engine::Text& score =
         addLabel(engine, canvas, "scoreText", "0", 230.0f, Color::white(), 250.0f, {900, 280});
     auto& gradient = score.sceneObject().addComponent<UITextGradient>();
@@ -178,7 +177,7 @@ void buildScore(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
                                       {1.0f, 1.0f, 1.0f, 0.75f}, 420.0f, {600, 80});
 }
 
-SceneObject& buildCountdown(Engine& engine, SceneObject& canvas) {
+SceneObject& buildCountdown(World& engine, SceneObject& canvas) {
     SceneObject& screen = fullScreen(engine, "gameStartsIn", canvas);
     SceneObject& loading = fullScreen(engine, "loadingStarts", screen);
 
@@ -205,7 +204,7 @@ SceneObject& buildCountdown(Engine& engine, SceneObject& canvas) {
 constexpr float kResultsCardTop = 470.0f;
 constexpr Vec2 kResultsCardSize{900, 1160};
 
-void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
+void buildResults(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     SceneObject& results = fullScreen(engine, "GameOverPanel", canvas);
     // The backdrop belongs to the results, so hiding them (a continue, the rate-us panel) never
     // leaves the play view dimmed.
@@ -245,7 +244,7 @@ void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
     ui.gameOverScrollview = &scrollview;
 }
 
-void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
+void buildRateUs(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     SceneObject& rateUs = fullScreen(engine, "rateUs", canvas);
     addShade(engine, "RateUsShade", rateUs);
     SceneObject& card = addCard(engine, "RateUsCard", rateUs, 960.0f, {860, 900});
@@ -253,7 +252,7 @@ void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
              {800, 240});
     // The two responses need no game call: the panel's own SendMail serves them.
     auto& mail = rateUs.addComponent<SendMail>();
-    mail.email = Settings::current().feedbackEmail;
+    mail.email = engine.services().get<Settings>().feedbackEmail;
     engine::Ref<SendMail> responses(mail);
     addButton(engine, card, "EmailUs", "Send feedback", kSlate, kSlate, 430.0f, {640, 140})
         .addClickAction([responses] {
@@ -272,7 +271,7 @@ void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
     ui.rateUs = &rateUs;
 }
 
-void buildWatchVideo(Engine& engine, SceneObject& results, GameSceneUi& ui) {
+void buildWatchVideo(World& engine, SceneObject& results, GameSceneUi& ui) {
     SceneObject& offer = fullScreen(engine, "watchVideo", results);
     addShade(engine, "WatchVideoShade", offer);
     SceneObject& card = addCard(engine, "WatchVideoCard", offer, 960.0f, {860, 700});
@@ -294,7 +293,7 @@ void buildWatchVideo(Engine& engine, SceneObject& results, GameSceneUi& ui) {
 
 }  // namespace
 
-GameSceneUi buildGameSceneUi(Engine& engine) {
+GameSceneUi buildGameSceneUi(World& engine) {
     buildBackground(engine);
 
     GameSceneUi ui;

@@ -5,7 +5,7 @@
 // always gives the same pixels. u runs around the ring, v around the tube.
 #pragma once
 
-#include "engine/render/Texture.h"
+#include "engine/shared/Texture.h"
 
 namespace quenzo {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/render/Texture.h"
+#include "engine/shared/Texture.h"
 
 #include <functional>
 #include <string>

@@ -21,8 +21,8 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
+#include "engine/shared/RenderSurface.h"
 
 #include <functional>
 #include <memory>
@@ -61,7 +61,7 @@ public:
     RendererGL(const RendererGL&) = delete;
     RendererGL& operator=(const RendererGL&) = delete;
 
-    void render(Engine& engine) override;
+    void render(World& engine) override;
 
     void setUiSource(UiSource source) { uiSource_ = std::move(source); }
     void setLight(const Light& light) { light_ = light; }

@@ -2,7 +2,7 @@
 
 #include "app/Options.h"
 #include "app/WallClock.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST(HeadlessRunner, KeepsVirtualTimeBehindTheWallClockWhileExternalWorkIsInFlig
     HeadlessRunner runner(10, 30, clock);
     // Work is in flight from frame 10 to frame 20; the wall clock shows a slow frame at 15.
     engine::ExternalWork::Scope work;
-    engine.addFramePump([&] {
+    engine::Subscription pump = engine.addFramePump([&] {
         const uint64_t frame = engine.time().frameCount();
         if (frame == 10) {
             work = engine.externalWork().begin();

@@ -332,5 +332,24 @@ TEST_F(GameScene, ButtonsReplayAndLeave) {
     EXPECT_FALSE(game().isGameOver);
 }
 
+// The static reference belongs to no run: it reads empty once its run is gone, and the next run
+// in the same process takes it afresh.
+TEST(GameManagerInstance, ReadsEmptyOnceItsRunIsGoneAndTheNextRunTakesIt) {
+    class Run : public GameScene {
+    public:
+        void TestBody() override {}
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        {
+            Run scene;
+            scene.startGame();
+            ASSERT_NE(GameManager::gameManagerInstance.get(), nullptr);
+            EXPECT_EQ(&GameManager::gameManagerInstance->engine(), &scene.engine);
+        }
+        EXPECT_EQ(GameManager::gameManagerInstance.get(), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace quenzo

@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "gameplay/ObjectPoolScript.h"
 
 #include "tests/support/ParamName.h"

@@ -118,13 +118,15 @@ TEST_P(PreferenceStoreTest, AllValuesListsEveryKeyInKeyOrderWithItsType) {
 
 TEST_P(PreferenceStoreTest, EveryWriteWritesAPrefTraceLine) {
     const std::filesystem::path tracePath = folder_ / "trace.jsonl";
-    ASSERT_TRUE(engine::Trace::instance().open(tracePath.string()));
+    engine::Trace trace;
+    store().traceTo(trace);
+    ASSERT_TRUE(trace.open(tracePath.string()));
     store().setInt("VolumeQuenzo", 1);
     store().setInt("VolumeQuenzo", 1);
     store().setFloat("AdsCache", 0.25f);
     store().setString("text", "hi");
     store().deleteKey("VolumeQuenzo");
-    engine::Trace::instance().close();
+    trace.close();
 
     std::vector<json> prefs;
     std::ifstream in(tracePath);

@@ -1,4 +1,4 @@
-#include "engine/render/CanvasFit.h"
+#include "engine/shared/CanvasFit.h"
 
 #include <gtest/gtest.h>
 

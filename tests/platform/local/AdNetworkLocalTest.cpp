@@ -9,9 +9,10 @@
 #include "platform/local/PreferenceStoreMemory.h"
 #include "tests/support/ParamName.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TestServices.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/support/TraceCapture.h"
@@ -140,7 +141,10 @@ Settings::AdNetwork everyFormat(double fill, double latency, double length) {
 
 class AdNetworkLocalTest : public ::testing::Test {
 protected:
-    AdNetworkLocalTest() { engine::Log::setConsoleEnabled(false); }
+    AdNetworkLocalTest() {
+        engine::Log::setConsoleEnabled(false);
+        test::provideFonts(engine);
+    }
     ~AdNetworkLocalTest() override { engine::Log::setConsoleEnabled(true); }
 
     void start(Settings::AdNetwork formats, uint64_t seed = 7,
@@ -253,7 +257,7 @@ TEST_F(AdNetworkLocalTest, AFractionalFillFillsThatShareFromASeededStreamOfItsOw
 }
 
 TEST_F(AdNetworkLocalTest, EveryLoadFailsWhileTheNetworkIsOffAndLoadsAgainOnceItIsBack) {
-    test::TraceCapture trace;
+    test::TraceCapture trace(engine.trace());
     start(everyFormat(1.0, 0.5, 1.0));
     reachable = false;
     controller->load(AdFormat::Interstitial, "u");
@@ -277,7 +281,7 @@ TEST_F(AdNetworkLocalTest, EveryLoadFailsWhileTheNetworkIsOffAndLoadsAgainOnceIt
 }
 
 TEST_F(AdNetworkLocalTest, TestingUsesThePublishedTestUnitsAndEveryStepIsTraced) {
-    test::TraceCapture trace;
+    test::TraceCapture trace(engine.trace());
     start(everyFormat(1.0, 0.1, 0.5));
     EXPECT_EQ(network->testUnitId(AdFormat::Interstitial),
               "ca-app-pub-3940256099942544/1033173712");
@@ -306,7 +310,7 @@ TEST_F(AdNetworkLocalTest, TestingUsesThePublishedTestUnitsAndEveryStepIsTraced)
 }
 
 TEST_F(AdNetworkLocalTest, AnAppOpenLoadCarriesTheGamesOrientationToTheTrace) {
-    test::TraceCapture trace;
+    test::TraceCapture trace(engine.trace());
     start(everyFormat(1.0, 0.1, 0.5));
     network->loadAppOpen("u", AdOrientation::LandscapeLeft, [](auto, auto) {});
     const std::vector<nlohmann::json> lines = trace.lines("ad");
@@ -540,29 +544,29 @@ TEST(AdNetworkInTheRun, TheRunsAdNetworkFailsEveryLoadWhileTheScriptHasTheNetwor
     engine::Log::setConsoleEnabled(false);
     test::ScratchFolder data("ads");
     Engine engine;
-    engine::HttpClientCurl http;
+    engine::System& system = test::provideSystem(engine, data.path());
+    test::provideFonts(engine);
+    engine.services().provide<engine::HttpClient>(std::make_unique<engine::HttpClientCurl>());
     Settings settings;
     settings.adNetwork = everyFormat(1.0, 0.2, 1.0);
-    LocalServices services(engine, http, settings, data.path(), LocalServices::DesktopOutput::Off,
-                           3);
-    AdSdk* sdk = services.platform().adSdk();
-    ASSERT_NE(sdk, nullptr);
+    LocalServices::provide(engine, settings, data.path(), LocalServices::DesktopOutput::Off, 3);
+    AdSdk* sdk = &engine.services().get<AdSdk>();
 
     std::vector<std::string> results;
     auto record = [&results](std::shared_ptr<Ad> ad, std::optional<AdError> error) {
         results.push_back(ad ? "loaded" : error->message);
     };
-    engine::System::instance().setNetworkOverride(false);
+    system.setNetworkOverride(false);
     sdk->load(AdFormat::Interstitial, "u", record);
     for (int i = 0; i < 20; ++i) {
         engine.frame(kFrame);
     }
-    engine::System::instance().setNetworkOverride(true);
+    system.setNetworkOverride(true);
     sdk->load(AdFormat::Interstitial, "u", record);
     for (int i = 0; i < 20; ++i) {
         engine.frame(kFrame);
     }
-    engine::System::instance().setNetworkOverride(std::nullopt);
+    system.setNetworkOverride(std::nullopt);
     engine::Log::setConsoleEnabled(true);
 
     EXPECT_EQ(results, (std::vector<std::string>{"Network error: no connection", "loaded"}));
