@@ -11,12 +11,18 @@
 
 #include <string>
 
+namespace quenzo::engine {
+class World;
+}
+
 namespace quenzo {
 
 class AdRevenueReporter {
 public:
-    static void Log_Daily_Ads_Revenue(const AdValue& adValue);
-    static void Log_Paid_Ads_Impression(const AdValue& adValue, const std::string& adUnitId);
+    // `world` gives the run's preferences store and analytics.
+    static void Log_Daily_Ads_Revenue(engine::World& world, const AdValue& adValue);
+    static void Log_Paid_Ads_Impression(engine::World& world, const AdValue& adValue,
+                                        const std::string& adUnitId);
 };
 
 }  // namespace quenzo

@@ -1,14 +1,13 @@
 #include "ads/LaunchAds.h"
 
 #include "ads/AdRevenueReporter.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/net/HttpClient.h"
+#include "engine/runtime/Engine.h"
 #include "engine/system/System.h"
-#include "platform/Platform.h"
+#include "platform/AdSdk.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Preferences.h"
 #include "platform/Settings.h"
 #include "platform/android/HostActivityBridge.h"
 
@@ -50,7 +49,7 @@ void LaunchAds::onCreate() {
     instance = this;
     engine().keepAcrossScenes(sceneObject());
 
-    PreferenceStore& store = Preferences::store();
+    PreferenceStore& store = service<PreferenceStore>();
     if (!store.hasKey("LaunchAdStatusInRemoteConfig")) {
         store.setInt("LaunchAdStatusInRemoteConfig", 1);
     }
@@ -62,11 +61,10 @@ void LaunchAds::onCreate() {
     }
 
     callHost("CurrentActivity",
-             [this] { currentActivity = HostActivityBridge::CurrentActivity(); });
+             [this] { currentActivity = HostActivityBridge::CurrentActivity(engine()); });
     CallHomeButtonListener();
 
-    Platform* platform = Platform::current();
-    sdk_ = platform ? platform->adSdk() : nullptr;
+    sdk_ = engine().services().find<AdSdk>();
     if (sdk_ == nullptr) {
         Log::error("[ads] this run has no ad network; launch ads end at once");
         return;
@@ -81,7 +79,7 @@ void LaunchAds::onStart() {
     }
     // No ad before the player has accepted the privacy terms: on a first run the consent gate
     // starts the flow when the player accepts.
-    if (Preferences::store().getInt("PrivacyPolicy") == 1) {
+    if (service<PreferenceStore>().getInt("PrivacyPolicy") == 1) {
         ShowLaunchAd();
     }
     if (sdk_ != nullptr) {
@@ -99,12 +97,12 @@ void LaunchAds::onFocus(bool hasFocus) {
     }
     // The resume-ad controller takes the audio pause over once it is part of the game; until
     // then the sound stops here while the game has no focus.
-    engine().audio().setPaused(!hasFocus);
+    service<engine::AudioDevice>().setPaused(!hasFocus);
 }
 
 void LaunchAds::CallHomeButtonListener() {
     callHost("StartHomeButtonListner",
-             [this] { HostActivityBridge::StartHomeButtonListner(currentActivity); });
+             [this] { HostActivityBridge::StartHomeButtonListner(engine(), currentActivity); });
 }
 
 void LaunchAds::callHost(const char* what, const std::function<void()>& call) {
@@ -116,7 +114,7 @@ void LaunchAds::callHost(const char* what, const std::function<void()>& call) {
 }
 
 int LaunchAds::launchMode() {
-    return Preferences::store().getInt("LaunchAdStatusInRemoteConfig");
+    return service<PreferenceStore>().getInt("LaunchAdStatusInRemoteConfig");
 }
 
 // ---- The launch flow -----------------------------------------------------------------------
@@ -144,19 +142,18 @@ void LaunchAds::decide(bool connected) {
 }
 
 engine::Routine LaunchAds::CheckInternetConnection(std::function<void(bool)> callback) {
-    if (engine::System::instance().isNetworkReachable()) {
+    if (service<engine::System>().isNetworkReachable()) {
         callback(true);
         co_return;
     }
-    Platform* platform = Platform::current();
-    engine::HttpClient* http = platform ? platform->http() : nullptr;
+    engine::HttpClient* http = engine().services().find<engine::HttpClient>();
     if (http == nullptr) {
         Log::warning("[ads] no HTTP client in this run to probe the connection");
         callback(false);
         co_return;
     }
     std::shared_ptr<engine::HttpRequest> probe =
-        http->get(Settings::current().connectivityProbeUrl, kProbeBodyLimit);
+        http->get(service<Settings>().connectivityProbeUrl, kProbeBodyLimit);
     // A named wait: this compiler destroys a capturing lambda made inside a co_await
     // expression twice, which would drop a reference to the probe too many.
     engine::Wait answered = engine::waitUntil([probe] { return probe->isDone(); });
@@ -168,8 +165,8 @@ void LaunchAds::ActivateTimer() {
     Log::info("LaunchAds: ActivateTimer");
     setActive(LoadingCanvas, true);
     if (!adLoadWaitingRoutine) {
-        adLoadWaitingRoutine = startRoutine(StartCountdownTimer(
-            static_cast<float>(Preferences::store().getInt("LaunchAdTimeoutInRemoteConfig"))));
+        adLoadWaitingRoutine = startRoutine(StartCountdownTimer(static_cast<float>(
+            service<PreferenceStore>().getInt("LaunchAdTimeoutInRemoteConfig"))));
     }
 }
 
@@ -215,7 +212,7 @@ engine::Routine LaunchAds::HidePanel() {
 }
 
 void LaunchAds::ResumeZentra() {
-    callHost("ResumeZentra", [] { HostActivityBridge::ResumeZentra(); });
+    callHost("ResumeZentra", [this] { HostActivityBridge::ResumeZentra(engine()); });
     startRoutine(HidePanel());
 }
 
@@ -314,8 +311,8 @@ void LaunchAds::HandleAdPaidEvent(const AdValue& adValue) {
               adValue.micros, adPrecisionName(adValue.precision), adValue.currencyCode,
               interstitial ? interstitial->mediationAdapterClassName() : std::string());
     if (adShowType == AdShowType::Release) {
-        AdRevenueReporter::Log_Daily_Ads_Revenue(adValue);
-        AdRevenueReporter::Log_Paid_Ads_Impression(adValue, AndroidInterstitialAdUnitId);
+        AdRevenueReporter::Log_Daily_Ads_Revenue(engine(), adValue);
+        AdRevenueReporter::Log_Paid_Ads_Impression(engine(), adValue, AndroidInterstitialAdUnitId);
     }
 }
 

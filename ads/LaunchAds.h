@@ -111,7 +111,7 @@ protected:
 
 private:
     // The stored launch mode: 1 interstitial, 2 app-open, anything else none.
-    static int launchMode();
+    int launchMode();
     void decide(bool connected);
     void stopCountdown();
     // The host calls raise when the host is missing; the flow goes on without them.

@@ -1,8 +1,8 @@
 #include "app/AutoplayBot.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Trace.h"
+#include "engine/runtime/Engine.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/MovePingPong.h"
 #include "scenes/GameScene.h"
@@ -54,8 +54,8 @@ bool AutoplayBot::outOfPatience(engine::SceneObject& ring, double now) {
     if (waited < kPatienceSeconds) {
         return false;
     }
-    engine::Trace::instance().write(
-        "autoplay", {{"event", "tap_anyway"}, {"ring", ring.name()}, {"waited", waited}});
+    engine_.trace().write("autoplay",
+                          {{"event", "tap_anyway"}, {"ring", ring.name()}, {"waited", waited}});
     waitingFor_.reset();
     return true;
 }

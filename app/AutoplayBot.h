@@ -16,6 +16,7 @@ namespace quenzo {
 
 namespace engine {
 class Engine;
+class World;
 class SceneObject;
 }  // namespace engine
 

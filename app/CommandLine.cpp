@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -43,6 +44,41 @@ CLI::Validator wholeNumberUpTo(uint64_t most) {
         "UINT");
 }
 
+// CLI11's own sign checks quote their range up to the largest double, in full.
+enum class Bound { AboveZero, ZeroOrMore };
+
+CLI::Validator lowerBound(Bound bound) {
+    return CLI::Validator(
+        [bound](std::string& text) -> std::string {
+            double value = 0.0;
+            if (!CLI::detail::lexical_cast(text, value)) {
+                return "'" + text + "' is not a number";
+            }
+            if (bound == Bound::AboveZero ? value > 0.0 : value >= 0.0) {
+                return {};
+            }
+            return "value " + text +
+                   (bound == Bound::AboveZero ? " is not above 0" : " is below 0");
+        },
+        bound == Bound::AboveZero ? "POSITIVE" : "NONNEGATIVE");
+}
+
+// Beside a lower bound, so a value below both reads as one complaint.
+CLI::Validator atMost(double most) {
+    return CLI::Validator(
+        [most](std::string& text) -> std::string {
+            double value = 0.0;
+            if (CLI::detail::lexical_cast(text, value) && value > most) {
+                return fmt::format("value {} is above {}", text, most);
+            }
+            return {};
+        },
+        "MAX");
+}
+
+const CLI::Validator kPositive = lowerBound(Bound::AboveZero);
+const CLI::Validator kNonNegative = lowerBound(Bound::ZeroOrMore);
+
 }  // namespace
 
 CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
@@ -51,10 +87,10 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
 
     app.add_flag("--headless", options.headless, "Run without a window on a virtual clock");
     auto* frames = app.add_option("--frames", options.frames, "Run this many frames, then stop")
-                       ->check(wholeNumberUpTo(kMostFrames) & CLI::PositiveNumber);
-    auto* seconds =
-        app.add_option("--seconds", options.seconds, "Run this many seconds of virtual time")
-            ->check(kFinite & CLI::PositiveNumber & CLI::Range(0.0, kLongestSeconds));
+                       ->check(wholeNumberUpTo(kMostFrames) & kPositive);
+    auto* seconds = app.add_option("--seconds", options.seconds,
+                                   "Run this many seconds (virtual time when headless)")
+                        ->check(kFinite & kPositive & atMost(kLongestSeconds));
     frames->excludes(seconds);
     app.add_option("--fps", options.fps, "Frames per second of the virtual clock")
         ->check(CLI::Range(Options::kMinimumFps, 1000))
@@ -71,13 +107,13 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     app.add_flag("--autoplay", options.autoplay, "Let the bot play");
     app.add_option("--bot-error", options.botErrorSeconds,
                    "Largest timing error of the bot's taps, in seconds")
-        ->check(kFinite & CLI::NonNegativeNumber)
+        ->check(kFinite & kNonNegative)
         ->capture_default_str();
     auto* screenshot = app.add_option("--screenshot", options.screenshotFile,
                                       "Save what the window shows to this PNG file");
     auto* at = app.add_option("--at", options.screenshotAtSeconds,
                               "Real time of the screenshot, in seconds")
-                   ->check(kFinite & CLI::NonNegativeNumber);
+                   ->check(kFinite & kNonNegative);
     screenshot->needs(at);
     at->needs(screenshot);
     auto* frameTimes = app.add_option("--frame-times", options.frameTimesFile,

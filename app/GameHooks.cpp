@@ -1,18 +1,17 @@
 #include "app/GameHooks.h"
 
 #include "app/Options.h"
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GameManager.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Preferences.h"
 
 namespace quenzo {
 
-RunState currentGameState() {
+RunState currentGameState(engine::World& world) {
     RunState state;
-    state.best = Preferences::store().getInt("BestScoreBuilding");
+    state.best = world.services().get<PreferenceStore>().getInt("BestScoreBuilding");
     if (const GameManager* game = GameManager::gameManagerInstance.get()) {
         state.score = game->score;
         state.gameOver = game->isGameOver;
@@ -32,15 +31,14 @@ RunState currentGameState() {
     return state;
 }
 
-std::unique_ptr<AutoplayBot> connectGame(engine::Engine& engine, RunHooks& hooks,
-                                         const Options& options) {
+ConnectedGame connectGame(engine::Engine& engine, RunHooks& hooks, const Options& options) {
     auto bot = std::make_unique<AutoplayBot>(engine, options.botErrorSeconds);
     bot->setEnabled(options.autoplay);
     AutoplayBot* driver = bot.get();
-    engine.addFramePump([driver] { driver->pump(); });
+    engine::Subscription pump = engine.addFramePump([driver] { driver->pump(); });
     hooks.autoplay = [driver](bool on) { driver->setEnabled(on); };
-    hooks.state = currentGameState;
-    return bot;
+    hooks.state = [&engine] { return currentGameState(engine); };
+    return {std::move(bot), std::move(pump)};
 }
 
 }  // namespace quenzo

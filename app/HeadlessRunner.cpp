@@ -2,7 +2,7 @@
 
 #include "app/Options.h"
 #include "app/WallClock.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +32,7 @@ void HeadlessRunner::run(engine::Engine& engine, const std::function<bool()>& st
     double virtualSeconds = 0.0;
 
     for (uint64_t frame = 0; frame < frameLimit_; ++frame) {
-        if (engine.hasExternalWork()) {
+        if (engine.externalWork().inFlight()) {
             if (!pacing) {
                 pacing = true;
                 pacingWallStart = clock_.now();

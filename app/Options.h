@@ -16,8 +16,9 @@ struct Options {
     // Without --headless the game opens a window.
     bool headless = false;
 
-    // How long a headless run lasts: a number of frames or seconds of virtual time. With
-    // neither, kDefaultSeconds.
+    // How long a run lasts: a number of frames or of seconds (virtual time headless, real time
+    // in a window). With neither, a headless run lasts kDefaultSeconds and a window stays open
+    // until it is closed.
     static constexpr double kDefaultSeconds = 10.0;
     std::optional<uint64_t> frames;
     std::optional<double> seconds;
@@ -50,8 +51,7 @@ struct Options {
     std::optional<double> screenshotAtSeconds;
 
     // Window mode: write each frame's end (Unix seconds) and its working time (ms, without the
-    // wait for the next refresh) to this file when the run ends, for the benchmarks. A window
-    // run also stops after --frames N when given.
+    // wait for the next refresh) to this file when the run ends, for the benchmarks.
     std::optional<std::filesystem::path> frameTimesFile;
 };
 

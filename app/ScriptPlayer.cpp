@@ -1,9 +1,11 @@
 #include "app/ScriptPlayer.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PointerDispatch.h"
 #include "platform/PreferenceStore.h"
 
 #include <variant>
@@ -23,7 +25,8 @@ constexpr engine::Vec2 kScreenCentre{0.5f, 0.5f};
 // One command's effect; a visitor over the script's actions.
 struct ScriptPlayer::Applier {
     ScriptPlayer& player;
-    engine::Engine& engine;
+    engine::World& engine;
+    engine::Input& input;
     int line;
 
     void missingHook(const char* command) const {
@@ -31,10 +34,12 @@ struct ScriptPlayer::Applier {
     }
 
     void operator()(const script::Tap& tap) const {
-        engine.input().pressPointer(tap.position.value_or(kScreenCentre));
+        // A tap is a touch that comes up again within the frame: a click on a button under it.
+        input.pressPointer(tap.position.value_or(kScreenCentre));
+        input.releasePointer();
     }
-    void operator()(const script::Back&) const { engine.input().releaseKey(engine::Key::Back); }
-    void operator()(const script::PressKey& press) const { engine.input().pressKey(press.key); }
+    void operator()(const script::Back&) const { input.releaseKey(engine::Key::Back); }
+    void operator()(const script::PressKey& press) const { input.pressKey(press.key); }
     void operator()(const script::Click& click) const {
         engine::SceneObject* object = engine.find(click.objectName);
         engine::Button* button = object ? object->getComponent<engine::Button>() : nullptr;
@@ -43,11 +48,17 @@ struct ScriptPlayer::Applier {
                                  click.objectName);
             return;
         }
-        // A click on a button is also the frame's press, as a tap on the screen would be.
-        engine.input().pressPointer(engine.input().pointerPosition());
-        if (!button->click()) {
+        if (!engine.services().get<engine::PointerDispatch>().click(*button)) {
             engine::Log::warning("[script] line {}: button '{}' is not interactable", line,
                                  click.objectName);
+            return;
+        }
+        // A click on a button is also the frame's press, as a tap on the screen would be; the
+        // held state stays what it was.
+        const bool held = input.pointerHeld();
+        input.pressPointer(input.pointerPosition());
+        if (!held) {
+            input.releasePointer();
         }
     }
     void operator()(const script::Focus& focus) const { engine.sendFocus(focus.hasFocus); }
@@ -101,12 +112,12 @@ struct ScriptPlayer::Applier {
 ScriptPlayer::ScriptPlayer(const Script& script, PreferenceStore& store, const RunHooks& hooks)
     : commands_(script.commands()), store_(store), hooks_(hooks) {}
 
-void ScriptPlayer::pumpEvents(engine::Engine& engine) {
+void ScriptPlayer::pumpEvents(engine::World& engine, engine::Input& input) {
     const double now = engine.time().realtimeSinceStartup() + kTimeSlack;
     while (!quitRequested_ && next_ < commands_.size() && commands_[next_].time <= now) {
         const ScriptCommand& command = commands_[next_++];
         engine::guarded("script command", [&] {
-            std::visit(Applier{*this, engine, command.line}, command.action);
+            std::visit(Applier{*this, engine, input, command.line}, command.action);
         });
     }
 }

@@ -10,7 +10,7 @@
 
 #include "app/RunHooks.h"
 #include "app/Script.h"
-#include "engine/core/EventSource.h"
+#include "engine/input/EventSource.h"
 
 #include <cstddef>
 #include <vector>
@@ -23,7 +23,7 @@ class ScriptPlayer : public engine::EventSource {
 public:
     ScriptPlayer(const Script& script, PreferenceStore& store, const RunHooks& hooks);
 
-    void pumpEvents(engine::Engine& engine) override;
+    void pumpEvents(engine::World& engine, engine::Input& input) override;
 
     bool quitRequested() const { return quitRequested_; }
 

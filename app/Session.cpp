@@ -2,16 +2,16 @@
 
 #include "app/Runner.h"
 #include "app/ScriptPlayer.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClientCurl.h"
+#include "engine/runtime/Engine.h"
 #include "engine/system/PrivateFile.h"
 #include "engine/system/System.h"
-#include "engine/ui/Font.h"
-#include "platform/Preferences.h"
+#include "engine/ui/Fonts.h"
 #include "platform/Settings.h"
+#include "platform/local/DesktopHost.h"
 #include "platform/local/LocalServices.h"
 #include "platform/local/PreferenceStoreSqlite.h"
 #include "scenes/Scenes.h"
@@ -49,14 +49,19 @@ Session::Session(const Options& options, const RunHooks& hooks)
 
 Session::~Session() {
     stopTracing();
-    // The world goes first, while the store its components may still write to is here.
-    player_.reset();
-    services_.reset();
-    http_.reset();
+    flushHook_.reset();
+    httpPump_.reset();
+    // The engine takes the world down, then the services in reverse order of provision.
     engine_.reset();
-    if (store_) {
-        Preferences::set(nullptr);
-    }
+    player_.reset();
+}
+
+PreferenceStore& Session::store() {
+    return engine_->services().get<PreferenceStore>();
+}
+
+DesktopHost& Session::host() {
+    return engine_->services().get<DesktopHost>();
 }
 
 Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks) {
@@ -88,7 +93,7 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
                                      error.message())};
     }
 
-    engine::Trace& trace = engine::Trace::instance();
+    engine::Trace& trace = engine.trace();
     if (options.traceFile) {
         if (!trace.open(options.traceFile->string())) {
             return {nullptr,
@@ -102,25 +107,26 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
     }
 
     // From here on nothing refuses the run: bad settings or a bad store are logged and fall back.
-    Settings::setCurrent(Settings::load(options.settingsFile));
-    // The font bakes while the store opens and the window comes up.
-    engine::Font::setDefaultPath(Settings::current().fontPath);
-    engine::Font::prepareDefaultFont();
-    session->store_ = PreferenceStoreSqlite::open(*dataFolder);
-    PreferenceStore& store = *session->store_;
-    Preferences::set(&store);
-    engine.addEndOfFrameHook([&store] { store.flush(); });
-
-    const Settings& settings = Settings::current();
-    engine::System& system = engine::System::instance();
+    // The services, in the order the header gives.
+    engine::Services& services = engine.services();
+    const Settings& settings =
+        services.provide(std::make_unique<Settings>(Settings::load(options.settingsFile)));
+    engine::System& system = services.provide(std::make_unique<engine::System>(trace));
     system.setRunMode(options.headless ? engine::RunMode::Headless : engine::RunMode::Window);
     system.setDataFolder(*dataFolder);
-    session->http_ = std::make_unique<engine::HttpClientCurl>(engine::HttpClientOptions{
-        .caFile = settings.caFile, .allowLoopbackHttp = settings.allowLoopbackHttp});
-    engine::HttpClient& http = *session->http_;
-    engine.addFramePump([&http] { http.pump(); });
-    session->services_ = std::make_unique<LocalServices>(
-        engine, http, settings, *dataFolder,
+    // The font bakes while the store opens and the window comes up.
+    services.provide(std::make_unique<engine::Fonts>(settings.fontPath)).prepareDefaultFont();
+    PreferenceStore& store = services.provide(PreferenceStoreSqlite::open(*dataFolder));
+    store.traceTo(trace);
+    session->flushHook_ = engine.addEndOfFrameHook([&store] { store.flush(); });
+    engine::HttpClient& http =
+        services.provide<engine::HttpClient>(std::make_unique<engine::HttpClientCurl>(
+            engine::HttpClientOptions{.caFile = settings.caFile,
+                                      .allowLoopbackHttp = settings.allowLoopbackHttp},
+            engine.externalWork()));
+    session->httpPump_ = engine.addFramePump([&http] { http.pump(); });
+    LocalServices::provide(
+        engine, settings, *dataFolder,
         options.headless ? LocalServices::DesktopOutput::Off : LocalServices::DesktopOutput::On,
         options.seed.value_or(kDefaultSeed));
 
@@ -140,45 +146,44 @@ void Session::run(Runner& runner) {
     engine_->scenes().load(options_.scene);
     engine_->loadPendingScene();
     // A script's `quit` or the game's own exit (the quit panel) ends the run the same way.
-    runner.run(*engine_,
-               [this] { return player_->quitRequested() || services_->host().exitRequested(); });
-    store_->flush();
+    runner.run(*engine_, [this] { return player_->quitRequested() || host().exitRequested(); });
+    store().flush();
     writeStateLine();
     stopTracing();
 }
 
 void Session::writeStateLine() {
-    if (!engine::Trace::instance().isOpen()) {
+    if (!engine_->trace().isOpen()) {
         return;  // the line would go nowhere, and a large store makes it costly
     }
     RunState state;
     if (hooks_.state) {
         engine::guarded("state hook", [&] { state = hooks_.state(); });
     }
-    engine::Trace::instance().write("state", {
-                                                 {"scene", engine_->scenes().activeSceneName()},
-                                                 {"score", state.score},
-                                                 {"best", state.best},
-                                                 {"game_over", state.gameOver},
-                                                 {"rings_placed", state.ringsPlaced},
-                                                 {"results",
-                                                  {{"shown", state.resultsShown},
-                                                   {"high_score_text", state.highScoreText},
-                                                   {"score_text", state.scoreText}}},
-                                                 {"loss",
-                                                  {{"cause", state.lossCause},
-                                                   {"ring", state.lossRing},
-                                                   {"ring_in_play", state.lossRingInPlay}}},
-                                                 {"frames", engine_->time().frameCount()},
-                                                 {"prefs", store_->allValues()},
-                                             });
+    engine_->trace().write("state", {
+                                        {"scene", engine_->scenes().activeSceneName()},
+                                        {"score", state.score},
+                                        {"best", state.best},
+                                        {"game_over", state.gameOver},
+                                        {"rings_placed", state.ringsPlaced},
+                                        {"results",
+                                         {{"shown", state.resultsShown},
+                                          {"high_score_text", state.highScoreText},
+                                          {"score_text", state.scoreText}}},
+                                        {"loss",
+                                         {{"cause", state.lossCause},
+                                          {"ring", state.lossRing},
+                                          {"ring_in_play", state.lossRingInPlay}}},
+                                        {"frames", engine_->time().frameCount()},
+                                        {"prefs", store().allValues()},
+                                    });
 }
 
 void Session::stopTracing() {
     if (logObserver_ != 0) {
         engine::Log::removeObserver(logObserver_);
         logObserver_ = 0;
-        engine::Trace::instance().close();
+        engine_->trace().close();
     }
 }
 

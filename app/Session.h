@@ -2,15 +2,20 @@
 //
 // main parses the command line, then calls prepare(), which does every check that can refuse the
 // run (the script, the scene name, the data folder, the trace file) before anything runs, and
-// sets up the engine, the scenes, the settings, the preferences store and the trace. run() loads
+// sets up the engine, the scenes, the trace and the run's services. run() loads
 // the first scene, lets the runner drive the frames, and writes the state line (also after a
 // script's `quit`). Log lines go to the trace as `log` lines from the moment the trace is open.
-// Main thread.
+//
+// The run's services, provided to the engine in this order (the engine destroys them in reverse,
+// after the scene objects): Settings, engine::System, engine::Fonts, PreferenceStore (flushed at
+// every frame's end), engine::HttpClient (pumped every frame), then the local SDK services
+// (LocalServices.h). Main thread.
 #pragma once
 
 #include "app/Options.h"
 #include "app/RunHooks.h"
 #include "app/Script.h"
+#include "engine/core/HookList.h"
 
 #include <filesystem>
 #include <memory>
@@ -21,9 +26,8 @@ namespace quenzo {
 
 namespace engine {
 class Engine;
-class HttpClient;
 }  // namespace engine
-class LocalServices;
+class DesktopHost;
 class PreferenceStore;
 class Runner;
 class ScriptPlayer;
@@ -48,9 +52,8 @@ public:
     Session& operator=(const Session&) = delete;
 
     engine::Engine& engine() { return *engine_; }
-    PreferenceStore& store() { return *store_; }
-    // The run's analytics, remote configuration, notifications and desktop host.
-    LocalServices& services() { return *services_; }
+    PreferenceStore& store();
+    DesktopHost& host();
 
     void run(Runner& runner);
 
@@ -63,13 +66,10 @@ private:
     Options options_;
     const RunHooks& hooks_;
     int logObserver_ = 0;
-    // The store outlives the engine: components may still write while the world is torn down.
-    std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<ScriptPlayer> player_;
-    // After the engine, so they go first: their pumps and posted calls need it.
-    std::unique_ptr<engine::HttpClient> http_;
-    std::unique_ptr<LocalServices> services_;
+    engine::Subscription flushHook_;
+    engine::Subscription httpPump_;
 };
 
 }  // namespace quenzo

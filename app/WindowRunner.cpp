@@ -2,13 +2,13 @@
 
 #include "app/Options.h"
 #include "app/WallClock.h"
-#include "engine/core/Engine.h"
-#include "engine/core/EventSource.h"
 #include "engine/core/Log.h"
+#include "engine/input/EventSource.h"
 #include "engine/input/SdlEventSource.h"
 #include "engine/render/RendererGL.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/WindowSdl.h"
+#include "engine/runtime/Engine.h"
 
 #include <fmt/format.h>
 
@@ -26,10 +26,10 @@ public:
     WindowThenScript(engine::EventSource& window, engine::EventSource* script)
         : window_(window), script_(script) {}
 
-    void pumpEvents(engine::Engine& engine) override {
-        window_.pumpEvents(engine);
+    void pumpEvents(engine::World& world, engine::Input& input) override {
+        window_.pumpEvents(world, input);
         if (script_ != nullptr) {
-            script_->pumpEvents(engine);
+            script_->pumpEvents(world, input);
         }
     }
 
@@ -56,6 +56,7 @@ WindowRunner::Created WindowRunner::create(const Options& options, WallClock& cl
         runner->screenshotAtSeconds_ = options.screenshotAtSeconds.value_or(0.0);
     }
     runner->frameLimit_ = options.frames;
+    runner->secondsLimit_ = options.seconds;
     if (options.frameTimesFile) {
         runner->frameTimesFile_ = options.frameTimesFile;
         // An hour at 60 frames a second before the list ever grows during the run.
@@ -101,7 +102,9 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
             frameTimes_.push_back({unixNow, (clock_.now() - frameStart) * 1000.0});
         }
         const bool framesDone = frameLimit_ && engine.time().frameCount() >= *frameLimit_;
-        if (shotTaken || framesDone || events_->quitRequested() ||
+        const bool secondsDone =
+            secondsLimit_ && engine.time().realtimeSinceStartup() >= *secondsLimit_;
+        if (shotTaken || framesDone || secondsDone || events_->quitRequested() ||
             (stopRequested && stopRequested())) {
             break;
         }

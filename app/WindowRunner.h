@@ -7,7 +7,8 @@
 // player), so a script can tap a window run too. Each frame takes the real time since the last;
 // frames are paced to the display's refresh when vsync does not do it. The run ends when the
 // window is closed, when `stopRequested` reads true, or right after the screenshot asked for by
-// --screenshot FILE --at SECONDS (real time since start) is saved, or after --frames N. With
+// --screenshot FILE --at SECONDS (real time since start) is saved, or after --frames N or
+// --seconds S (real time). With
 // --frame-times FILE it keeps every frame's end and working time in memory (reserved up front)
 // and writes them when the run ends. Main thread.
 #pragma once
@@ -64,6 +65,7 @@ private:
     double screenshotAtSeconds_ = 0.0;
     bool screenshotFailed_ = false;
     std::optional<uint64_t> frameLimit_;
+    std::optional<double> secondsLimit_;
 
     struct FrameTime {
         double endUnixSeconds;

@@ -8,13 +8,13 @@
 #include "app/WallClock.h"
 #include "app/WindowRunner.h"
 #include "engine/audio/AudioDeviceSdl.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/SdlEventSource.h"
 #include "engine/render/RendererGL.h"
+#include "engine/runtime/Engine.h"
 #include "engine/system/System.h"
-#include "engine/ui/Canvas.h"
-#include "platform/local/LocalServices.h"
+#include "engine/ui/CanvasStack.h"
+#include "platform/local/DesktopHost.h"
 
 #include <iostream>
 
@@ -42,12 +42,12 @@ int main(int argc, char** argv) {
     }
 
     Session& session = *prepared.session;
-    hooks.homeKey = [&session] { session.services().host().homeKeyPressed(); };
-    hooks.network = [](bool reachable) {
-        engine::System::instance().setNetworkOverride(reachable);
+    hooks.homeKey = [&session] { session.host().homeKeyPressed(); };
+    hooks.network = [&session](bool reachable) {
+        session.engine().services().get<engine::System>().setNetworkOverride(reachable);
     };
     // The bot and the state line reach into the game; the session reads the hooks when it runs.
-    std::unique_ptr<AutoplayBot> bot = connectGame(session.engine(), hooks, options);
+    ConnectedGame game = connectGame(session.engine(), hooks, options);
 
     WallClock clock;
     if (options.headless) {
@@ -68,11 +68,12 @@ int main(int argc, char** argv) {
         }
     });
     ToastOverlay& toast = ToastOverlay::create(session.engine());
-    session.services().host().setToastDrawer(
+    session.host().setToastDrawer(
         [&toast](const std::string& text, int length) { toast.show(text, length); });
+    engine::CanvasStack canvases;
     engine::UiDrawList canvasDrawList;
-    window.runner->renderer().setUiSource([&session, &canvasDrawList] {
-        engine::Canvas::buildDrawList(session.engine(), canvasDrawList);
+    window.runner->renderer().setUiSource([&session, &canvases, &canvasDrawList] {
+        canvases.buildDrawList(session.engine(), canvasDrawList);
         return &canvasDrawList;
     });
     session.engine().setAudioDevice(engine::AudioDeviceSdl::createOrNull());

@@ -2,8 +2,9 @@
 // close, nothing in flight and nothing on screen. The network's pump must cost next to nothing
 // and allocate nothing; the same frames without a network are the baseline.
 #include "bench/AllocationCounter.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Fonts.h"
 #include "platform/local/AdNetworkLocal.h"
 
 #include <benchmark/benchmark.h>
@@ -34,6 +35,7 @@ void measureFrames(benchmark::State& state, engine::Engine& engine) {
 void AdNetworkIdleFrame(benchmark::State& state) {
     engine::Log::setConsoleEnabled(false);
     engine::Engine engine;
+    engine.services().provide(std::make_unique<engine::Fonts>());
     Settings::AdNetwork formats;
     formats.interstitial.latencySeconds = 0.1;
     formats.interstitial.lengthSeconds = 0.5;

@@ -11,11 +11,13 @@
 // that settles without scoring is lifted and dropped again, counted in "retries"). Growth is
 // VmRSS at the end less VmRSS at 20 points (the whole pool in use); peak is VmHWM of the process.
 #include "app/AutoplayBot.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Engine.h"
+#include "engine/system/System.h"
+#include "engine/ui/Fonts.h"
 #include "gameplay/GameManager.h"
-#include "platform/Preferences.h"
+#include "platform/Settings.h"
 #include "platform/local/PreferenceStoreMemory.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
@@ -32,17 +34,20 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 struct BotGame {
-    PreferenceStoreMemory store;
     engine::Engine engine{1};
     AutoplayBot bot{engine, 0.0};
+    engine::Subscription pump;
     bool tapPending = false;
     int retries = 0;
 
     BotGame() {
         engine::Log::setConsoleEnabled(false);
-        Preferences::set(&store);
+        engine.services().provide(std::make_unique<Settings>());
+        engine.services().provide(std::make_unique<engine::System>(engine.trace()));
+        engine.services().provide<PreferenceStore>(std::make_unique<PreferenceStoreMemory>());
+        engine.services().provide(std::make_unique<engine::Fonts>());
         registerScenes(engine.scenes());
-        engine.addFramePump([this] {
+        pump = engine.addFramePump([this] {
             bot.pump();
             if (tapPending) {
                 tapPending = false;
@@ -54,7 +59,6 @@ struct BotGame {
         engine.scenes().load("Game");
         engine.loadPendingScene();
     }
-    ~BotGame() { Preferences::set(nullptr); }
 
     GameManager* game() { return GameManager::gameManagerInstance.get(); }
     // Drops the ring in play onto `top` (the top ring of the stack) and plays until it scores;

@@ -3,13 +3,13 @@
 // switch holding the music and the launch controller do their per-frame checks and must
 // allocate nothing.
 #include "bench/AllocationCounter.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Engine.h"
 #include "engine/system/System.h"
 #include "engine/ui/Button.h"
-#include "platform/Platform.h"
-#include "platform/Preferences.h"
+#include "engine/ui/Fonts.h"
+#include "platform/Settings.h"
 #include "platform/local/DesktopHost.h"
 #include "platform/local/JavaBridgeLocal.h"
 #include "platform/local/PreferenceStoreMemory.h"
@@ -28,18 +28,20 @@ class Menu {
 public:
     Menu() {
         engine::Log::setConsoleEnabled(false);
-        Preferences::set(&store_);
-        engine::System::instance().setNetworkOverride(true);
-        Platform::Services services;
-        services.javaBridge = std::make_unique<JavaBridgeLocal>(host_);
-        platform_ = std::make_unique<Platform>(std::move(services));
+        engine::Services& services = engine.services();
+        services.provide(std::make_unique<Settings>());
+        services.provide(std::make_unique<engine::System>(engine.trace())).setNetworkOverride(true);
+        services.provide(std::make_unique<engine::Fonts>());
+        PreferenceStore& store_ =
+            services.provide<PreferenceStore>(std::make_unique<PreferenceStoreMemory>());
+        services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host_));
         // Consent given, no launch ad, the sound switched on: every per-frame branch is live.
         store_.setInt("PrivacyPolicy", 1);
         store_.setInt("LaunchAdStatusInRemoteConfig", 0);
         store_.setInt("VolumeQuenzo", 1);
         registerScenes(engine.scenes());
         // Input is cleared as a frame starts: the back key goes in through the event phase.
-        engine.addFramePump([this] {
+        inputPump_ = engine.addFramePump([this] {
             if (backPending) {
                 backPending = false;
                 engine.input().releaseKey(engine::Key::Back);
@@ -49,12 +51,7 @@ public:
         engine.loadPendingScene();
         run(60);
     }
-    ~Menu() {
-        platform_.reset();
-        engine::System::instance().setNetworkOverride(std::nullopt);
-        Preferences::set(nullptr);
-        engine::Log::setConsoleEnabled(true);
-    }
+    ~Menu() { engine::Log::setConsoleEnabled(true); }
 
     void run(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -66,9 +63,8 @@ public:
     bool backPending = false;
 
 private:
-    PreferenceStoreMemory store_;
-    DesktopHost host_;
-    std::unique_ptr<Platform> platform_;
+    DesktopHost host_{engine.trace()};
+    engine::Subscription inputPump_;
 };
 
 void measure(benchmark::State& state, Menu& menu) {

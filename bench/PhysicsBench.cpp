@@ -1,9 +1,9 @@
 // One game frame with a settled stack of 20 rings around the stick: the cost the game pays every
 // frame in a long run once the stack is at rest.
-#include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/runtime/Engine.h"
 
 #include <benchmark/benchmark.h>
 

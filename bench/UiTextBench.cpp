@@ -1,7 +1,8 @@
 // Rebuilding a 40-character label's vertices with a gradient effect beside it.
 #include "bench/AllocationCounter.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Fonts.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frontend/UITextGradient.h"
@@ -15,6 +16,7 @@ using namespace engine;
 
 void UiTextRebuildWithGradient(benchmark::State& state) {
     Engine engine;
+    engine.services().provide(std::make_unique<Fonts>());
     SceneObject& label = engine.createObject("label");
     label.addComponent<RectTransform>().sizeDelta = {1000, 200};
     auto& text = label.addComponent<Text>();

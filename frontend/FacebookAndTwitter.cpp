@@ -1,5 +1,6 @@
 #include "frontend/FacebookAndTwitter.h"
 
+#include "engine/core/World.h"
 #include "engine/system/System.h"
 #include "platform/Settings.h"
 
@@ -19,12 +20,12 @@ void FacebookAndTwitter::onDisable() {
 
 engine::Routine FacebookAndTwitter::OpenFacebookPage() {
     co_await engine::waitSeconds(1.0);
-    engine::System::instance().openAddress(Settings::current().facebookPageUrl);
+    service<engine::System>().openAddress(service<Settings>().facebookPageUrl);
 }
 
 engine::Routine FacebookAndTwitter::OpenTwitterPage() {
     co_await engine::waitSeconds(1.0);
-    engine::System::instance().openAddress(Settings::current().twitterPageUrl);
+    service<engine::System>().openAddress(service<Settings>().twitterPageUrl);
 }
 
 }  // namespace quenzo

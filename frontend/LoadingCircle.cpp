@@ -1,6 +1,6 @@
 #include "frontend/LoadingCircle.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace quenzo {
 

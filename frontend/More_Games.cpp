@@ -1,11 +1,10 @@
 #include "frontend/More_Games.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Animator.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Preferences.h"
 #include "platform/android/QuitHelperBridge.h"
 
 #include <cstdlib>
@@ -64,7 +63,7 @@ void More_Games::onStart() {
 }
 
 void More_Games::update() {
-    if (!inMenu() || !engine().input().backReleased()) {
+    if (!inMenu() || !service<engine::Input>().backReleased()) {
         return;
     }
     const bool more = isOpen(MoreGamesPanel);
@@ -109,13 +108,13 @@ void More_Games::MoreClose() {
     startRoutine(MorePanelInactive());
     // The process ends here, as a killed app does; what was written so far is committed first so
     // that it survives.
-    Preferences::store().flush();
+    service<PreferenceStore>().flush();
     std::_Exit(0);
 }
 
 void More_Games::QuitApplication() {
     try {
-        QuitHelperBridge::AN_Exit();
+        QuitHelperBridge::AN_Exit(engine());
     } catch (const std::exception& error) {
         Log::exception("[frontend] More_Games: quit helper: {}", error.what());
     }
@@ -131,7 +130,7 @@ engine::Routine More_Games::MorePanelActive() {
 }
 
 engine::Routine More_Games::MorePanelInactive() {
-    Preferences::store().setInt("RingisLoadingAdShown", 0);
+    service<PreferenceStore>().setInt("RingisLoadingAdShown", 0);
     co_await engine::waitSeconds(kSequenceSeconds);
     setActive(MoreGamesPanel, false);
     setActive(BlackTransferentPanel, false);

@@ -1,7 +1,7 @@
 #include "frontend/PanelEntrance.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/CanvasGroup.h"
 
 #include <algorithm>

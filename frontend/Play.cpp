@@ -1,7 +1,7 @@
 #include "frontend/Play.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Engine.h"
 #include "frontend/More_Games.h"
 #include "frontend/PolicyPages.h"
 
@@ -38,7 +38,7 @@ void Play::CloseSetting() {
 }
 
 void Play::OpenTermsAndPolicy(int n) {
-    PolicyPages::open(n);
+    PolicyPages::open(engine(), n);
 }
 
 }  // namespace quenzo

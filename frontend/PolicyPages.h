@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace quenzo::engine {
+class World;
+}
+
 namespace quenzo {
 
 class PolicyPages {
@@ -13,9 +17,9 @@ public:
     static constexpr const char* kPrivacyPath = "/p/privacy-this-privacy-policy-governs.html";
 
     // 1: the terms page; any other value: the privacy page.
-    static std::string address(int n);
+    static std::string address(engine::World& world, int n);
     // Hands that page to the system's browser; the game stays where it is.
-    static void open(int n);
+    static void open(engine::World& world, int n);
 };
 
 }  // namespace quenzo

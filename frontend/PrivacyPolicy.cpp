@@ -1,12 +1,11 @@
 #include "frontend/PrivacyPolicy.h"
 
 #include "ads/LaunchAds.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Engine.h"
 #include "frontend/PolicyPages.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Preferences.h"
 
 namespace quenzo {
 
@@ -26,13 +25,13 @@ void PrivacyPolicy::onStart() {
     if (instance.get() != this) {
         return;
     }
-    if (Preferences::store().getInt("PrivacyPolicy") == 1) {
+    if (service<PreferenceStore>().getInt("PrivacyPolicy") == 1) {
         startLaunchFlow();
     }
 }
 
 void PrivacyPolicy::playButton() {
-    Preferences::store().setInt("PrivacyPolicy", 1);
+    service<PreferenceStore>().setInt("PrivacyPolicy", 1);
     startLaunchFlow();
 }
 
@@ -56,7 +55,7 @@ void PrivacyPolicy::startLaunchFlow() {
 }
 
 void PrivacyPolicy::OpenTermsAndPolicy(int n) {
-    PolicyPages::open(n);
+    PolicyPages::open(engine(), n);
 }
 
 }  // namespace quenzo

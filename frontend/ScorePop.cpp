@@ -1,6 +1,6 @@
 #include "frontend/ScorePop.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Text.h"
 
 namespace quenzo {

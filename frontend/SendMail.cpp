@@ -1,9 +1,9 @@
 #include "frontend/SendMail.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/system/System.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Preferences.h"
 
 #include <string_view>
 
@@ -85,20 +85,20 @@ std::string SendMail::FeedbackMailAddress(const std::string& email, const Detail
     return "mailto:" + email + "?subject=" + subject + "&body=" + MyEscapeURL(body);
 }
 
-SendMail::Details SendMail::CurrentDetails() {
-    const engine::System& system = engine::System::instance();
+SendMail::Details SendMail::CurrentDetails() const {
+    const engine::System& system = service<engine::System>();
     return {system.productName(), system.productVersion(), system.deviceModel(),
             system.operatingSystem()};
 }
 
 void SendMail::EmailUs() {
-    Preferences::store().setInt("RateUsQuenzoSet", 1);
-    engine::System::instance().openAddress(FeedbackMailAddress(email, CurrentDetails()));
+    service<PreferenceStore>().setInt("RateUsQuenzoSet", 1);
+    service<engine::System>().openAddress(FeedbackMailAddress(email, CurrentDetails()));
 }
 
 void SendMail::GiveStar() {
-    Preferences::store().setInt("RateUsQuenzoSet", 1);
-    engine::System::instance().openAddress("market://details?id=" + PackageName);
+    service<PreferenceStore>().setInt("RateUsQuenzoSet", 1);
+    service<engine::System>().openAddress("market://details?id=" + PackageName);
 }
 
 void SendMail::HidePanel() {

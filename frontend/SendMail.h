@@ -42,7 +42,7 @@ public:
     // The whole "mailto:" address of the feedback mail.
     static std::string FeedbackMailAddress(const std::string& email, const Details& details);
     // This device and this build.
-    static Details CurrentDetails();
+    Details CurrentDetails() const;
 };
 
 }  // namespace quenzo

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/shared/UiDrawList.h"
 #include "engine/ui/UiRect.h"
 
 #include <array>
@@ -24,8 +24,8 @@ public:
         float m12 = 0.0f;
 
         constexpr Matrix2x3() = default;
-        constexpr Matrix2x3(float m00, float m01, float m02, float m10, float m11, float m12)
-            : m00(m00), m01(m01), m02(m02), m10(m10), m11(m11), m12(m12) {}
+        constexpr Matrix2x3(float a00, float a01, float a02, float a10, float a11, float a12)
+            : m00(a00), m01(a01), m02(a02), m10(a10), m11(a11), m12(a12) {}
 
         // Note the minus before m01.
         friend constexpr engine::Vec2 operator*(const Matrix2x3& m, engine::Vec2 v) {

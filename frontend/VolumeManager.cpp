@@ -1,10 +1,9 @@
 #include "frontend/VolumeManager.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Engine.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Preferences.h"
 
 namespace quenzo {
 
@@ -28,7 +27,7 @@ void VolumeManager::setMusicVolume(float volume) {
 }
 
 void VolumeManager::onStart() {
-    const int value = Preferences::store().getInt(kVolumeKey);
+    const int value = service<PreferenceStore>().getInt(kVolumeKey);
     if (engine().scenes().activeSceneIndex() != 0) {
         if (value == 1) {
             setMusicVolume(1.0f);
@@ -49,7 +48,7 @@ void VolumeManager::onStart() {
 }
 
 void VolumeManager::update() {
-    const int value = Preferences::store().getInt(kVolumeKey);
+    const int value = service<PreferenceStore>().getInt(kVolumeKey);
     if (value == 1) {
         setMusicVolume(1.0f);
     } else if (value == 2) {
@@ -59,12 +58,12 @@ void VolumeManager::update() {
 
 void VolumeManager::MuteVolume() {
     startRoutine(Mute());
-    Preferences::store().setInt(kVolumeKey, 2);
+    service<PreferenceStore>().setInt(kVolumeKey, 2);
 }
 
 void VolumeManager::Volume() {
     startRoutine(volume_());
-    Preferences::store().setInt(kVolumeKey, 1);
+    service<PreferenceStore>().setInt(kVolumeKey, 1);
 }
 
 engine::Routine VolumeManager::Mute() {

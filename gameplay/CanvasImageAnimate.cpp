@@ -1,6 +1,6 @@
 #include "gameplay/CanvasImageAnimate.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <algorithm>
 

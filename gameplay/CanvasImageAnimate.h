@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/render/Texture.h"
+#include "engine/shared/Texture.h"
 #include "engine/ui/Image.h"
 
 #include <vector>

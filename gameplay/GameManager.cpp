@@ -1,12 +1,12 @@
 #include "gameplay/GameManager.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Text.h"
 #include "gameplay/BottonCollider.h"
 #include "gameplay/GameStartsInLoadingScreen.h"
@@ -14,7 +14,6 @@
 #include "gameplay/MovePingPong.h"
 #include "gameplay/ObjectPoolScript.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Preferences.h"
 
 #include <algorithm>
 #include <charconv>
@@ -152,7 +151,7 @@ void GameManager::onStart() {
         pooledObjects.emplace_back(ring);
     }
     setActive(gameOverPanel, false);
-    showBestDuringPlay(Preferences::store().getInt("BestScoreBuilding"));
+    showBestDuringPlay(service<PreferenceStore>().getInt("BestScoreBuilding"));
     GameStart();
 }
 
@@ -198,7 +197,7 @@ engine::Routine GameManager::_DoStart() {
             setActive(GameOverPanel, false);
             setActive(gameStartsIn, false);
         }
-        if (engine().input().pointerPressed() && !isGameOver) {
+        if (service<engine::Input>().pointerPressed() && !isGameOver) {
             dropRing();
         }
         co_await engine::nextFrame();
@@ -230,13 +229,13 @@ void GameManager::update() {
         label->setText(std::to_string(score));
     }
 
-    PreferenceStore& preferences = Preferences::store();
+    PreferenceStore& preferences = service<PreferenceStore>();
     if (preferences.getInt("videoAdd") == 1) {
         preferences.setInt("videoAdd", 0);
         RewardedContinueGamePlay();
     }
 
-    if (engine().input().backReleased()) {
+    if (service<engine::Input>().backReleased()) {
         SceneObject* panel = rateUs.get();
         if (panel != nullptr && panel->activeInHierarchy()) {
             if (GameManager* controller = gameManagerInstance.get()) {
@@ -254,7 +253,7 @@ void GameManager::update() {
 }
 
 void GameManager::PlaySound(const engine::AudioClipPtr& clip) {
-    const int volume = Preferences::store().getInt("VolumeQuenzo");
+    const int volume = service<PreferenceStore>().getInt("VolumeQuenzo");
     if (volume != 1 && volume != 0) {
         return;
     }
@@ -284,7 +283,7 @@ void GameManager::noteLoss(std::string_view cause, const SceneObject& ring) {
 }
 
 void GameManager::GameCompleted() {
-    PreferenceStore& preferences = Preferences::store();
+    PreferenceStore& preferences = service<PreferenceStore>();
     const bool beaten = preferences.getInt("BestScoreBuilding") < score;
     if (beaten) {
         preferences.setInt("BestScoreBuilding", score);
@@ -317,7 +316,7 @@ engine::Routine GameManager::GameOverRoutiens(int n) {
         engine().scenes().load("Game");
     } else if (n == 1) {
         engine().scenes().load("FirstScene");
-        Preferences::store().setInt("QuenzoCameFromPlayScene", 1);
+        service<PreferenceStore>().setInt("QuenzoCameFromPlayScene", 1);
     }
 }
 

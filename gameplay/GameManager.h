@@ -16,7 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
-#include "engine/render/Texture.h"
+#include "engine/shared/Texture.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "gameplay/MovePendulum.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/EulerAngles.h"
+#include "engine/runtime/Engine.h"
 
 #include <cmath>
 

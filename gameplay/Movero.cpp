@@ -1,7 +1,7 @@
 #include "gameplay/Movero.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/PathTween.h"
+#include "engine/runtime/Engine.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ void Movero::onEnable() {
 }
 
 void Movero::update() {
-    const Input& input = engine().input();
+    const Input& input = service<Input>();
     if (input.keyPressed(Key::Digit1)) {
         MoveIt(dir2, dir6, false);
     }

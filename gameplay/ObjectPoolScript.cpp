@@ -1,7 +1,7 @@
 #include "gameplay/ObjectPoolScript.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Engine.h"
 
 namespace quenzo {
 

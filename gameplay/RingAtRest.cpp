@@ -1,9 +1,9 @@
 #include "gameplay/RingAtRest.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/runtime/Engine.h"
 #include "gameplay/GameManager.h"
 
 namespace quenzo {

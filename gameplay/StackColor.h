@@ -14,7 +14,8 @@ struct StackColor {
     float a = 1.0f;  // alpha
 
     constexpr StackColor() = default;
-    constexpr StackColor(float h, float s, float l, float a = 1.0f) : h(h), s(s), l(l), a(a) {}
+    constexpr StackColor(float hue, float saturation, float lightness, float alpha = 1.0f)
+        : h(hue), s(saturation), l(lightness), a(alpha) {}
     // Converts both ways without a cast, as it stands for the same colour.
     StackColor(const engine::Color& color);
     operator engine::Color() const;

@@ -1,9 +1,9 @@
 #include "gameplay/TopStick.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/runtime/Engine.h"
 #include "gameplay/GameManager.h"
 
 namespace quenzo {

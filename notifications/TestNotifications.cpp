@@ -1,35 +1,20 @@
 #include "notifications/TestNotifications.h"
 
 #include "engine/core/Log.h"
-#include "platform/Platform.h"
+#include "engine/core/World.h"
+#include "platform/LocalNotifications.h"
 
 namespace quenzo {
 
 using engine::Log;
 using std::chrono::hours;
 using std::chrono::minutes;
-using std::chrono::seconds;
 
 engine::Ref<TestNotifications> TestNotifications::instance;
 
 namespace {
 
 const NotificationChannel kChannel{"channel_id", "Default Channel", "Generic notifications", 4};
-
-LocalNotifications* service() {
-    Platform* platform = Platform::current();
-    LocalNotifications* notifications = platform ? platform->notifications() : nullptr;
-    if (notifications == nullptr) {
-        Log::warning("[notifications] this run has no local-notification service");
-    }
-    return notifications;
-}
-
-void schedule(const NotificationRequest& request) {
-    if (LocalNotifications* notifications = service()) {
-        notifications->schedule(request);
-    }
-}
 
 }  // namespace
 
@@ -50,13 +35,14 @@ void TestNotifications::onFocus(bool hasFocus) {
         InitializeNotifications();
         return;
     }
-    schedule({.title = "Quenzo",
-              .text = "hey, come and play Quenzo",
-              .delay = hours(0) + minutes(30) + seconds(0),
-              .repeatInterval = hours(24) + minutes(0) + seconds(0),
-              .smallIcon = "",
-              .largeIcon = "",
-              .customData = "Quenzo"});
+    service<LocalNotifications>().schedule(
+        {.title = "Quenzo",
+         .text = "hey, come and play Quenzo",
+         .delay = hours(0) + minutes(30) + std::chrono::seconds(0),
+         .repeatInterval = hours(24) + minutes(0) + std::chrono::seconds(0),
+         .smallIcon = "",
+         .largeIcon = "",
+         .customData = "Quenzo"});
 }
 
 void TestNotifications::SendNotification(int seconds) {
@@ -65,13 +51,14 @@ void TestNotifications::SendNotification(int seconds) {
         return;
     }
     Log::info("TestNotifications: scheduling a notification in {} s", seconds);
-    schedule({.title = "Quenzo",
-              .text = "Notification body",
-              .delay = hours(0) + minutes(0) + std::chrono::seconds(seconds),
-              .repeatInterval = std::nullopt,
-              .smallIcon = "",
-              .largeIcon = "",
-              .customData = "Opened from Pallo Notification"});
+    service<LocalNotifications>().schedule(
+        {.title = "Quenzo",
+         .text = "Notification body",
+         .delay = hours(0) + minutes(0) + std::chrono::seconds(seconds),
+         .repeatInterval = std::nullopt,
+         .smallIcon = "",
+         .largeIcon = "",
+         .customData = "Opened from Pallo Notification"});
 }
 
 void TestNotifications::SendRepeatNotification(int startseconds, int endseconds,
@@ -82,19 +69,17 @@ void TestNotifications::SendRepeatNotification(int startseconds, int endseconds,
     }
     Log::info("TestNotifications: scheduling a repeating notification in {} s, every {} s",
               startseconds, endseconds);
-    schedule({.title = "Quenzo",
-              .text = body,
-              .delay = std::chrono::seconds(startseconds),
-              .repeatInterval = std::chrono::seconds(endseconds),
-              .smallIcon = "",
-              .largeIcon = "",
-              .customData = "Quenzo"});
+    service<LocalNotifications>().schedule({.title = "Quenzo",
+                                            .text = body,
+                                            .delay = std::chrono::seconds(startseconds),
+                                            .repeatInterval = std::chrono::seconds(endseconds),
+                                            .smallIcon = "",
+                                            .largeIcon = "",
+                                            .customData = "Quenzo"});
 }
 
 void TestNotifications::InitializeNotifications() {
-    if (LocalNotifications* notifications = service()) {
-        notifications->initialize(kChannel, CancelPending::Yes);
-    }
+    service<LocalNotifications>().initialize(kChannel, CancelPending::Yes);
 }
 
 }  // namespace quenzo

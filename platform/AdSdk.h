@@ -1,6 +1,6 @@
 // AdSdk: the advertising network: initialisation, loading ads, application state notices.
 //
-// The advertising controllers call it through Platform::current(). Loads complete later, never
+// The advertising controllers call it through service<AdSdk>(). Loads complete later, never
 // inside load(); every callback (load result, the ad's own events, foreground/background notices)
 // reaches the game on the main thread. Main thread only.
 #pragma once

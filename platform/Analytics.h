@@ -1,6 +1,6 @@
 // Analytics: the analytics service, which records named events with ordered named parameters.
 //
-// Game code (the ad revenue reporting) logs events through Platform::current(); the local
+// Game code (the ad revenue reporting) logs events through the Analytics service; the local
 // implementation appends them to a file in the data folder and to the trace. Main thread only.
 // The service's own failures are logged by it and never reach the caller.
 #pragma once

@@ -1,8 +1,9 @@
 // LocalNotifications: notifications the device posts later on the app's behalf.
 //
 // The app has one channel, registered by the first initialize() of a run; the re-engagement
-// component initialises (withdrawing what is scheduled) and schedules through Platform::current().
-// The service keeps the schedule itself, across runs, and posts what falls due. Main thread only.
+// component initialises (withdrawing what is scheduled) and schedules through
+// service<LocalNotifications>(). The service keeps the schedule itself, across runs, and posts what
+// falls due. Main thread only.
 #pragma once
 
 #include <chrono>

@@ -72,7 +72,9 @@ T PreferenceStore::read(const std::string& key, const T& defaultValue) const {
 }
 
 void PreferenceStore::write(const std::string& key, PreferenceValue value) {
-    engine::Trace::instance().write("pref", {{"key", key}, {"value", toJson(value)}});
+    if (trace_ != nullptr) {
+        trace_->write("pref", {{"key", key}, {"value", toJson(value)}});
+    }
     const Values& stored = values();
     auto it = stored.find(key);
     // An unchanged value needs no storage work; the engine flushes every frame.
@@ -112,7 +114,9 @@ bool PreferenceStore::hasKey(const std::string& key) const {
 }
 
 void PreferenceStore::deleteKey(const std::string& key) {
-    engine::Trace::instance().write("pref", {{"key", key}, {"value", nullptr}});
+    if (trace_ != nullptr) {
+        trace_->write("pref", {{"key", key}, {"value", nullptr}});
+    }
     if (hasKey(key)) {
         remove(key);
     }

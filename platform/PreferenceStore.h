@@ -10,7 +10,8 @@
 // - Reading a key with a getter of another type (getInt on a float key, ...) gives the caller's
 //   default and logs one "[prefs]" warning per key, so a type mix-up is visible but not noisy.
 // - Every write (set or delete) writes a trace line `pref` with `key` and `value` (null for a
-//   delete), also when the value is unchanged.
+//   delete), also when the value is unchanged, to the trace given with traceTo() (the app gives
+//   the run's trace when it provides the store as a service).
 // - allValues() returns every stored key in key order with its typed value, for the run's final
 //   "state" line.
 #pragma once
@@ -22,6 +23,10 @@
 #include <set>
 #include <string>
 #include <variant>
+
+namespace quenzo::engine {
+class Trace;
+}
 
 namespace quenzo {
 
@@ -51,6 +56,9 @@ public:
     // Every stored key -> its value (JSON integer, number or string), in key order.
     nlohmann::ordered_json allValues() const;
 
+    // Where `pref` lines go from now on; the trace must outlive the store's writes.
+    void traceTo(engine::Trace& trace) { trace_ = &trace; }
+
 protected:
     using Values = std::map<std::string, PreferenceValue, std::less<>>;
 
@@ -68,6 +76,7 @@ private:
     T read(const std::string& key, const T& defaultValue) const;
     void write(const std::string& key, PreferenceValue value);
 
+    engine::Trace* trace_ = nullptr;
     // Keys already reported for a read of the wrong type.
     mutable std::set<std::string, std::less<>> warnedKeys_;
 };

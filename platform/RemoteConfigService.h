@@ -1,9 +1,9 @@
 // RemoteConfigService: remote values (key -> text) fetched from the studio's server.
 //
 // The remote-configuration controller checks the service's dependencies, fetches, activates and
-// reads values through Platform::current(). Fetched values only become readable once activated;
-// both sets persist across runs, so a run that cannot reach the server reads the values an
-// earlier run activated (or empty texts when there never were any).
+// reads values through service<RemoteConfigService>(). Fetched values only become readable once
+// activated; both sets persist across runs, so a run that cannot reach the server reads the values
+// an earlier run activated (or empty texts when there never were any).
 //
 // Threading: checkDependencies() completes on a worker thread. fetch() and activate() may be
 // called from any thread; their completions always run on the main thread, on a later frame.

@@ -227,11 +227,6 @@ std::optional<fs::path> userSettingsFile() {
     return std::nullopt;
 }
 
-Settings& currentSettings() {
-    static Settings settings;
-    return settings;
-}
-
 }  // namespace
 
 Settings Settings::load(const std::optional<fs::path>& file) {
@@ -261,14 +256,6 @@ Settings Settings::load(const std::optional<fs::path>& file) {
 
 Settings Settings::fromJsonText(std::string_view text) {
     return parse(text, "settings text");
-}
-
-const Settings& Settings::current() {
-    return currentSettings();
-}
-
-void Settings::setCurrent(Settings settings) {
-    currentSettings() = std::move(settings);
 }
 
 }  // namespace quenzo

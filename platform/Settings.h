@@ -1,13 +1,13 @@
 // Settings: the addresses and switches that come from the settings file, with built-in defaults.
 //
-// The runner loads them once at start (load()) and installs them with setCurrent(); components
-// read Settings::current() from then on. The file is one JSON object; every key is optional and
+// The app loads them once at start (load()) and provides them as a service; components read
+// service<Settings>() from then on. The file is one JSON object; every key is optional and
 // the defaults point at the reserved quenzo.example domain. Bad input never stops the game: an
 // unknown key is logged and ignored, a value of the wrong type or out of range is logged and that
 // key keeps its default, and a missing, unreadable or malformed file is logged and all defaults
 // apply. Log lines start with "[settings]".
 //
-// Threading: setCurrent() on the main thread before any component runs; current() from any thread
+// Threading: provided on the main thread before any component runs; read from any thread
 // afterwards (it is not changed again).
 #pragma once
 
@@ -85,10 +85,6 @@ struct Settings {
 
     // Reads settings from JSON text; the defaults, with logged errors, when it is not an object.
     static Settings fromJsonText(std::string_view text);
-
-    // The settings the run uses; the defaults until setCurrent() is called.
-    static const Settings& current();
-    static void setCurrent(Settings settings);
 
     bool operator==(const Settings&) const = default;
 };

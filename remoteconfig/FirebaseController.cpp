@@ -1,11 +1,11 @@
 #include "remoteconfig/FirebaseController.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/OutsideText.h"
-#include "platform/Platform.h"
+#include "engine/runtime/Engine.h"
+#include "platform/MessagingClient.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Preferences.h"
+#include "platform/RemoteConfigService.h"
 
 #include <fmt/chrono.h>
 
@@ -24,12 +24,12 @@ namespace {
 // A remote value that does not parse ends the configuration cycle at its key.
 class UnparsedValue : public std::invalid_argument {
 public:
-    UnparsedValue(std::string_view key, const std::string& text)
+    UnparsedValue(std::string_view valueKey, const std::string& text)
         : std::invalid_argument(fmt::format("[remoteconfig] the remote value of \"{}\" is not an "
                                             "integer: \"{}\"",
-                                            key, engine::OutsideText::escaped(text))),
+                                            valueKey, engine::OutsideText::escaped(text))),
           missing(text.empty()),
-          key(key) {}
+          key(valueKey) {}
 
     // Never delivered by the service: a fresh install, or no fetch has succeeded yet.
     bool missing;
@@ -85,13 +85,8 @@ void FirebaseController::onStart() {
     FirebaseInitialized.push_back([this] { ActivateRemoteConfig(); });
     RemoteConfigSuccess.push_back([this] { AssignLaunchAdStatusValues(); });
 
-    Platform* platform = Platform::current();
-    remoteConfig_ = platform ? platform->remoteConfig() : nullptr;
-    messaging_ = platform ? platform->messaging() : nullptr;
-    if (remoteConfig_ == nullptr) {
-        Log::error("[remoteconfig] this run has no remote-configuration service");
-        return;
-    }
+    remoteConfig_ = &service<RemoteConfigService>();
+    messaging_ = engine().services().find<MessagingClient>();
     // The worker finishes quickly, but it must never outlive this component's memory: it keeps a
     // share of it until its completion has run.
     remoteConfig_->checkDependencies(
@@ -211,7 +206,7 @@ void FirebaseController::NotifyRemoteConfigSuccess() {
 }
 
 void FirebaseController::AssignLaunchAdStatusValues() {
-    PreferenceStore& store = Preferences::store();
+    PreferenceStore& store = service<PreferenceStore>();
     Log::info("FirebaseController: AssignLaunchAdStatusValues");
     Log::info("launchad: {}", engine::OutsideText::escaped(remoteConfig_->value("launchad")));
 

@@ -1,9 +1,9 @@
 #include "scenes/BackgroundMusic.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/ClipSynth.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "frontend/VolumeManager.h"
+#include "scenes/GameSounds.h"
 
 namespace quenzo {
 
@@ -14,13 +14,13 @@ constexpr float kSceneMusicVolume = 0.6f;
 
 }  // namespace
 
-VolumeManager& addBackgroundMusic(engine::Engine& engine) {
+VolumeManager& addBackgroundMusic(engine::World& engine) {
     engine::SceneObject& object = engine.createObject("BackgroundMusic");
     // The switch comes first: it sets the volume before the music starts, so music switched off
     // is never heard, not even for a frame.
     auto& volume = object.addComponent<VolumeManager>();
     auto& music = object.addComponent<engine::AudioSource>();
-    music.clip = engine::ClipSynth::musicLoop();
+    music.clip = GameSounds::musicLoop();
     music.loop = true;
     music.playOnAwake = true;
     music.setVolume(kSceneMusicVolume);

@@ -7,10 +7,10 @@
 namespace quenzo {
 
 namespace engine {
-class Engine;
+class World;
 }
 class VolumeManager;
 
-VolumeManager& addBackgroundMusic(engine::Engine& engine);
+VolumeManager& addBackgroundMusic(engine::World& engine);
 
 }  // namespace quenzo

@@ -1,14 +1,12 @@
 #include "scenes/GameScene.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/ClipSynth.h"
-#include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ProceduralTextures.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "gameplay/BottonCollider.h"
@@ -21,6 +19,8 @@
 #include "gameplay/RingAtRest.h"
 #include "gameplay/TopStick.h"
 #include "scenes/GameSceneUi.h"
+#include "scenes/GameSounds.h"
+#include "scenes/RingTextures.h"
 
 #include <array>
 #include <functional>
@@ -29,9 +29,9 @@
 
 namespace quenzo {
 
-using engine::Engine;
 using engine::SceneObject;
 using engine::Vec3;
+using engine::World;
 
 namespace {
 
@@ -120,14 +120,14 @@ struct Assets {
     std::shared_ptr<const engine::Mesh> floor =
         engine::Mesh::plane(kFloorDrawnExtent, kFloorDrawnExtent);
     std::vector<engine::TexturePtr> ringTextures = makeRingTextures();
-    engine::AudioClipPtr success = engine::ClipSynth::successChime();
-    engine::AudioClipPtr hit = engine::ClipSynth::hit();
-    engine::AudioClipPtr fail = engine::ClipSynth::fail();
+    engine::AudioClipPtr success = GameSounds::successChime();
+    engine::AudioClipPtr hit = GameSounds::hit();
+    engine::AudioClipPtr fail = GameSounds::fail();
 
     static std::vector<engine::TexturePtr> makeRingTextures() {
         std::vector<engine::TexturePtr> textures;
-        for (int i = 0; i < engine::ProceduralTextures::kRingTextureCount; ++i) {
-            textures.push_back(engine::ProceduralTextures::ring(i));
+        for (int i = 0; i < RingTextures::kCount; ++i) {
+            textures.push_back(RingTextures::ring(i));
         }
         return textures;
     }
@@ -136,7 +136,7 @@ struct Assets {
 // ---- Rings -----------------------------------------------------------------------------------
 
 // What every ring shares: the visible tube ("Mesh", named "Ring") and its upper side.
-void addRingBody(Engine& engine, SceneObject& root, const engine::TexturePtr& texture,
+void addRingBody(World& engine, SceneObject& root, const engine::TexturePtr& texture,
                  const Assets& assets) {
     auto& renderer = root.addComponent<engine::MeshRenderer>();
     renderer.mesh = assets.ring;
@@ -156,7 +156,7 @@ void addRingBody(Engine& engine, SceneObject& root, const engine::TexturePtr& te
 }
 
 void buildPlayRing(SceneObject& root, const engine::TexturePtr& texture, const Assets& assets) {
-    Engine& engine = root.engine();
+    World& engine = root.engine();
     addRingBody(engine, root, texture, assets);
 
     auto& motion = root.addComponent<MovePingPong>();
@@ -184,7 +184,7 @@ void buildPlayRing(SceneObject& root, const engine::TexturePtr& texture, const A
     inside.addComponent<InsideCollider>();
 }
 
-SceneObject& buildStaticRing(Engine& engine, std::string name, float height, const Assets& assets) {
+SceneObject& buildStaticRing(World& engine, std::string name, float height, const Assets& assets) {
     SceneObject& ring = engine.createObject(std::move(name));
     ring.transform().setPosition({0.0f, height, 0.0f});
     addRingBody(engine, ring, nullptr, assets);
@@ -198,7 +198,7 @@ struct Stick {
     SceneObject* marker;
 };
 
-Stick buildStick(Engine& engine, const Assets& assets) {
+Stick buildStick(World& engine, const Assets& assets) {
     SceneObject& stick = engine.createObject("Stick");
     stick.setTag("stick");
     stick.transform().setLocalScale({2.0f, Geometry::stickStartScaleY, 2.0f});
@@ -226,7 +226,7 @@ Stick buildStick(Engine& engine, const Assets& assets) {
     return {&stick, &marker};
 }
 
-SceneObject& buildFloorPlane(Engine& engine, std::string name, bool active, const Assets& assets) {
+SceneObject& buildFloorPlane(World& engine, std::string name, bool active, const Assets& assets) {
     SceneObject& plane = engine.createObject(std::move(name));
     auto& renderer = plane.addComponent<engine::MeshRenderer>();
     renderer.mesh = assets.floor;
@@ -243,7 +243,7 @@ SceneObject& buildFloorPlane(Engine& engine, std::string name, bool active, cons
     return plane;
 }
 
-SceneObject& buildFloorTrigger(Engine& engine, const Assets& assets) {
+SceneObject& buildFloorTrigger(World& engine, const Assets& assets) {
     SceneObject& floor = engine.createObject("collisionPlane");
     floor.transform().setPosition({0.0f, -0.5f, 0.0f});
     const float half = kFloorExtent / 2.0f;
@@ -281,7 +281,7 @@ std::function<void()> onController(GameManager& controller,
 
 }  // namespace
 
-void buildGameScene(Engine& engine) {
+void buildGameScene(World& engine) {
     const auto assets = std::make_shared<const Assets>();
 
     SceneObject& camera = engine.createObject("Main Camera");

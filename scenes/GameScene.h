@@ -10,7 +10,7 @@
 namespace quenzo {
 
 namespace engine {
-class Engine;
+class World;
 }
 
 // The figures the stick, rings and floor are built with; tests and the bot read them.
@@ -29,6 +29,6 @@ struct GameGeometry {
     static constexpr float smallestRingScale = 0.7f;
 };
 
-void buildGameScene(engine::Engine& engine);
+void buildGameScene(engine::World& engine);
 
 }  // namespace quenzo

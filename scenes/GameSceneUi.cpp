@@ -1,6 +1,6 @@
 #include "scenes/GameSceneUi.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -20,9 +20,9 @@
 namespace quenzo {
 
 using engine::Color;
-using engine::Engine;
 using engine::SceneObject;
 using engine::Vec2;
+using engine::World;
 using namespace look;
 
 namespace {
@@ -32,7 +32,7 @@ namespace {
 constexpr Vec2 kPastTheCanvas{6000.0f, 6000.0f};
 
 // A dimming shade that reaches past the canvas's edges, so it covers any window.
-SceneObject& addWindowShade(Engine& engine, std::string name, SceneObject& parent) {
+SceneObject& addWindowShade(World& engine, std::string name, SceneObject& parent) {
     SceneObject& shade = look::addShade(engine, std::move(name), parent);
     shade.getComponent<engine::RectTransform>()->sizeDelta = kPastTheCanvas;
     return shade;
@@ -40,13 +40,13 @@ SceneObject& addWindowShade(Engine& engine, std::string name, SceneObject& paren
 
 // ---- Screens ---------------------------------------------------------------------------------
 
-void buildWideBackground(Engine& engine) {
+void buildWideBackground(World& engine) {
     // Wide windows show more of the sky beside the canvas; its gradient runs top to bottom.
     SceneObject& picture = look::buildBackground(engine);
     picture.getComponent<engine::RectTransform>()->sizeDelta = {kPastTheCanvas.x, 0.0f};
 }
 
-void buildScore(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
+void buildScore(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     engine::Text& score =
         addLabel(engine, canvas, "scoreText", "0", 230.0f, Color::white(), 250.0f, {900, 280});
     auto& gradient = score.sceneObject().addComponent<UITextGradient>();
@@ -58,7 +58,7 @@ void buildScore(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
                                       {1.0f, 1.0f, 1.0f, 0.75f}, 420.0f, {600, 80});
 }
 
-SceneObject& buildCountdown(Engine& engine, SceneObject& canvas) {
+SceneObject& buildCountdown(World& engine, SceneObject& canvas) {
     SceneObject& screen = fullScreen(engine, "gameStartsIn", canvas);
     SceneObject& loading = fullScreen(engine, "loadingStarts", screen);
 
@@ -84,7 +84,7 @@ SceneObject& buildCountdown(Engine& engine, SceneObject& canvas) {
 constexpr float kResultsCardTop = 470.0f;
 constexpr Vec2 kResultsCardSize{900, 1160};
 
-void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
+void buildResults(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     SceneObject& results = fullScreen(engine, "GameOverPanel", canvas);
     // The backdrop belongs to the results, so hiding them (a continue, the rate-us panel) never
     // leaves the play view dimmed.
@@ -124,7 +124,7 @@ void buildResults(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
     ui.gameOverScrollview = &scrollview;
 }
 
-void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
+void buildRateUs(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     SceneObject& rateUs = fullScreen(engine, "rateUs", canvas);
     addWindowShade(engine, "RateUsShade", rateUs);
     SceneObject& card = addCard(engine, "RateUsCard", rateUs, 960.0f, {860, 900});
@@ -132,7 +132,7 @@ void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
              {800, 240});
     // The two responses need no game call: the panel's own SendMail serves them.
     auto& mail = rateUs.addComponent<SendMail>();
-    mail.email = Settings::current().feedbackEmail;
+    mail.email = engine.services().get<Settings>().feedbackEmail;
     engine::Ref<SendMail> responses(mail);
     addButton(engine, card, "EmailUs", "Send feedback", kSlate, kSlate, 430.0f, {640, 140})
         .addClickAction([responses] {
@@ -151,7 +151,7 @@ void buildRateUs(Engine& engine, SceneObject& canvas, GameSceneUi& ui) {
     ui.rateUs = &rateUs;
 }
 
-void buildWatchVideo(Engine& engine, SceneObject& results, GameSceneUi& ui) {
+void buildWatchVideo(World& engine, SceneObject& results, GameSceneUi& ui) {
     SceneObject& offer = fullScreen(engine, "watchVideo", results);
     addWindowShade(engine, "WatchVideoShade", offer);
     SceneObject& card = addCard(engine, "WatchVideoCard", offer, 960.0f, {860, 700});
@@ -173,7 +173,7 @@ void buildWatchVideo(Engine& engine, SceneObject& results, GameSceneUi& ui) {
 
 }  // namespace
 
-GameSceneUi buildGameSceneUi(Engine& engine) {
+GameSceneUi buildGameSceneUi(World& engine) {
     buildWideBackground(engine);
 
     GameSceneUi ui;

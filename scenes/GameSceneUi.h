@@ -12,7 +12,7 @@ namespace quenzo {
 
 namespace engine {
 class Button;
-class Engine;
+class World;
 class SceneObject;
 class Text;
 }  // namespace engine
@@ -40,6 +40,6 @@ struct GameSceneUi {
 };
 
 // Every panel but the countdown starts hidden.
-GameSceneUi buildGameSceneUi(engine::Engine& engine);
+GameSceneUi buildGameSceneUi(engine::World& engine);
 
 }  // namespace quenzo

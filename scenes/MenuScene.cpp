@@ -1,7 +1,7 @@
 #include "scenes/MenuScene.h"
 
 #include "ads/LaunchAds.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -19,7 +19,6 @@
 #include "frontend/UITextGradient.h"
 #include "frontend/VolumeManager.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Preferences.h"
 #include "platform/Settings.h"
 #include "scenes/BackgroundMusic.h"
 #include "scenes/SceneLook.h"
@@ -31,9 +30,9 @@
 namespace quenzo {
 
 using engine::Color;
-using engine::Engine;
 using engine::SceneObject;
 using engine::Vec2;
+using engine::World;
 using namespace look;
 
 namespace {
@@ -74,7 +73,7 @@ void addPanelAnimator(SceneObject& panel) {
 // ---- The launch ad and the consent gate --------------------------------------------------------
 
 // Eight dots round a centre, fading along the circle, turned by a LoadingCircle.
-void buildSpinner(Engine& engine, SceneObject& parent, float fromTop) {
+void buildSpinner(World& engine, SceneObject& parent, float fromTop) {
     SceneObject& spinner = uiObject(engine, "LoadingSpinner", parent);
     placeFromTop(spinner, fromTop, {220, 220});
     spinner.addComponent<LoadingCircle>().rotateSpeed = 240.0f;
@@ -91,8 +90,8 @@ void buildSpinner(Engine& engine, SceneObject& parent, float fromTop) {
     }
 }
 
-LaunchAds& buildLaunchAds(Engine& engine) {
-    const Settings& settings = Settings::current();
+LaunchAds& buildLaunchAds(World& engine) {
+    const Settings& settings = engine.services().get<Settings>();
     SceneObject& root = engine.createObject("LaunchAds");
     auto& launch = root.addComponent<LaunchAds>();
     launch.AndroidInterstitialAdUnitId = settings.adUnits.interstitial;
@@ -122,7 +121,7 @@ LaunchAds& buildLaunchAds(Engine& engine) {
     return launch;
 }
 
-void buildConsent(Engine& engine, SceneObject& loadingPanel) {
+void buildConsent(World& engine, SceneObject& loadingPanel) {
     SceneObject& root = engine.createObject("PrivacyPolicy");
     root.addComponent<engine::RectTransform>();
     root.addComponent<engine::Canvas>().sortingOrder = kConsentSortingOrder;
@@ -159,7 +158,7 @@ struct Menu {
     More_Games* panels = nullptr;
 };
 
-void buildFront(Engine& engine, Menu& menu) {
+void buildFront(World& engine, Menu& menu) {
     SceneObject& canvas = *menu.canvas;
     engine::Text& title =
         addLabel(engine, canvas, "Title", "QUENZO", 210.0f, Color::white(), 430.0f, {1040, 280});
@@ -168,7 +167,7 @@ void buildFront(Engine& engine, Menu& menu) {
     gradient.m_color2 = {1.0f, 0.86f, 0.62f, 1.0f};
     addLabel(engine, canvas, "Tagline", "Drop the ring around the stick", 54.0f, Color::white(),
              600.0f, {1000, 90});
-    const int best = Preferences::store().getInt("BestScoreBuilding");
+    const int best = engine.services().get<PreferenceStore>().getInt("BestScoreBuilding");
     addLabel(engine, canvas, "BestScoreText", "Best : " + std::to_string(best), 76.0f, kSun, 730.0f,
              {900, 110});
 
@@ -183,7 +182,7 @@ void buildFront(Engine& engine, Menu& menu) {
     onClick<More_Games>(info, *menu.panels, [](More_Games& m) { m.InfoPanelAcive(); });
 }
 
-void buildSettings(Engine& engine, Menu& menu, VolumeManager& volume) {
+void buildSettings(World& engine, Menu& menu, VolumeManager& volume) {
     SceneObject& panel = fullScreen(engine, "settingPanel", *menu.canvas);
     SceneObject& card = addCard(engine, "SettingCard", panel, 960.0f, {900, 1320});
     addLabel(engine, card, "SettingTitle", "Settings", 90.0f, kInk, 110.0f, {800, 120});
@@ -204,7 +203,7 @@ void buildSettings(Engine& engine, Menu& menu, VolumeManager& volume) {
     onClick<VolumeManager>(unmute, volume, [](VolumeManager& v) { v.Volume(); });
 
     auto& mail = panel.addComponent<SendMail>();
-    mail.email = Settings::current().feedbackEmail;
+    mail.email = engine.services().get<Settings>().feedbackEmail;
     engine::Button& feedback =
         addButton(engine, card, "EmailUs", "Send feedback", kBlue, kSky, 455.0f, {700, 140});
     engine::Button& rate =
@@ -230,7 +229,7 @@ void buildSettings(Engine& engine, Menu& menu, VolumeManager& volume) {
     menu.play->settingPanel = panel;
 }
 
-void buildMoreGames(Engine& engine, Menu& menu) {
+void buildMoreGames(World& engine, Menu& menu) {
     // The group fades the panel in each time it appears.
     SceneObject& group = fullScreen(engine, "MoreGamesGroup", *menu.canvas);
     auto& canvasGroup = group.addComponent<engine::CanvasGroup>();
@@ -257,7 +256,7 @@ void buildMoreGames(Engine& engine, Menu& menu) {
     menu.panels->MoreGamesPanel = panel;
 }
 
-void buildInfo(Engine& engine, Menu& menu) {
+void buildInfo(World& engine, Menu& menu) {
     SceneObject& panel = fullScreen(engine, "infoPanel", *menu.canvas);
     addPanelAnimator(panel);
     SceneObject& card = addCard(engine, "InfoCard", panel, 960.0f, {900, 1000});
@@ -281,14 +280,14 @@ void buildInfo(Engine& engine, Menu& menu) {
     menu.panels->infoPanel = panel;
 }
 
-void buildRateUs(Engine& engine, Menu& menu) {
+void buildRateUs(World& engine, Menu& menu) {
     SceneObject& panel = fullScreen(engine, "rateUsPanel", *menu.canvas);
     addPanelAnimator(panel);
     SceneObject& card = addCard(engine, "RateUsCard", panel, 960.0f, {860, 900});
     addLabel(engine, card, "RateUsText", "Enjoying Quenzo?\nRate us!", 72.0f, kInk, 200.0f,
              {800, 240});
     auto& mail = panel.addComponent<SendMail>();
-    mail.email = Settings::current().feedbackEmail;
+    mail.email = engine.services().get<Settings>().feedbackEmail;
     engine::Button& feedback =
         addButton(engine, card, "EmailUsRate", "Send feedback", kBlue, kSky, 430.0f, {640, 140});
     engine::Button& rate =
@@ -305,7 +304,7 @@ void buildRateUs(Engine& engine, Menu& menu) {
 
 }  // namespace
 
-void buildMenuScene(Engine& engine) {
+void buildMenuScene(World& engine) {
     // The launch controller comes first: the consent gate finds it when it starts.
     LaunchAds& launch = buildLaunchAds(engine);
     buildConsent(engine, *launch.LoadingCanvas.get());

@@ -13,9 +13,9 @@
 namespace quenzo {
 
 namespace engine {
-class Engine;
+class World;
 }
 
-void buildMenuScene(engine::Engine& engine);
+void buildMenuScene(engine::World& engine);
 
 }  // namespace quenzo

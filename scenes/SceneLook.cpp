@@ -1,7 +1,7 @@
 #include "scenes/SceneLook.h"
 
-#include "engine/core/Engine.h"
 #include "engine/render/ProceduralTextures.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -9,15 +9,16 @@
 #include "engine/ui/Text.h"
 #include "frontend/UIGradient.h"
 #include "gameplay/CanvasImageAnimate.h"
+#include "scenes/BackdropTextures.h"
 
 #include <vector>
 
 namespace quenzo::look {
 
 using engine::Color;
-using engine::Engine;
 using engine::SceneObject;
 using engine::Vec2;
+using engine::World;
 
 namespace {
 
@@ -39,13 +40,13 @@ engine::TexturePtr rounded(Vec2 size, float radius) {
                                                    radius * kTextureScale);
 }
 
-SceneObject& uiObject(Engine& engine, std::string name, SceneObject& parent) {
+SceneObject& uiObject(World& engine, std::string name, SceneObject& parent) {
     SceneObject& object = engine.createObject(std::move(name), &parent);
     object.addComponent<engine::RectTransform>();
     return object;
 }
 
-SceneObject& fullScreen(Engine& engine, std::string name, SceneObject& parent) {
+SceneObject& fullScreen(World& engine, std::string name, SceneObject& parent) {
     SceneObject& object = uiObject(engine, std::move(name), parent);
     object.getComponent<engine::RectTransform>()->stretchToParent();
     return object;
@@ -62,13 +63,13 @@ engine::Image& addImage(SceneObject& object, Color color, engine::TexturePtr tex
     return image;
 }
 
-SceneObject& addShade(Engine& engine, std::string name, SceneObject& parent) {
+SceneObject& addShade(World& engine, std::string name, SceneObject& parent) {
     SceneObject& shade = fullScreen(engine, std::move(name), parent);
     addImage(shade, kShade);
     return shade;
 }
 
-SceneObject& addCard(Engine& engine, std::string name, SceneObject& parent, float fromTop,
+SceneObject& addCard(World& engine, std::string name, SceneObject& parent, float fromTop,
                      Vec2 size) {
     SceneObject& card = uiObject(engine, std::move(name), parent);
     placeFromTop(card, fromTop, size);
@@ -76,7 +77,7 @@ SceneObject& addCard(Engine& engine, std::string name, SceneObject& parent, floa
     return card;
 }
 
-engine::Text& addLabel(Engine& engine, SceneObject& parent, std::string name, std::string text,
+engine::Text& addLabel(World& engine, SceneObject& parent, std::string name, std::string text,
                        float fontSize, Color color, float fromTop, Vec2 size) {
     SceneObject& object = uiObject(engine, std::move(name), parent);
     placeFromTop(object, fromTop, size);
@@ -88,9 +89,8 @@ engine::Text& addLabel(Engine& engine, SceneObject& parent, std::string name, st
     return label;
 }
 
-engine::Button& addButton(Engine& engine, SceneObject& parent, std::string name,
-                          std::string caption, Color face, Color sheen, float fromTop, Vec2 size,
-                          float x) {
+engine::Button& addButton(World& engine, SceneObject& parent, std::string name, std::string caption,
+                          Color face, Color sheen, float fromTop, Vec2 size, float x) {
     SceneObject& object = uiObject(engine, std::move(name), parent);
     placeFromTop(object, fromTop, size, x);
     engine::Image& image = addImage(object, Color::white(), rounded(size, size.y * 0.5f));
@@ -108,19 +108,18 @@ engine::Button& addButton(Engine& engine, SceneObject& parent, std::string name,
     return button;
 }
 
-SceneObject& buildBackground(Engine& engine) {
+SceneObject& buildBackground(World& engine) {
     SceneObject& root = engine.createObject("BackgroundCanvas");
     root.addComponent<engine::RectTransform>();
     root.addComponent<engine::Canvas>().sortingOrder = -1;
     SceneObject& picture = fullScreen(engine, "BgImage", root);
-    engine::Image& image =
-        addImage(picture, Color::white(), engine::ProceduralTextures::background(0));
+    engine::Image& image = addImage(picture, Color::white(), BackdropTextures::backdrop(0));
     image.raycastTarget = false;
 
     auto& animate = root.addComponent<CanvasImageAnimate>();
     animate.BgImage = image;
-    for (int i = 0; i < engine::ProceduralTextures::kBackgroundCount; ++i) {
-        animate.gradients.push_back(engine::ProceduralTextures::background(i));
+    for (int i = 0; i < BackdropTextures::kCount; ++i) {
+        animate.gradients.push_back(BackdropTextures::backdrop(i));
     }
     animate.colors = kBackgroundTints;
     return picture;

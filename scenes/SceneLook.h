@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/render/Texture.h"
+#include "engine/shared/Texture.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ namespace quenzo {
 
 namespace engine {
 class Button;
-class Engine;
+class World;
 class Image;
 class SceneObject;
 class Text;
@@ -39,28 +39,26 @@ inline constexpr engine::Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
 // A white rounded rectangle texture for a graphic of this canvas size.
 engine::TexturePtr rounded(engine::Vec2 size, float radius);
 
-engine::SceneObject& uiObject(engine::Engine& engine, std::string name,
-                              engine::SceneObject& parent);
-engine::SceneObject& fullScreen(engine::Engine& engine, std::string name,
+engine::SceneObject& uiObject(engine::World& engine, std::string name, engine::SceneObject& parent);
+engine::SceneObject& fullScreen(engine::World& engine, std::string name,
                                 engine::SceneObject& parent);
 void placeFromTop(engine::SceneObject& object, float fromTop, engine::Vec2 size, float x = 0.0f);
 engine::Image& addImage(engine::SceneObject& object, engine::Color color,
                         engine::TexturePtr texture = nullptr);
 // A full-screen translucent black that dims what is under it and takes the taps meant for it.
-engine::SceneObject& addShade(engine::Engine& engine, std::string name,
-                              engine::SceneObject& parent);
-engine::SceneObject& addCard(engine::Engine& engine, std::string name, engine::SceneObject& parent,
+engine::SceneObject& addShade(engine::World& engine, std::string name, engine::SceneObject& parent);
+engine::SceneObject& addCard(engine::World& engine, std::string name, engine::SceneObject& parent,
                              float fromTop, engine::Vec2 size);
-engine::Text& addLabel(engine::Engine& engine, engine::SceneObject& parent, std::string name,
+engine::Text& addLabel(engine::World& engine, engine::SceneObject& parent, std::string name,
                        std::string text, float fontSize, engine::Color color, float fromTop,
                        engine::Vec2 size);
 // A pill with a white caption, pressed darker while held.
-engine::Button& addButton(engine::Engine& engine, engine::SceneObject& parent, std::string name,
+engine::Button& addButton(engine::World& engine, engine::SceneObject& parent, std::string name,
                           std::string caption, engine::Color face, engine::Color sheen,
                           float fromTop, engine::Vec2 size, float x = 0.0f);
 // The drifting gradient backdrop canvas the scene stands in front of; returns its picture, which
 // fills the canvas.
-engine::SceneObject& buildBackground(engine::Engine& engine);
+engine::SceneObject& buildBackground(engine::World& engine);
 
 }  // namespace look
 }  // namespace quenzo

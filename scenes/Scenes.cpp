@@ -1,7 +1,7 @@
 #include "scenes/Scenes.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/runtime/Engine.h"
 #include "notifications/TestNotifications.h"
 #include "remoteconfig/FirebaseController.h"
 #include "scenes/BackgroundMusic.h"
@@ -14,24 +14,24 @@ namespace {
 
 // The remote-configuration controller starts with the menu and stays for the whole run; a
 // second copy (the menu loaded again) removes itself.
-void addFirebaseController(engine::Engine& engine) {
+void addFirebaseController(engine::World& engine) {
     engine.createObject("FirebaseController").addComponent<FirebaseController>();
 }
 
 // Each scene has its own, so leaving the game from either scene schedules the invitation back.
-void addNotifications(engine::Engine& engine) {
+void addNotifications(engine::World& engine) {
     engine.createObject("Notifications").addComponent<TestNotifications>();
 }
 
 }  // namespace
 
 void registerScenes(engine::SceneManager& scenes) {
-    scenes.registerScene("FirstScene", [](engine::Engine& engine) {
+    scenes.registerScene("FirstScene", [](engine::World& engine) {
         addFirebaseController(engine);
         buildMenuScene(engine);
         addNotifications(engine);
     });
-    scenes.registerScene("Game", [](engine::Engine& engine) {
+    scenes.registerScene("Game", [](engine::World& engine) {
         buildGameScene(engine);
         addBackgroundMusic(engine);
         addNotifications(engine);

@@ -1,8 +1,8 @@
 #include "engine/core/Component.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 
 namespace quenzo::engine {
 
@@ -10,7 +10,7 @@ Transform& Component::transform() const {
     return owner_->transform();
 }
 
-Engine& Component::engine() const {
+World& Component::engine() const {
     return owner_->engine();
 }
 

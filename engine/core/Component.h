@@ -21,7 +21,9 @@
 // Components made during a frame get onCreate/onEnable at once (when their object is active) and
 // onStart before their first update, on the next frame's update phase at the latest.
 //
-// Routines (see Routine.h) run on a component and stop when it is destroyed.
+// Routines (see Routine.h) run on a component and stop when it is destroyed. The run's services
+// (preferences, settings, the servers, the SDK services, ...) are reached with service<T>() (see
+// Services.h): the one way to them, with an error at once when the run lacks one.
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -32,7 +34,7 @@
 namespace quenzo::engine {
 
 class Collider;
-class Engine;
+class World;
 class SceneObject;
 class Transform;
 
@@ -45,7 +47,12 @@ public:
 
     SceneObject& sceneObject() const { return *owner_; }
     Transform& transform() const;
-    Engine& engine() const;
+    // The world this component lives in: objects, time, routines, the trace and the services.
+    World& engine() const;
+    // The run's service of type T; throws MissingService (after an "[engine]" error line) when
+    // the run does not provide it. Defined in World.h.
+    template <typename T>
+    T& service() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -77,7 +84,7 @@ protected:
 
 private:
     friend class SceneObject;
-    friend class Engine;
+    friend class World;
 
     // Runs onEnable/onDisable when the enabled-and-active state changed.
     void refreshEnabledState();

@@ -3,17 +3,34 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace quenzo::engine {
 
 namespace {
 
+// One observer. Calls run outside the log's lock (an observer may log, or take locks of its own
+// that another logging thread holds); `calls` counts those in flight so removal can wait for them.
+struct Entry {
+    explicit Entry(Log::Observer o) : observer(std::move(o)) {}
+    Log::Observer observer;
+    std::atomic<int> calls{0};
+    std::atomic<bool> removed{false};
+};
+
+// The observers this thread is calling now: a line such an observer logs goes to the others but
+// not back into it, and its own removal from inside the call does not wait for itself.
+thread_local std::vector<const Entry*> callingOnThisThread;
+
 struct LogState {
     std::mutex mutex;
-    std::map<int, Log::Observer> observers;
+    std::map<int, std::shared_ptr<Entry>> observers;
     int nextId = 1;
     std::atomic<bool> console{true};
     std::atomic<LogLevel> consoleLevel{LogLevel::Info};
@@ -62,9 +79,29 @@ void Log::write(LogLevel level, std::string_view text) {
     if (s.console.load() && level >= s.consoleLevel.load()) {
         s.logger->log(toSpdlog(level), "{}", text);
     }
-    std::lock_guard lock(s.mutex);
-    for (auto& [id, observer] : s.observers) {
-        observer(level, text);
+    std::vector<std::shared_ptr<Entry>> observers;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.observers.empty()) {
+            return;
+        }
+        observers.reserve(s.observers.size());
+        for (const auto& [id, entry] : s.observers) {
+            observers.push_back(entry);
+        }
+    }
+    for (const std::shared_ptr<Entry>& entry : observers) {
+        if (std::find(callingOnThisThread.begin(), callingOnThisThread.end(), entry.get()) !=
+            callingOnThisThread.end()) {
+            continue;
+        }
+        entry->calls.fetch_add(1);
+        if (!entry->removed.load()) {
+            callingOnThisThread.push_back(entry.get());
+            entry->observer(level, text);
+            callingOnThisThread.pop_back();
+        }
+        entry->calls.fetch_sub(1);
     }
 }
 
@@ -72,14 +109,29 @@ int Log::addObserver(Observer observer) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     int id = s.nextId++;
-    s.observers.emplace(id, std::move(observer));
+    s.observers.emplace(id, std::make_shared<Entry>(std::move(observer)));
     return id;
 }
 
 void Log::removeObserver(int id) {
     LogState& s = state();
-    std::lock_guard lock(s.mutex);
-    s.observers.erase(id);
+    std::shared_ptr<Entry> entry;
+    {
+        std::lock_guard lock(s.mutex);
+        auto found = s.observers.find(id);
+        if (found == s.observers.end()) {
+            return;
+        }
+        entry = std::move(found->second);
+        s.observers.erase(found);
+    }
+    entry->removed = true;
+    // Whoever removes an observer may free what it captured: wait for calls on other threads.
+    const int own = static_cast<int>(
+        std::count(callingOnThisThread.begin(), callingOnThisThread.end(), entry.get()));
+    while (entry->calls.load() > own) {
+        std::this_thread::yield();
+    }
 }
 
 void Log::setConsoleEnabled(bool enabled) {

@@ -1,8 +1,10 @@
 // Log: the engine's debug log.
 //
 // Every subsystem and the game write here, from any thread. Lines go to the console through
-// spdlog and to every observer (the trace writer, tests that capture lines). Prefix a line with
-// the subsystem in brackets ("[prefs] ...") so a reader can tell where it came from.
+// spdlog and to every observer (the trace writer, tests that capture lines). Observers run on
+// the writing thread outside the log's lock, so an observer may log itself (that line reaches
+// the other observers, not it again) or take locks that another logging thread holds. Prefix a line
+// with the subsystem in brackets ("[prefs] ...") so a reader can tell where it came from.
 #pragma once
 
 #include <fmt/format.h>
@@ -48,7 +50,8 @@ public:
         write(LogLevel::Exception, fmt::format(format, std::forward<Args>(args)...));
     }
 
-    // Observers see every line after the console does. The id removes it again.
+    // Observers see every line after the console does. The id removes it again; removal waits
+    // for calls of it in flight on other threads, so what it captured may go right after.
     static int addObserver(Observer observer);
     static void removeObserver(int id);
 

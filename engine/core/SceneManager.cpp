@@ -25,26 +25,23 @@ void SceneManager::load(std::string_view name) {
             return;
         }
     }
-    Trace::instance().write("scene", {{"event", "requested"}, {"name", name}, {"index", -1}});
+    trace_.write("scene", {{"event", "requested"}, {"name", name}, {"index", -1}});
     Log::error("[scene] cannot load scene '{}': it is not registered", name);
-    Trace::instance().write("scene", {{"event", "failed"}, {"name", name}, {"index", -1}});
+    trace_.write("scene", {{"event", "failed"}, {"name", name}, {"index", -1}});
 }
 
 void SceneManager::load(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
-        Trace::instance().write("scene",
-                                {{"event", "requested"}, {"name", ""}, {"index", buildIndex}});
+        trace_.write("scene", {{"event", "requested"}, {"name", ""}, {"index", buildIndex}});
         Log::error("[scene] cannot load scene index {}: no scene has that index", buildIndex);
-        Trace::instance().write("scene",
-                                {{"event", "failed"}, {"name", ""}, {"index", buildIndex}});
+        trace_.write("scene", {{"event", "failed"}, {"name", ""}, {"index", buildIndex}});
         return;
     }
     request(buildIndex);
 }
 
 void SceneManager::request(int index) {
-    Trace::instance().write(
-        "scene", {{"event", "requested"}, {"name", scene(index).name}, {"index", index}});
+    trace_.write("scene", {{"event", "requested"}, {"name", scene(index).name}, {"index", index}});
     pending_ = index;
 }
 

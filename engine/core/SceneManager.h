@@ -1,7 +1,7 @@
 // SceneManager: the registered scenes and the load requests.
 //
 // Scenes are registered by name with a builder; the build index is the order of registration.
-// A load request is carried out by the Engine at the end of the frame (a later request in the same
+// A load request is carried out by the World at the end of the frame (a later request in the same
 // frame replaces an earlier one). Requesting an unregistered scene logs an error, writes a
 // "failed" scene trace line and changes nothing. Main thread only.
 #pragma once
@@ -14,11 +14,16 @@
 
 namespace quenzo::engine {
 
-class Engine;
+class World;
+
+class Trace;
 
 class SceneManager {
 public:
-    using Builder = std::function<void(Engine&)>;
+    // Scene requests are recorded in the run's trace.
+    explicit SceneManager(Trace& trace) : trace_(trace) {}
+
+    using Builder = std::function<void(World&)>;
 
     void registerScene(std::string name, Builder builder);
     bool isRegistered(std::string_view name) const;
@@ -33,7 +38,7 @@ public:
     bool hasPendingLoad() const { return pending_.has_value(); }
 
 private:
-    friend class Engine;
+    friend class World;
 
     struct Entry {
         std::string name;
@@ -41,11 +46,12 @@ private:
     };
 
     void request(int index);
-    // The Engine's side: takes the pending request, if any.
+    // The World's side: takes the pending request, if any.
     std::optional<int> takePending();
     const Entry& scene(int index) const { return scenes_[static_cast<std::size_t>(index)]; }
     void setActive(int index);
 
+    Trace& trace_;
     std::vector<Entry> scenes_;
     std::optional<int> pending_;
     std::string activeName_;

@@ -1,12 +1,12 @@
 #include "engine/core/SceneObject.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Guarded.h"
+#include "engine/core/World.h"
 
 namespace quenzo::engine {
 
-SceneObject::SceneObject(Engine& engine, std::string name)
-    : engine_(engine), transform_(*this), name_(std::move(name)) {}
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(world), transform_(*this), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -35,7 +35,7 @@ void SceneObject::attach(std::shared_ptr<Component> component) {
     Component& added = *component;
     added.owner_ = this;
     components_.push_back(std::move(component));
-    engine_.registerComponent(added);
+    world_.registerComponent(added);
     if (awake_ && activeInHierarchy_) {
         added.created_ = true;
         guarded("onCreate", [&] { added.onCreate(); });

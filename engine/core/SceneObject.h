@@ -1,7 +1,7 @@
 // SceneObject: a node of the scene graph.
 //
 // Has a name, a tag, its own active flag, a Transform and an ordered list of components. The
-// Engine makes and owns every object (Engine::createObject, Engine::instantiate); hold a Ref to
+// World makes and owns every object (World::createObject, World::instantiate); hold a Ref to
 // keep a reference that may outlive it. Main thread only.
 #pragma once
 
@@ -16,16 +16,16 @@
 
 namespace quenzo::engine {
 
-class Engine;
+class World;
 
 class SceneObject : public Object {
 public:
-    SceneObject(Engine& engine, std::string name);
+    SceneObject(World& world, std::string name);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject() override;
 
-    Engine& engine() const { return engine_; }
+    World& engine() const { return world_; }
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
 
@@ -65,7 +65,7 @@ public:
 
 private:
     friend class Component;
-    friend class Engine;
+    friend class World;
     friend class Transform;
 
     void attach(std::shared_ptr<Component> component);
@@ -74,7 +74,7 @@ private:
     // Leaves the build state: from now on lifecycle calls run.
     void wake();
 
-    Engine& engine_;
+    World& world_;
     Transform transform_;
     std::string name_;
     std::string tag_ = "Untagged";

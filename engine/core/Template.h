@@ -1,7 +1,7 @@
 // Template: a recipe for a subtree of scene objects, kept out of the scene.
 //
 // "Creating a copy of a template" calls its build function on a fresh root object; the copy's
-// components get onCreate/onEnable only after the build is complete (Engine::instantiate).
+// components get onCreate/onEnable only after the build is complete (World::instantiate).
 #pragma once
 
 #include <functional>

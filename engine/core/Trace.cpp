@@ -2,11 +2,6 @@
 
 namespace quenzo::engine {
 
-Trace& Trace::instance() {
-    static Trace trace;
-    return trace;
-}
-
 bool Trace::open(const std::string& path) {
     std::lock_guard lock(mutex_);
     file_.close();

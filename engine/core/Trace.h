@@ -1,9 +1,10 @@
 // Trace: the run's record as JSON lines, one object per line.
 //
 // Every line carries "t" (seconds of real time since start), "frame" and "type"; the rest are the
-// type's own fields (see the README's trace table). The engine keeps the clock current once per
-// frame; any subsystem may write. Writing is thread-safe and does nothing while no file is open,
-// so callers never need to ask first.
+// type's own fields (see the README's trace table). Each run has one, owned by its World
+// (engine().trace()); services that write lines are handed it when they are made. The engine
+// keeps the clock current once per frame; any subsystem may write. Writing is thread-safe and
+// does nothing while no file is open, so callers never need to ask first.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,10 @@ namespace quenzo::engine {
 
 class Trace {
 public:
-    static Trace& instance();
+    Trace() = default;
+    ~Trace() = default;
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
 
     // Opens (truncates) the trace file; false with a logged error when it cannot be written.
     bool open(const std::string& path);
@@ -32,8 +36,6 @@ public:
                const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
 
 private:
-    Trace() = default;
-
     mutable std::mutex mutex_;
     std::ofstream file_;
     double realSeconds_ = 0.0;

@@ -54,7 +54,7 @@ public:
 
 private:
     friend class SceneObject;
-    friend class Engine;
+    friend class World;
 
     SceneObject& owner_;
     Transform* parent_ = nullptr;

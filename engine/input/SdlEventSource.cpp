@@ -1,16 +1,17 @@
 #include "engine/input/SdlEventSource.h"
 
-#include "engine/core/Engine.h"
-#include "engine/render/CanvasFit.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/shared/CanvasFit.h"
 
 #include <SDL.h>
 
 namespace quenzo::engine {
 
-void SdlEventSource::pumpEvents(Engine& engine) {
+void SdlEventSource::pumpEvents(World& world, Input& input) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        handle(event, engine);
+        handle(event, world, input);
     }
 }
 
@@ -20,8 +21,7 @@ Vec2 SdlEventSource::canvasFraction(Vec2 windowFraction) const {
                                              static_cast<float>(size.height));
 }
 
-void SdlEventSource::handle(const SDL_Event& event, Engine& engine) {
-    Input& input = engine.input();
+void SdlEventSource::handle(const SDL_Event& event, World& world, Input& input) {
     const PixelSize size = windowSize_ ? windowSize_() : PixelSize{};
     auto fromWindowPoint = [&](int x, int y) {
         if (size.width <= 0 || size.height <= 0) {
@@ -36,7 +36,7 @@ void SdlEventSource::handle(const SDL_Event& event, Engine& engine) {
             quitRequested_ = true;
             break;
         case SDL_WINDOWEVENT:
-            handleWindowEvent(event, engine);
+            handleWindowEvent(event, world);
             break;
         // SDL also turns touches into mouse events; the finger events below handle those.
         case SDL_MOUSEBUTTONDOWN:
@@ -112,19 +112,19 @@ void SdlEventSource::handle(const SDL_Event& event, Engine& engine) {
     }
 }
 
-void SdlEventSource::handleWindowEvent(const SDL_Event& event, Engine& engine) {
+void SdlEventSource::handleWindowEvent(const SDL_Event& event, World& world) {
     switch (event.window.event) {
         // Window managers may repeat focus notices; the game hears each change once.
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (hasFocus_) {
                 hasFocus_ = false;
-                engine.sendFocus(false);
+                world.sendFocus(false);
             }
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (!hasFocus_) {
                 hasFocus_ = true;
-                engine.sendFocus(true);
+                world.sendFocus(true);
             }
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -134,7 +134,7 @@ void SdlEventSource::handleWindowEvent(const SDL_Event& event, Engine& engine) {
                 if (homeKeyHandler_) {
                     homeKeyHandler_();
                 }
-                engine.sendPause(true);
+                world.sendPause(true);
             }
             break;
         // A window minimised from the maximised state comes back as maximised.
@@ -142,7 +142,7 @@ void SdlEventSource::handleWindowEvent(const SDL_Event& event, Engine& engine) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             if (minimised_) {
                 minimised_ = false;
-                engine.sendPause(false);
+                world.sendPause(false);
             }
             break;
         case SDL_WINDOWEVENT_CLOSE:

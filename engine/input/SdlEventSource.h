@@ -7,16 +7,16 @@
 //   Escape (or a phone's back key), key up   -> the back key released
 //   digit keys                               -> Key::Digit0..9 pressed
 //   Home                                     -> Key::Home pressed and the home hook called
-//   focus lost / gained                      -> Engine::sendFocus(false / true)
-//   minimised / restored                     -> Engine::sendPause(true / false)
+//   focus lost / gained                      -> World::sendFocus(false / true)
+//   minimised / restored                     -> World::sendPause(true / false)
 //   window closed or quit                    -> quitRequested()
 // Pointer positions are fractions of the UI canvas as it sits in the window (see CanvasFit),
 // which are the window's own fractions while the window is 9:16. Main thread only.
 #pragma once
 
-#include "engine/core/EventSource.h"
 #include "engine/core/Math.h"
-#include "engine/render/RenderSurface.h"
+#include "engine/input/EventSource.h"
+#include "engine/shared/RenderSurface.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +31,7 @@ public:
     explicit SdlEventSource(std::function<PixelSize()> windowSize)
         : windowSize_(std::move(windowSize)) {}
 
-    void pumpEvents(Engine& engine) override;
+    void pumpEvents(World& world, Input& input) override;
 
     // The player closed the window; the runner ends the run.
     bool quitRequested() const { return quitRequested_; }
@@ -40,8 +40,8 @@ public:
     void setHomeKeyHandler(std::function<void()> handler) { homeKeyHandler_ = std::move(handler); }
 
 private:
-    void handle(const SDL_Event& event, Engine& engine);
-    void handleWindowEvent(const SDL_Event& event, Engine& engine);
+    void handle(const SDL_Event& event, World& world, Input& input);
+    void handleWindowEvent(const SDL_Event& event, World& world);
     Vec2 canvasFraction(Vec2 windowFraction) const;
 
     std::function<PixelSize()> windowSize_;

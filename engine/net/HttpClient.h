@@ -3,8 +3,8 @@
 // The app makes one client (HttpClientCurl) from the settings and hands it to whatever fetches:
 // remote configuration, messaging, cross-promotion. get() starts a request; the frame loop calls
 // pump() once per frame on the main thread, which moves every transfer on and completes the
-// requests that ended. The headless clock asks inFlight() so it keeps to the wall clock while a
-// request is pending. Main thread only.
+// requests that ended. A client counts each request as the engine's external work while it is
+// pending, so a headless run keeps to the wall clock until it completes. Main thread only.
 //
 // Every request names the most body it will take: a transfer whose body grows past that is
 // stopped and ends as a network error ("body larger than N bytes"), so a server can never make

@@ -111,21 +111,25 @@ struct HttpClientCurl::Impl {
         bool bodyTooLarge = false;
         HttpResponse response;
         char errorBuffer[CURL_ERROR_SIZE] = {};
+        ExternalWork::Scope inFlight;
     };
 
     struct Refused {
         std::shared_ptr<HttpRequest> request;
         std::string errorText;
+        ExternalWork::Scope inFlight;
     };
 
     HttpClientOptions options;
+    ExternalWork work;
     std::string caBundle;
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;
     // Requests that end before reaching the wire; they complete on the next pump.
     std::vector<Refused> refused;
 
-    explicit Impl(HttpClientOptions opts) : options(std::move(opts)) {
+    Impl(HttpClientOptions opts, ExternalWork externalWork)
+        : options(std::move(opts)), work(std::move(externalWork)) {
         initialiseCurlOnce();
         caBundle = caBundleWith(options.caFile);
         multi = curl_multi_init();
@@ -181,11 +185,12 @@ struct HttpClientCurl::Impl {
         auto request = std::make_shared<HttpRequest>(url);
         AddressCheck check = checkAddress(url, options.allowLoopbackHttp);
         if (!check.refusal.empty()) {
-            refused.push_back({request, "address refused: " + check.refusal});
+            refused.push_back({request, "address refused: " + check.refusal, work.begin()});
             return request;
         }
         auto transfer = std::make_unique<Transfer>();
         transfer->request = request;
+        transfer->inFlight = work.begin();
         transfer->maxBodyBytes = maxBodyBytes;
         transfer->deadline = Clock::now() + std::chrono::milliseconds(
                                                 static_cast<long>(options.timeoutSeconds * 1000.0));
@@ -194,7 +199,7 @@ struct HttpClientCurl::Impl {
         std::string problem = start(*transfer, check.url);
         if (!problem.empty()) {
             curl_easy_cleanup(transfer->easy);
-            refused.push_back({request, problem});
+            refused.push_back({request, problem, std::move(transfer->inFlight)});
             return request;
         }
         transfers.push_back(std::move(transfer));
@@ -325,8 +330,8 @@ struct HttpClientCurl::Impl {
     }
 };
 
-HttpClientCurl::HttpClientCurl(HttpClientOptions options)
-    : impl_(std::make_unique<Impl>(std::move(options))) {}
+HttpClientCurl::HttpClientCurl(HttpClientOptions options, ExternalWork externalWork)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(externalWork))) {}
 
 HttpClientCurl::~HttpClientCurl() = default;
 

@@ -4,9 +4,12 @@
 // frame on the main thread. Certificates are always verified: the system's CAs are trusted, and
 // the CA file, when given, is trusted as well (tests use a CA made at test time). Redirects are
 // followed by the client itself, a few at most, each new address checked before it is fetched.
-// Requests still in flight when the client goes away end as network errors.
+// Each request counts as external work from get() until it completes, so a headless run keeps
+// to the wall clock meanwhile. Requests still in flight when the client goes away end as network
+// errors.
 #pragma once
 
+#include "engine/core/ExternalWork.h"
 #include "engine/net/HttpClient.h"
 
 #include <memory>
@@ -29,7 +32,9 @@ struct HttpClientOptions {
 
 class HttpClientCurl final : public HttpClient {
 public:
-    explicit HttpClientCurl(HttpClientOptions options = {});
+    // `externalWork` is the engine's count (Engine::externalWork()); a client made without one
+    // counts into a count of its own that nothing reads.
+    explicit HttpClientCurl(HttpClientOptions options = {}, ExternalWork externalWork = {});
     ~HttpClientCurl() override;
     HttpClientCurl(const HttpClientCurl&) = delete;
     HttpClientCurl& operator=(const HttpClientCurl&) = delete;

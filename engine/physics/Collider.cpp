@@ -1,6 +1,6 @@
 #include "engine/physics/Collider.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
@@ -41,16 +41,16 @@ RigidBody* Collider::attachedRigidBody() const {
 }
 
 void Collider::onEnable() {
-    engine().physics().addCollider(*this);
+    service<PhysicsWorld>().addCollider(*this);
 }
 
 void Collider::onDisable() {
-    engine().physics().removeCollider(*this);
+    service<PhysicsWorld>().removeCollider(*this);
 }
 
 void Collider::shapeChanged() {
     if (isActiveAndEnabled()) {
-        engine().physics().colliderChanged(*this);
+        service<PhysicsWorld>().colliderChanged(*this);
     }
 }
 

@@ -15,7 +15,7 @@
 namespace quenzo::engine {
 
 class Collider;
-class Engine;
+class World;
 class RigidBody;
 
 class PhysicsWorld {
@@ -50,6 +50,6 @@ public:
 };
 
 // The backend the engine runs on.
-std::unique_ptr<PhysicsWorld> createPhysicsWorld(Engine& engine);
+std::unique_ptr<PhysicsWorld> createPhysicsWorld(World& engine);
 
 }  // namespace quenzo::engine

@@ -1,6 +1,6 @@
 #include "engine/physics/PhysicsWorldBullet.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
@@ -191,13 +191,13 @@ void zeroFrozen(btVector3& value, const btVector3& factor) {
 
 }  // namespace
 
-std::unique_ptr<PhysicsWorld> createPhysicsWorld(Engine& engine) {
+std::unique_ptr<PhysicsWorld> createPhysicsWorld(World& engine) {
     return std::make_unique<PhysicsWorldBullet>(engine);
 }
 
 // ---- Construction ----------------------------------------------------------------------------
 
-PhysicsWorldBullet::PhysicsWorldBullet(Engine& engine)
+PhysicsWorldBullet::PhysicsWorldBullet(World& engine)
     : engine_(engine),
       dispatcher_(&configuration_),
       world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {

@@ -39,7 +39,7 @@ namespace quenzo::engine {
 
 class PhysicsWorldBullet final : public PhysicsWorld {
 public:
-    explicit PhysicsWorldBullet(Engine& engine);
+    explicit PhysicsWorldBullet(World& engine);
     ~PhysicsWorldBullet() override;
     PhysicsWorldBullet(const PhysicsWorldBullet&) = delete;
     PhysicsWorldBullet& operator=(const PhysicsWorldBullet&) = delete;
@@ -151,7 +151,7 @@ private:
     void writeBackPoses();
     void sendReports();
 
-    Engine& engine_;
+    World& engine_;
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;

@@ -1,8 +1,8 @@
 #include "engine/physics/RigidBody.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace quenzo::engine {
@@ -52,49 +52,50 @@ void RigidBody::setCollisionDetection(CollisionDetection mode) {
 }
 
 Vec3 RigidBody::velocity() const {
-    return engine().physics().hasBody(*this) ? engine().physics().velocity(*this) : velocity_;
+    return service<PhysicsWorld>().hasBody(*this) ? service<PhysicsWorld>().velocity(*this)
+                                                  : velocity_;
 }
 
 void RigidBody::setVelocity(Vec3 velocity) {
     velocity_ = velocity;
-    if (engine().physics().hasBody(*this)) {
-        engine().physics().setVelocity(*this, velocity);
+    if (service<PhysicsWorld>().hasBody(*this)) {
+        service<PhysicsWorld>().setVelocity(*this, velocity);
     }
 }
 
 Vec3 RigidBody::angularVelocity() const {
-    return engine().physics().hasBody(*this) ? engine().physics().angularVelocity(*this)
-                                             : angularVelocity_;
+    return service<PhysicsWorld>().hasBody(*this) ? service<PhysicsWorld>().angularVelocity(*this)
+                                                  : angularVelocity_;
 }
 
 void RigidBody::setAngularVelocity(Vec3 velocity) {
     angularVelocity_ = velocity;
-    if (engine().physics().hasBody(*this)) {
-        engine().physics().setAngularVelocity(*this, velocity);
+    if (service<PhysicsWorld>().hasBody(*this)) {
+        service<PhysicsWorld>().setAngularVelocity(*this, velocity);
     }
 }
 
 bool RigidBody::isSleeping() const {
-    return engine().physics().hasBody(*this) && engine().physics().isSleeping(*this);
+    return service<PhysicsWorld>().hasBody(*this) && service<PhysicsWorld>().isSleeping(*this);
 }
 
 void RigidBody::wakeUp() {
-    if (engine().physics().hasBody(*this)) {
-        engine().physics().wakeUp(*this);
+    if (service<PhysicsWorld>().hasBody(*this)) {
+        service<PhysicsWorld>().wakeUp(*this);
     }
 }
 
 void RigidBody::onEnable() {
-    engine().physics().addBody(*this);
+    service<PhysicsWorld>().addBody(*this);
 }
 
 void RigidBody::onDisable() {
-    engine().physics().removeBody(*this);
+    service<PhysicsWorld>().removeBody(*this);
 }
 
 void RigidBody::settingsChanged() {
-    if (engine().physics().hasBody(*this)) {
-        engine().physics().bodySettingsChanged(*this);
+    if (service<PhysicsWorld>().hasBody(*this)) {
+        service<PhysicsWorld>().bodySettingsChanged(*this);
     }
 }
 

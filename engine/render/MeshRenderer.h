@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/render/Texture.h"
+#include "engine/shared/Texture.h"
 
 #include <memory>
 

@@ -10,7 +10,7 @@ namespace quenzo::engine {
 
 class NullRenderer final : public Renderer {
 public:
-    void render(Engine&) override {}
+    void render(World&) override {}
 };
 
 }  // namespace quenzo::engine

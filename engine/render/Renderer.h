@@ -6,12 +6,12 @@
 
 namespace quenzo::engine {
 
-class Engine;
+class World;
 
 class Renderer {
 public:
     virtual ~Renderer() = default;
-    virtual void render(Engine& engine) = 0;
+    virtual void render(World& engine) = 0;
 };
 
 }  // namespace quenzo::engine

@@ -1,13 +1,13 @@
 #include "engine/render/RendererGL.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/CanvasFit.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/MipChain.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/shared/CanvasFit.h"
+#include "engine/shared/UiDrawList.h"
 
 #include <epoxy/gl.h>
 
@@ -289,8 +289,8 @@ struct RendererGL::Gpu {
     uint64_t frame = 0;
 
     ~Gpu() {
-        for (auto& [key, mesh] : meshes) {
-            release(mesh);
+        for (auto& [key, gpuMesh] : meshes) {
+            release(gpuMesh);
         }
         for (auto& [key, texture] : textures) {
             glDeleteTextures(1, &texture.id);
@@ -538,7 +538,7 @@ RendererGL::RendererGL(const RenderSurface& surface, std::unique_ptr<Gpu> gpu)
 
 RendererGL::~RendererGL() = default;
 
-void RendererGL::render(Engine& engine) {
+void RendererGL::render(World& engine) {
     Gpu& gpu = *gpu_;
     ++gpu.frame;
     stats_ = {};

@@ -1,17 +1,19 @@
 // RendererGL: draws the scene and the UI canvas with OpenGL 3.3 core (GLSL ES 3.0 compatible).
 //
 // The window runner creates it once the window's context is current and hands it to
-// Engine::setRenderer; the Engine calls render() in every frame's render phase. A frame:
-//   1. the scene from the first active Camera (perspective, its transform; the camera looks
-//      along its local -z with +y up; the aspect is the window's), cleared to the camera's
-//      background colour. Every active, enabled MeshRenderer with a mesh is drawn lit by one
-//      directional light plus ambient, textured with its material's main texture (white when
-//      none) and tinted by the material colour. Back faces are culled.
-//   2. the rest of the UI draw list from the UI source on top, the 1080 x 1920 reference canvas
-//   scaled to
-//      fit the window and centred (see CanvasFit). Texture rows run top to bottom: uv (0, 0) is
-//      the first pixel. Font atlases are single-channel coverage: coverage is min(red, alpha),
-//      so an atlas stored grey-opaque or white-with-alpha reads the same.
+// Engine::setRenderer; the Engine calls render() in every frame's render phase. A frame, after
+// clearing to the first active Camera's background colour (black without a camera):
+//   1. backdrops: the UI source's commands from canvases with a negative sorting order, under
+//      everything the scene draws (they write no depth).
+//   2. the scene from that Camera (perspective, its transform; the camera looks along its local
+//      -z with +y up; the aspect is the window's). Every active, enabled MeshRenderer with a mesh
+//      is drawn lit by one directional light plus ambient, textured with its material's main
+//      texture (white when none) and tinted by the material colour. Back faces are culled.
+//   3. the rest of the UI draw list on top.
+// The UI is the 1080 x 1920 reference canvas scaled to fit the window and centred (see
+// CanvasFit). Texture rows run top to bottom: uv (0, 0) is the first pixel. Font atlases are
+// single-channel coverage: coverage is min(red, alpha), so an atlas stored grey-opaque or
+// white-with-alpha reads the same.
 // It does not swap buffers: the runner presents after the frame, which lets a screenshot read
 // the finished picture first. GPU copies of meshes and textures are cached per object (textures
 // refreshed when their version changes) and dropped a while after their last use. The draw path
@@ -19,8 +21,8 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
+#include "engine/shared/RenderSurface.h"
 
 #include <functional>
 #include <memory>
@@ -59,7 +61,7 @@ public:
     RendererGL(const RendererGL&) = delete;
     RendererGL& operator=(const RendererGL&) = delete;
 
-    void render(Engine& engine) override;
+    void render(World& engine) override;
 
     void setUiSource(UiSource source) { uiSource_ = std::move(source); }
     void setLight(const Light& light) { light_ = light; }

@@ -6,7 +6,7 @@
 // Main thread only (the GL thread) for readFramebuffer and capture; writePng from any thread.
 #pragma once
 
-#include "engine/render/RenderSurface.h"
+#include "engine/shared/RenderSurface.h"
 
 #include <cstdint>
 #include <string>

@@ -9,7 +9,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/RenderSurface.h"
+#include "engine/shared/RenderSurface.h"
 
 #include <memory>
 #include <string>

@@ -69,11 +69,6 @@ std::filesystem::path defaultDataFolder() {
 
 }  // namespace
 
-System& System::instance() {
-    static System system;
-    return system;
-}
-
 void System::setDataFolder(std::filesystem::path folder) {
     std::lock_guard lock(folderMutex_);
     dataFolder_ = std::move(folder);
@@ -95,7 +90,7 @@ std::filesystem::path System::dataFolder() const {
 }
 
 bool System::openAddress(std::string_view address) {
-    Trace::instance().write("url", {{"address", std::string(address)}});
+    trace_.write("url", {{"address", std::string(address)}});
     if (address.empty() || address.front() == '-') {
         Log::error("[system] refused to open the address \"{}\"", OutsideText::escaped(address));
         return false;

@@ -1,8 +1,9 @@
 // System: what the game asks of the device and the desktop around it.
 //
 // Opening an address (store pages, mail, web pages), device and product information, network
-// reachability and the persistent data folder. One per process; the runner sets the run mode, the
-// data folder (--data-dir) and the script's reachability override before the first scene loads.
+// reachability and the persistent data folder. One per run, provided by the app as a service
+// (components: service<System>()); the app sets the run mode and the data folder (--data-dir)
+// before the first scene loads, the script player the reachability override.
 //
 // Opening an address always writes a `url` trace line; a window run then hands the address to the
 // desktop's handler (xdg-open) as its one argument, never through a shell, while a headless run
@@ -24,9 +25,14 @@ namespace quenzo::engine {
 
 enum class RunMode { Window, Headless };
 
+class Trace;
+
 class System {
 public:
-    static System& instance();
+    // `url` lines go to `trace`, which must outlive the system.
+    explicit System(Trace& trace) : trace_(trace) {}
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
 
     // ---- Run set-up ---------------------------------------------------------------------------
     void setRunMode(RunMode mode) { mode_ = mode; }
@@ -47,7 +53,7 @@ public:
     std::string deviceModel() const;
     // Kernel name and release with the distribution's name, e.g. "Linux 6.1.0 (Debian 12)".
     std::string operatingSystem() const;
-    std::string productName() const { return "Quenzo"; }
+    static std::string productName() { return "Quenzo"; }
     std::string productVersion() const;
 
     // ---- Network ------------------------------------------------------------------------------
@@ -56,9 +62,9 @@ public:
     void setNetworkOverride(std::optional<bool> reachable);
 
 private:
-    System() = default;
     bool systemReportsNetwork() const;
 
+    Trace& trace_;
     std::atomic<RunMode> mode_{RunMode::Window};
     // -1: no override, 0: off, 1: on.
     std::atomic<int> networkOverride_{-1};

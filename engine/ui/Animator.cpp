@@ -1,6 +1,6 @@
 #include "engine/ui/Animator.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 
 #include <algorithm>

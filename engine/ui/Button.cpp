@@ -1,7 +1,7 @@
 #include "engine/ui/Button.h"
 
-#include "engine/core/Engine.h"
-#include "engine/ui/Canvas.h"
+#include "engine/core/Guarded.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Graphic.h"
 
 namespace quenzo::engine {
@@ -17,18 +17,11 @@ bool Button::click() {
     if (!interactable || !isActiveAndEnabled()) {
         return false;
     }
-    // The click is also the frame's press; the held state stays what the pointer says.
-    Input& input = engine().input();
-    const bool held = input.pointerHeld();
-    input.pressPointer(input.pointerPosition());
-    if (!held) {
-        input.releasePointer();
-    }
-    Canvas::markPointerHandled(engine());
     // An action may rebind the button; run the list as it stood when the click came.
     std::vector<Action> actions = actions_;
     for (Action& action : actions) {
-        action();
+        // Clicks come in the event phase, outside the update loop's guard.
+        guarded("click action", action);
     }
     return true;
 }
@@ -39,13 +32,18 @@ bool Button::press() {
     }
     pressed_ = true;
     applyTint();
-    return click();
+    return true;
+}
+
+bool Button::release(Release where) {
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    applyTint();
+    return wasPressed && where == Release::OverButton && click();
 }
 
 void Button::update() {
-    if (pressed_ && !engine().input().pointerHeld()) {
-        pressed_ = false;
-    }
+    // Scenes switch `interactable` directly; the tint follows on the next frame.
     applyTint();
 }
 

@@ -1,11 +1,11 @@
-// Button: a UI control that runs its click actions when pressed.
+// Button: a UI control that runs its click actions when clicked.
 //
-// Scenes bind actions with addClickAction; click() runs them in order. Clicks come from the
-// Canvas's pointer hit test (on the press), or straight from click() (the script's `click NAME`).
-// A click also counts as the frame's pointer press, as a tap on the play area would. While the
-// pointer that pressed it is held, the target graphic (by default the Graphic on the button's
-// own object) is tinted with pressedColor; a button that is not interactable shows
-// disabledColor. Main thread only.
+// Scenes bind actions with addClickAction; click() runs them in order. The engine's pointer phase
+// (PointerDispatch) presses a button when the pointer goes down on it and clicks it when the
+// pointer comes up over it again; the script's `click NAME` does both in one frame. While pressed
+// the target graphic (by default the Graphic on the button's own object) is tinted with
+// pressedColor; a button that is not interactable shows disabledColor. The button never touches
+// the input: the play loop sees presses on buttons as it sees any other. Main thread only.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -33,10 +33,17 @@ public:
     void removeAllClickActions() { actions_.clear(); }
     std::size_t clickActionCount() const { return actions_.size(); }
 
-    // Runs the actions when the button is interactable, enabled and active; false otherwise.
+    enum class Release { OverButton, Outside };
+
+    // Runs the actions when the button is interactable, enabled and active; false otherwise. An
+    // action that throws is logged and the others still run.
     bool click();
-    // The pointer went down on it: the pressed look until release, then the click.
+    // The pointer went down on it: the pressed look until release. False (and not pressed) when
+    // it is not interactable, enabled and active.
     bool press();
+    // The pointer came up: over the button a pressed button clicks; elsewhere nothing happens.
+    // True when it clicked.
+    bool release(Release where);
     bool isPressed() const { return pressed_; }
 
 protected:

@@ -1,12 +1,11 @@
 #include "engine/ui/Font.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/OutsideFile.h"
 #include "engine/ui/TrueTypeCheck.h"
 
+#include <fmt/format.h>
 #include <stb_truetype.h>
 
-#include <future>
 #include <vector>
 
 namespace quenzo::engine {
@@ -19,26 +18,7 @@ constexpr int kAtlasHeight = 1024;
 constexpr std::size_t kMaxFontBytes = 64 * 1024 * 1024;
 constexpr int kGlyphCount = static_cast<int>(Font::kLastCodepoint - Font::kFirstCodepoint + 1);
 
-struct DefaultFont {
-    std::string path = Font::kDefaultPath;
-    std::shared_ptr<const Font> font;
-    bool attempted = false;
-    std::future<Font::Baked> baking;  // set between prepareDefaultFont and first use
-};
-
-DefaultFont& defaults() {
-    static DefaultFont state;
-    return state;
-}
-
 }  // namespace
-
-std::shared_ptr<const Font> Font::logged(Baked baked) {
-    if (!baked.font) {
-        Log::error("[ui] {}; texts will not be drawn", baked.error);
-    }
-    return std::move(baked.font);
-}
 
 Font::Baked Font::bake(const std::string& path) {
     OutsideFile::Read file = OutsideFile::read(path, kMaxFontBytes);
@@ -98,46 +78,6 @@ Font::Baked Font::bake(const std::string& path) {
     font->atlas_ =
         std::make_shared<Texture>("font atlas", kAtlasWidth, kAtlasHeight, std::move(rgba));
     return {std::move(font), {}};
-}
-
-void Font::setDefaultPath(std::string path) {
-    DefaultFont& state = defaults();
-    if (state.path != path) {
-        if (state.baking.valid()) {
-            state.baking.wait();  // a bake of the old path: its result is dropped
-            state.baking = {};
-        }
-        state.path = std::move(path);
-        state.font.reset();
-        state.attempted = false;
-    }
-}
-
-const std::string& Font::defaultPath() {
-    return defaults().path;
-}
-
-void Font::prepareDefaultFont() {
-    DefaultFont& state = defaults();
-    if (state.attempted || state.baking.valid()) {
-        return;
-    }
-    state.baking = std::async(std::launch::async, [path = state.path] { return bake(path); });
-}
-
-std::shared_ptr<const Font> Font::defaultFont() {
-    DefaultFont& state = defaults();
-    if (!state.attempted) {
-        state.attempted = true;
-        // The error, if any, is logged here on the main thread, wherever the bake ran.
-        Baked baked = state.baking.valid() ? state.baking.get() : bake(state.path);
-        if (!baked.font && state.path != kDefaultPath) {
-            Log::error("[ui] {}; using the default font {}", baked.error, kDefaultPath);
-            baked = bake(kDefaultPath);
-        }
-        state.font = logged(std::move(baked));
-    }
-    return state.font;
 }
 
 const Font::Glyph& Font::glyph(uint32_t codepoint) const {

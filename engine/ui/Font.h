@@ -2,17 +2,13 @@
 //
 // A font reads its file and bakes the printable Latin-1 characters (32..255) at one pixel
 // height into an RGBA8 atlas (white, coverage in alpha); texts scale the baked glyphs to their
-// size. The app sets the default path from its settings before the first text is drawn
-// (setDefaultPath); defaultFont() loads that file on first use and keeps it. Baking takes a
-// noticeable part of the start, so the app may start it early on a worker thread
-// (prepareDefaultFont) while the window opens; the first use then waits for it. A file that is
-// missing, damaged or not a font (checked before stb_truetype reads it) logs an "[ui]" error and
-// the installed default font is used instead; when that fails too there is no font: texts then
-// draw nothing and keep their strings. Main thread only (the worker only bakes, and never logs).
+// size. The run's default font belongs to its Fonts service (Fonts.h). bake() may run on any
+// thread and never logs; a file that is missing, damaged or not a font (checked before
+// stb_truetype reads it) yields no font and the reason.
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/render/Texture.h"
+#include "engine/shared/Texture.h"
 
 #include <array>
 #include <cstdint>
@@ -37,13 +33,6 @@ public:
         float advance = 0.0f;
     };
 
-    static void setDefaultPath(std::string path);
-    static const std::string& defaultPath();
-    // The font at the default path, loaded once; null when it could not be loaded.
-    static std::shared_ptr<const Font> defaultFont();
-    // Starts baking the default font on a worker thread; does nothing once it is baked or baking.
-    static void prepareDefaultFont();
-
     // Characters outside the baked range read as '?'.
     const Glyph& glyph(uint32_t codepoint) const;
     // Baked pixels above and below the baseline, and the gap between lines.
@@ -58,11 +47,10 @@ public:
         std::string error;
     };
 
+    static Baked bake(const std::string& path);
+
 private:
     Font() = default;
-    static Baked bake(const std::string& path);
-    // The font; logs the error when there is none.
-    static std::shared_ptr<const Font> logged(Baked baked);
 
     std::array<Glyph, kLastCodepoint - kFirstCodepoint + 1> glyphs_{};
     float ascent_ = 0.0f;

@@ -11,8 +11,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/render/Texture.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/shared/Texture.h"
+#include "engine/shared/UiDrawList.h"
 #include "engine/ui/UiRect.h"
 
 #include <cstdint>

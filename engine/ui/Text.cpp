@@ -1,5 +1,8 @@
 #include "engine/ui/Text.h"
 
+#include "engine/core/World.h"
+#include "engine/ui/Fonts.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -39,7 +42,7 @@ float lineWidth(const Font& font, std::string_view text, std::size_t index) {
 }  // namespace
 
 void Text::onCreate() {
-    font_ = Font::defaultFont();
+    font_ = service<Fonts>().defaultFont();
 }
 
 void Text::setText(std::string text) {

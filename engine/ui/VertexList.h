@@ -6,7 +6,7 @@
 // was built for. Main thread only; valid during the modifier call.
 #pragma once
 
-#include "engine/ui/UiDrawList.h"
+#include "engine/shared/UiDrawList.h"
 #include "engine/ui/UiRect.h"
 
 #include <cstddef>

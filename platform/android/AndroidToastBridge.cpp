@@ -5,8 +5,8 @@
 
 namespace quenzo {
 
-void AndroidToastBridge::makeToast(const std::string& text, int length) {
-    JavaBridge& bridge = javaBridge();
+void AndroidToastBridge::makeToast(engine::World& world, const std::string& text, int length) {
+    JavaBridge& bridge = javaBridge(world);
     JavaRef toastClass(bridge, bridge.findClass("com.tesslar.zentraextras.ZentraExtras"));
     JavaRef extras(bridge, bridge.newObject(toastClass.get(), {}));
     const JavaValue arguments[] = {text, int32_t{length}};

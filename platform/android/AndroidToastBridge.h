@@ -6,11 +6,15 @@
 
 #include <string>
 
+namespace quenzo::engine {
+class World;
+}
+
 namespace quenzo {
 
 class AndroidToastBridge {
 public:
-    static void makeToast(const std::string& text, int length);
+    static void makeToast(engine::World& world, const std::string& text, int length);
 };
 
 }  // namespace quenzo

@@ -1,15 +1,16 @@
 #include "platform/android/JavaBridgeAccess.h"
 
-#include "platform/Platform.h"
+#include "engine/core/World.h"
+#include "platform/JavaException.h"
 
 namespace quenzo {
 
-JavaBridge& javaBridge() {
-    Platform* platform = Platform::current();
-    if (platform == nullptr || platform->javaBridge() == nullptr) {
+JavaBridge& javaBridge(engine::World& world) {
+    JavaBridge* bridge = world.services().find<JavaBridge>();
+    if (bridge == nullptr) {
         throw JavaException("no Java bridge in this run");
     }
-    return *platform->javaBridge();
+    return *bridge;
 }
 
 }  // namespace quenzo

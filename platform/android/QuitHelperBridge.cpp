@@ -5,8 +5,8 @@
 
 namespace quenzo {
 
-void QuitHelperBridge::AN_Exit() {
-    JavaBridge& bridge = javaBridge();
+void QuitHelperBridge::AN_Exit(engine::World& world) {
+    JavaBridge& bridge = javaBridge(world);
     JavaRef helperClass(bridge, bridge.findClass("com.morvik.quit_helper.AN_QuitHelper"));
     JavaValue helper = bridge.callStatic(helperClass.get(), "Instance", {});
     if (!std::holds_alternative<JavaHandle>(helper)) {

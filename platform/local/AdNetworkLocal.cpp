@@ -1,8 +1,8 @@
 #include "platform/local/AdNetworkLocal.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/core/World.h"
 #include "platform/local/AdLocal.h"
 #include "platform/local/ApplicationStateRelay.h"
 #include "platform/local/TestAdCreative.h"
@@ -22,23 +22,23 @@ constexpr double kTimeSlack = 1e-9;
 
 const AdReward kReward{"Reward", 1.0};
 
-void trace(AdFormat format, const std::string& unitId, const char* event,
-           nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
+void traceAd(engine::Trace& out, AdFormat format, const std::string& unitId, const char* event,
+             nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
     nlohmann::ordered_json line{
         {"format", adFormatName(format)}, {"unit", unitId}, {"event", event}};
     line.update(fields);
-    engine::Trace::instance().write("ad", line);
+    out.write("ad", line);
 }
 
-void trace(const AdLocal& ad, const char* event,
-           nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
-    trace(ad.format(), ad.unitId(), event, std::move(fields));
+void traceAd(engine::Trace& out, const AdLocal& ad, const char* event,
+             nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
+    traceAd(out, ad.format(), ad.unitId(), event, std::move(fields));
 }
 
 }  // namespace
 
-AdNetworkLocal::AdNetworkLocal(engine::Engine& engine, Config config)
-    : engine_(engine), config_(std::move(config)), fill_(config_.seed ^ kFillStreamSalt) {
+AdNetworkLocal::AdNetworkLocal(engine::World& world, Config config)
+    : engine_(world), config_(std::move(config)), fill_(config_.seed ^ kFillStreamSalt) {
     std::weak_ptr<bool> alive = alive_;
     creative_ = TestAdCreative::create(engine_, [this, alive] {
         if (!alive.expired()) {
@@ -50,14 +50,11 @@ AdNetworkLocal::AdNetworkLocal(engine::Engine& engine, Config config)
     ApplicationStateRelay& relay = watcher.addComponent<ApplicationStateRelay>();
     relay.setTarget([this](bool paused) { applicationPaused(paused); });
     relay_ = relay;
-    engine_.addFramePump([this, alive] {
-        if (!alive.expired()) {
-            pump();
-        }
-    });
+    pump_ = engine_.addFramePump([this] { pump(); });
 }
 
 AdNetworkLocal::~AdNetworkLocal() {
+    pump_.reset();
     alive_.reset();
     if (ApplicationStateRelay* relay = relay_.get()) {
         relay->setTarget(nullptr);
@@ -133,7 +130,7 @@ void AdNetworkLocal::request(AdFormat format, const std::string& unitId, const c
     if (orientation != nullptr) {
         fields["orientation"] = orientation;
     }
-    trace(format, unitId, "load", std::move(fields));
+    traceAd(engine_.trace(), format, unitId, "load", std::move(fields));
     loads_.push_back({.format = format,
                       .unitId = unitId,
                       .due = now() + settings.latencySeconds,
@@ -165,8 +162,8 @@ void AdNetworkLocal::complete(PendingLoad load) {
         error = AdError{.code = kNoFillCode, .message = settingsOf(load.format).failMessage};
     }
     if (error) {
-        trace(load.format, load.unitId, "failed",
-              {{"code", error->code}, {"message", error->message}});
+        traceAd(engine_.trace(), load.format, load.unitId, "failed",
+                {{"code", error->code}, {"message", error->message}});
         Log::info("[ads] {} load for {} failed: {}", adFormatName(load.format), load.unitId,
                   error->message);
         if (load.done) {
@@ -175,7 +172,7 @@ void AdNetworkLocal::complete(PendingLoad load) {
         return;
     }
     auto ad = std::make_shared<AdLocal>(*this, alive_, load.format, load.unitId);
-    trace(*ad, "loaded");
+    traceAd(engine_.trace(), *ad, "loaded");
     if (load.done) {
         load.done(std::move(ad), std::nullopt);
     }
@@ -198,7 +195,7 @@ void AdNetworkLocal::present(std::shared_ptr<AdLocal> ad) {
         showFailures_.push_back({std::move(ad), std::move(*error)});
         return;
     }
-    trace(*ad, "shown");
+    traceAd(engine_.trace(), *ad, "shown");
     ad->markShowing();
     showing_ = std::move(ad);
     opened_ = false;
@@ -210,7 +207,8 @@ void AdNetworkLocal::deliverShowFailures() {
     const std::size_t count = showFailures_.size();
     for (std::size_t i = 0; i < count; ++i) {
         ShowFailure failure = std::move(showFailures_[i]);
-        trace(*failure.ad, "failed_to_show", {{"message", failure.error.message}});
+        traceAd(engine_.trace(), *failure.ad, "failed_to_show",
+                {{"message", failure.error.message}});
         failure.ad->raise(&Ad::Events::failedToShow, failure.error);
     }
     showFailures_.erase(showFailures_.begin(),
@@ -228,18 +226,18 @@ void AdNetworkLocal::open() {
     }
     engine_.sendFocus(false);
 
-    trace(*ad, "opened");
+    traceAd(engine_.trace(), *ad, "opened");
     ad->raise(&Ad::Events::opened);
-    trace(*ad, "impression");
+    traceAd(engine_.trace(), *ad, "impression");
     ad->raise(&Ad::Events::impression);
     const Settings::AdNetworkFormat& settings = settingsOf(ad->format());
     const AdValue value{.micros = settings.paidMicros,
                         .currencyCode = settings.currency,
                         .precision = static_cast<AdPrecision>(settings.precision)};
-    trace(*ad, "paid",
-          {{"micros", value.micros},
-           {"currency", value.currencyCode},
-           {"precision", adPrecisionName(value.precision)}});
+    traceAd(engine_.trace(), *ad, "paid",
+            {{"micros", value.micros},
+             {"currency", value.currencyCode},
+             {"precision", adPrecisionName(value.precision)}});
     ad->raise(&Ad::Events::paid, value);
 }
 
@@ -253,7 +251,8 @@ void AdNetworkLocal::advance() {
     }
     if (ad->format() == AdFormat::Rewarded && ranItsLength && !rewardGranted_ && !closeRequested_) {
         rewardGranted_ = true;
-        trace(*ad, "reward", {{"reward_type", kReward.type}, {"reward_amount", kReward.amount}});
+        traceAd(engine_.trace(), *ad, "reward",
+                {{"reward_type", kReward.type}, {"reward_amount", kReward.amount}});
         ad->raise(&Ad::Events::reward, kReward);
     }
     const bool closesByItself = config_.presentation == Presentation::Headless && ranItsLength;
@@ -270,7 +269,7 @@ void AdNetworkLocal::close() {
     if (TestAdCreative* creative = creative_.get()) {
         creative->close();
     }
-    trace(*ad, "closed");
+    traceAd(engine_.trace(), *ad, "closed");
     ad->raise(&Ad::Events::closed);
     engine_.sendFocus(true);
 }

@@ -28,10 +28,11 @@
 // inside the call that asked for them. Every load, result and event writes an `ad` trace line
 // (format, unit, event, and the event's own fields). Log lines start with "[ads]".
 //
-// Main thread only; destroy it before the Engine it was given (ads still held by the game then
-// do nothing).
+// Main thread only; the world it was given must outlive it, as it does when it is that world's
+// AdSdk service (ads still held by the game after it has gone do nothing).
 #pragma once
 
+#include "engine/core/HookList.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "platform/AdSdk.h"
@@ -44,7 +45,7 @@
 #include <vector>
 
 namespace quenzo::engine {
-class Engine;
+class World;
 }
 
 namespace quenzo {
@@ -70,7 +71,7 @@ public:
         std::function<bool()> isNetworkReachable = [] { return true; };
     };
 
-    AdNetworkLocal(engine::Engine& engine, Config config);
+    AdNetworkLocal(engine::World& world, Config config);
     ~AdNetworkLocal() override;
     AdNetworkLocal(const AdNetworkLocal&) = delete;
     AdNetworkLocal& operator=(const AdNetworkLocal&) = delete;
@@ -124,7 +125,7 @@ private:
     void advance();
     void close();
 
-    engine::Engine& engine_;
+    engine::World& engine_;
     Config config_;
     engine::Random fill_;
     std::vector<PendingLoad> loads_;
@@ -142,6 +143,8 @@ private:
 
     engine::Ref<TestAdCreative> creative_;
     engine::Ref<ApplicationStateRelay> relay_;
+    engine::Subscription pump_;
+    // Ads the game holds and the creative's close button may call in after this is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -10,7 +10,8 @@ namespace quenzo {
 
 using engine::Log;
 
-AnalyticsLocal::AnalyticsLocal(std::filesystem::path file) : file_(std::move(file)) {}
+AnalyticsLocal::AnalyticsLocal(std::filesystem::path file, engine::Trace& trace)
+    : file_(std::move(file)), trace_(trace) {}
 
 void AnalyticsLocal::logEvent(const std::string& name,
                               const std::vector<AnalyticsParameter>& parameters) {
@@ -21,7 +22,7 @@ void AnalyticsLocal::logEvent(const std::string& name,
         params.push_back(nlohmann::ordered_json::array({parameter.name, value}));
     }
     nlohmann::ordered_json line = {{"event", name}, {"params", params}};
-    engine::Trace::instance().write("analytics", line);
+    trace_.write("analytics", line);
 
     engine::PrivateFile::create(file_);
     std::ofstream out(file_, std::ios::app | std::ios::binary);

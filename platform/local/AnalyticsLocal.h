@@ -10,17 +10,23 @@
 
 #include <filesystem>
 
+namespace quenzo::engine {
+class Trace;
+}
+
 namespace quenzo {
 
 class AnalyticsLocal : public Analytics {
 public:
-    explicit AnalyticsLocal(std::filesystem::path file);
+    // Each event is also a trace line in `trace`, which must outlive this.
+    AnalyticsLocal(std::filesystem::path file, engine::Trace& trace);
 
     void logEvent(const std::string& name,
                   const std::vector<AnalyticsParameter>& parameters) override;
 
 private:
     std::filesystem::path file_;
+    engine::Trace& trace_;
 };
 
 }  // namespace quenzo

@@ -12,7 +12,7 @@ void DesktopHost::homeKeyPressed() {
 }
 
 void DesktopHost::showToast(const std::string& text, int length) {
-    engine::Trace::instance().write("toast", {{"text", text}});
+    trace_.write("toast", {{"text", text}});
     engine::Log::info("[host] toast: {}", text);
     if (toastDrawer_) {
         toastDrawer_(text, length);

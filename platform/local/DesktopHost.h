@@ -8,10 +8,17 @@
 #include <functional>
 #include <string>
 
+namespace quenzo::engine {
+class Trace;
+}
+
 namespace quenzo {
 
 class DesktopHost {
 public:
+    // Toasts are traced in `trace`, which must outlive the host.
+    explicit DesktopHost(engine::Trace& trace) : trace_(trace) {}
+
     // ---- The window and the runner --------------------------------------------------------
     // The player left with the Home key (or minimised the window); recorded while the listener
     // runs.
@@ -39,6 +46,7 @@ public:
     void requestExit();
 
 private:
+    engine::Trace& trace_;
     bool listening_ = false;
     bool homeButtonPressed_ = false;
     bool exitRequested_ = false;

@@ -1,8 +1,8 @@
 #include "platform/local/LocalNotificationsLocal.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/core/World.h"
 #include "engine/system/ProcessLauncher.h"
 #include "engine/system/System.h"
 #include "platform/local/JsonFile.h"
@@ -34,33 +34,28 @@ nlohmann::json optionalSeconds(const std::optional<std::chrono::seconds>& second
 
 }  // namespace
 
-LocalNotificationsLocal::LocalNotificationsLocal(engine::Engine& engine, Config config)
-    : config_(std::move(config)) {
+LocalNotificationsLocal::LocalNotificationsLocal(engine::World& world, Config config)
+    : trace_(world.trace()), config_(std::move(config)) {
     desktopNotifier_ = config_.showOnDesktop && engine::ProcessLauncher::isOnPath("notify-send");
     load();
-    engine.addFramePump([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (!alive.expired()) {
-            deliverDue();
-        }
-    });
+    deliveryPump_ = world.addFramePump([this] { deliverDue(); });
 }
 
 void LocalNotificationsLocal::initialize(const NotificationChannel& channel, CancelPending cancel) {
     if (!channelRegistered_) {
         channelRegistered_ = true;
         channelId_ = channel.id;
-        engine::Trace::instance().write("notification", {{"action", "channel"},
-                                                         {"id", channel.id},
-                                                         {"name", channel.name},
-                                                         {"description", channel.description},
-                                                         {"importance", channel.importance}});
+        trace_.write("notification", {{"action", "channel"},
+                                      {"id", channel.id},
+                                      {"name", channel.name},
+                                      {"description", channel.description},
+                                      {"importance", channel.importance}});
     }
     if (cancel == CancelPending::Yes) {
         std::size_t count = scheduled_.size();
         scheduled_.clear();
         save();
-        engine::Trace::instance().write("notification",
-                                        {{"action", "cancelled_all"}, {"count", count}});
+        trace_.write("notification", {{"action", "cancelled_all"}, {"count", count}});
     }
 }
 
@@ -71,7 +66,7 @@ void LocalNotificationsLocal::schedule(const NotificationRequest& request) {
     Entry entry{channelId_, request, config_.now() + request.delay};
     nlohmann::ordered_json fields = traceFields("scheduled", entry);
     fields["delay_s"] = request.delay.count();
-    engine::Trace::instance().write("notification", fields);
+    trace_.write("notification", fields);
     scheduled_.push_back(std::move(entry));
     save();
 }
@@ -105,13 +100,13 @@ void LocalNotificationsLocal::deliverDue() {
 }
 
 void LocalNotificationsLocal::deliver(const Entry& entry) {
-    engine::Trace::instance().write("notification", traceFields("delivered", entry));
+    trace_.write("notification", traceFields("delivered", entry));
     Log::info("{} posted \"{}\"", kPrefix, entry.request.title);
     if (desktopNotifier_) {
         // "--" ends the options, so a title that starts with '-' is still shown as a title.
         engine::ProcessLauncher::launch({"notify-send",
-                                         "--app-name=" + engine::System::instance().productName(),
-                                         "--", entry.request.title, entry.request.text});
+                                         "--app-name=" + engine::System::productName(), "--",
+                                         entry.request.title, entry.request.text});
     }
 }
 

@@ -6,10 +6,11 @@
 // desktop's notify-send when it is installed. A repeating notification then waits for its next
 // interval (after a long absence it is posted once, not once per missed interval); a one-off one
 // leaves the schedule. Every change is traced too (actions channel, scheduled, cancelled_all,
-// delivered). Log lines start with "[notifications]". Main thread only; destroy it before the
-// Engine it was given.
+// delivered) in the world's trace. Log lines start with "[notifications]". Main thread only; the
+// world it was given must outlive it (as a service of that world it does).
 #pragma once
 
+#include "engine/core/HookList.h"
 #include "platform/LocalNotifications.h"
 
 #include <nlohmann/json.hpp>
@@ -20,8 +21,9 @@
 #include <vector>
 
 namespace quenzo::engine {
-class Engine;
-}
+class Trace;
+class World;
+}  // namespace quenzo::engine
 
 namespace quenzo {
 
@@ -37,7 +39,7 @@ public:
         std::function<Clock::time_point()> now = [] { return Clock::now(); };
     };
 
-    LocalNotificationsLocal(engine::Engine& engine, Config config);
+    LocalNotificationsLocal(engine::World& world, Config config);
 
     void initialize(const NotificationChannel& channel, CancelPending cancel) override;
     void schedule(const NotificationRequest& request) override;
@@ -59,12 +61,13 @@ private:
     void save() const;
     nlohmann::ordered_json traceFields(const std::string& action, const Entry& entry) const;
 
+    engine::Trace& trace_;
     Config config_;
     bool channelRegistered_ = false;
     std::string channelId_;
     std::vector<Entry> scheduled_;
     bool desktopNotifier_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::Subscription deliveryPump_;
 };
 
 }  // namespace quenzo

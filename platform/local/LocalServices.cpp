@@ -1,10 +1,12 @@
 #include "platform/local/LocalServices.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
+#include "engine/net/HttpClient.h"
 #include "engine/system/System.h"
 #include "platform/Settings.h"
 #include "platform/local/AdNetworkLocal.h"
 #include "platform/local/AnalyticsLocal.h"
+#include "platform/local/DesktopHost.h"
 #include "platform/local/JavaBridgeLocal.h"
 #include "platform/local/LocalNotificationsLocal.h"
 #include "platform/local/MessagingClientLocal.h"
@@ -12,33 +14,34 @@
 
 namespace quenzo {
 
-LocalServices::LocalServices(engine::Engine& engine, engine::HttpClient& http,
-                             const Settings& settings, const std::filesystem::path& dataFolder,
-                             DesktopOutput output, uint64_t seed) {
-    Platform::Services services;
-    services.analytics = std::make_unique<AnalyticsLocal>(dataFolder / "analytics.jsonl");
-    services.adSdk = std::make_unique<AdNetworkLocal>(
-        engine,
+void LocalServices::provide(engine::World& world, const Settings& settings,
+                            const std::filesystem::path& dataFolder, DesktopOutput output,
+                            uint64_t seed) {
+    engine::Services& services = world.services();
+    DesktopHost& host = services.provide(std::make_unique<DesktopHost>(world.trace()));
+    services.provide<Analytics>(
+        std::make_unique<AnalyticsLocal>(dataFolder / "analytics.jsonl", world.trace()));
+    engine::System& system = services.get<engine::System>();
+    services.provide<AdSdk>(std::make_unique<AdNetworkLocal>(
+        world,
         AdNetworkLocal::Config{
             .formats = settings.adNetwork,
             .seed = seed,
             .presentation = output == DesktopOutput::On ? AdNetworkLocal::Presentation::Window
                                                         : AdNetworkLocal::Presentation::Headless,
-            .isNetworkReachable = [] { return engine::System::instance().isNetworkReachable(); }});
-    services.remoteConfig = std::make_unique<RemoteConfigServiceLocal>(
-        engine, http,
+            .isNetworkReachable = [&system] { return system.isNetworkReachable(); }}));
+    services.provide<MessagingClient>(
+        std::make_unique<MessagingClientLocal>(world.mainThread(), dataFolder / "messaging_token"));
+    services.provide<LocalNotifications>(std::make_unique<LocalNotificationsLocal>(
+        world, LocalNotificationsLocal::Config{.scheduleFile = dataFolder / "notifications.json",
+                                               .showOnDesktop = output == DesktopOutput::On}));
+    services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host));
+    services.provide<RemoteConfigService>(std::make_unique<RemoteConfigServiceLocal>(
+        world, services.get<engine::HttpClient>(),
         RemoteConfigServiceLocal::Config{.address = settings.remoteConfigUrl,
                                          .allowLoopbackHttp = settings.allowLoopbackHttp,
                                          .stateFile = dataFolder / "remote_config.json",
-                                         .maxBodyBytes = settings.bodyLimits.document});
-    services.messaging =
-        std::make_unique<MessagingClientLocal>(engine.mainThread(), dataFolder / "messaging_token");
-    services.notifications = std::make_unique<LocalNotificationsLocal>(
-        engine, LocalNotificationsLocal::Config{.scheduleFile = dataFolder / "notifications.json",
-                                                .showOnDesktop = output == DesktopOutput::On});
-    services.javaBridge = std::make_unique<JavaBridgeLocal>(host_);
-    services.http = &http;
-    platform_ = std::make_unique<Platform>(std::move(services));
+                                         .maxBodyBytes = settings.bodyLimits.document}));
 }
 
 }  // namespace quenzo

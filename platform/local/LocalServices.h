@@ -1,22 +1,19 @@
 // LocalServices: every SDK-kind service of a desktop or headless run, made from the settings.
 //
-// The app makes one after the engine, the HTTP client and the settings, and keeps it for the
-// run; while it lives, Platform::current() hands its services to the game. It also keeps the
-// desktop host, which the runner tells about the Home key and asks about the exit. Files go to
-// the data folder: analytics.jsonl, remote_config.json, messaging_token, notifications.json.
-// Main thread only; destroy it before the engine and the HTTP client.
+// provide() makes the local implementations and provides each to the world as a service, in this
+// order: DesktopHost, Analytics, AdSdk, MessagingClient, LocalNotifications, JavaBridge,
+// RemoteConfigService. The world destroys them in reverse, so the remote configuration goes first
+// (its dependency check may still be finishing on a worker, and that completion subscribes to the
+// messaging client). The world must already provide the engine::HttpClient and engine::System.
+// Files go to the data folder: analytics.jsonl, remote_config.json, messaging_token,
+// notifications.json. Main thread only.
 #pragma once
-
-#include "platform/Platform.h"
-#include "platform/local/DesktopHost.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 
 namespace quenzo::engine {
-class Engine;
-class HttpClient;
+class World;
 }  // namespace quenzo::engine
 
 namespace quenzo {
@@ -30,15 +27,9 @@ public:
     // DesktopOutput::On is a window run: due notifications go to the desktop, and a shown ad
     // waits for the player to close it. `seed` is the run's (--seed); the ad network draws from
     // a stream of its own made from it.
-    LocalServices(engine::Engine& engine, engine::HttpClient& http, const Settings& settings,
-                  const std::filesystem::path& dataFolder, DesktopOutput output, uint64_t seed);
-
-    Platform& platform() { return *platform_; }
-    DesktopHost& host() { return host_; }
-
-private:
-    DesktopHost host_;
-    std::unique_ptr<Platform> platform_;
+    static void provide(engine::World& world, const Settings& settings,
+                        const std::filesystem::path& dataFolder, DesktopOutput output,
+                        uint64_t seed);
 };
 
 }  // namespace quenzo

@@ -1,9 +1,9 @@
 #include "platform/local/RemoteConfigServiceLocal.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/OutsideJson.h"
 #include "engine/core/OutsideText.h"
+#include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
 #include "engine/system/System.h"
 #include "platform/local/JsonFile.h"
@@ -81,18 +81,15 @@ std::chrono::seconds retryAfter(const std::optional<std::string>& header) {
 
 }  // namespace
 
-RemoteConfigServiceLocal::RemoteConfigServiceLocal(engine::Engine& engine, engine::HttpClient& http,
+RemoteConfigServiceLocal::RemoteConfigServiceLocal(engine::World& world, engine::HttpClient& http,
                                                    Config config)
-    : engine_(engine), http_(http), config_(std::move(config)) {
+    : engine_(world), http_(http), config_(std::move(config)) {
     load();
-    engine_.addFramePump([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (!alive.expired()) {
-            pollRequests();
-        }
-    });
+    requestPump_ = engine_.addFramePump([this] { pollRequests(); });
 }
 
 RemoteConfigServiceLocal::~RemoteConfigServiceLocal() {
+    requestPump_.reset();
     // The worker's completion may still be asking this service for a fetch: it finishes before
     // anything it reaches goes away.
     if (checker_.joinable()) {
@@ -105,17 +102,17 @@ void RemoteConfigServiceLocal::checkDependencies(std::function<void(DependencySt
     if (checker_.joinable()) {
         checker_.join();
     }
-    engine_.beginExternalWork();
-    checker_ = std::thread([this, done = std::move(done)]() mutable {
-        DependencyStatus status = checkAddress();
-        if (done) {
-            done(status);
-        }
-        // What the completion holds (a share of the component that asked) is let go on the main
-        // thread, where the rest of the game lets go of it.
-        engine_.mainThread().post([held = std::move(done)] {});
-        engine_.endExternalWork();
-    });
+    checker_ = std::thread(
+        [this, done = std::move(done), work = engine_.externalWork().begin()]() mutable {
+            DependencyStatus status = checkAddress();
+            if (done) {
+                done(status);
+            }
+            // What the completion holds (a share of the component that asked) is let go on the
+            // main thread, where the rest of the game lets go of it.
+            engine_.mainThread().post([held = std::move(done)] {});
+            work.end();
+        });
 }
 
 DependencyStatus RemoteConfigServiceLocal::checkAddress() const {
@@ -166,7 +163,7 @@ void RemoteConfigServiceLocal::startFetch(std::chrono::seconds minimumCacheAge,
         finish(FetchResult::Failed);
         return;
     }
-    if (!engine::System::instance().isNetworkReachable()) {
+    if (!engine_.services().get<engine::System>().isNetworkReachable()) {
         Log::warning("{} fetch failed: the network is not reachable", kPrefix);
         fail(FetchFailureReason::Error);
         finish(FetchResult::Failed);

@@ -12,10 +12,11 @@
 // calls its completion there; a fetch asked for from that completion is handed to the main thread
 // through the engine's queue, and the completion itself is released there. The destructor joins
 // the worker before anything it can reach goes away. Requests run on the engine's HttpClient,
-// pumped on the main thread. Destroy it before the Engine and the HttpClient it was given, and
-// before the messaging client the completion subscribes to.
+// pumped on the main thread. The world and the HttpClient it was given, and the messaging client
+// the completion subscribes to, must outlive it (as services provided before it they do).
 #pragma once
 
+#include "engine/core/HookList.h"
 #include "platform/RemoteConfigService.h"
 
 #include <nlohmann/json.hpp>
@@ -29,7 +30,7 @@
 #include <vector>
 
 namespace quenzo::engine {
-class Engine;
+class World;
 class HttpClient;
 class HttpRequest;
 }  // namespace quenzo::engine
@@ -48,7 +49,7 @@ public:
         std::function<FetchInfo::Clock::time_point()> now = [] { return FetchInfo::Clock::now(); };
     };
 
-    RemoteConfigServiceLocal(engine::Engine& engine, engine::HttpClient& http, Config config);
+    RemoteConfigServiceLocal(engine::World& world, engine::HttpClient& http, Config config);
     ~RemoteConfigServiceLocal() override;
 
     void checkDependencies(std::function<void(DependencyStatus)> done) override;
@@ -74,7 +75,7 @@ private:
     void readState(const nlohmann::json& document);
     void save() const;
 
-    engine::Engine& engine_;
+    engine::World& engine_;
     engine::HttpClient& http_;
     Config config_;
     Values fetched_;
@@ -83,6 +84,8 @@ private:
     std::vector<PendingFetch> pending_;
     std::thread checker_;
     // Calls posted to the main thread and the frame pump check this before touching the service.
+    engine::Subscription requestPump_;
+    // Calls posted to the main thread may outlive this object; they check this first.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,6 +1,6 @@
 #include "platform/local/TestAdCreative.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -35,7 +35,7 @@ const char* displayName(AdFormat format) {
     return "Interstitial";
 }
 
-Text& addLabel(Engine& engine, SceneObject& parent, const char* name, Vec2 anchor, Vec2 position,
+Text& addLabel(World& engine, SceneObject& parent, const char* name, Vec2 anchor, Vec2 position,
                Vec2 size, float fontSize, Color color) {
     SceneObject& object = engine.createObject(name, &parent);
     object.addComponent<RectTransform>().place(anchor, position, size);
@@ -48,7 +48,7 @@ Text& addLabel(Engine& engine, SceneObject& parent, const char* name, Vec2 ancho
 
 }  // namespace
 
-TestAdCreative& TestAdCreative::create(Engine& engine, std::function<void()> onClose) {
+TestAdCreative& TestAdCreative::create(World& engine, std::function<void()> onClose) {
     SceneObject& root = engine.createObject("TestAd");
     engine.keepAcrossScenes(root);
     root.addComponent<Canvas>().sortingOrder = kSortingOrder;

@@ -16,7 +16,7 @@
 #include <string>
 
 namespace quenzo::engine {
-class Engine;
+class World;
 class Text;
 }  // namespace quenzo::engine
 
@@ -29,7 +29,7 @@ public:
     static constexpr int kSortingOrder = 2000;
 
     // Builds the creative, switched off; `onClose` runs when the close button is pressed.
-    static TestAdCreative& create(engine::Engine& engine, std::function<void()> onClose);
+    static TestAdCreative& create(engine::World& engine, std::function<void()> onClose);
 
     // Puts it up for an ad of this format and unit.
     void open(AdFormat format, const std::string& unitId);

@@ -1,9 +1,10 @@
 #include "ads/AdRevenueReporter.h"
 
 #include "engine/core/Log.h"
-#include "platform/Platform.h"
-#include "platform/Preferences.h"
-#include "platform/local/PreferenceStoreMemory.h"
+#include "engine/runtime/Engine.h"
+#include "platform/Analytics.h"
+#include "platform/PreferenceStore.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -39,19 +40,14 @@ private:
 
 class AdRevenueReporterTest : public ::testing::Test {
 protected:
-    AdRevenueReporterTest() : platform_(services()) { Preferences::set(&store); }
-    ~AdRevenueReporterTest() override { Preferences::set(nullptr); }
-
-    Platform::Services services() {
-        Platform::Services services;
-        services.analytics = std::make_unique<RecordingAnalytics>(events);
-        return services;
+    AdRevenueReporterTest() {
+        engine.services().provide<Analytics>(std::make_unique<RecordingAnalytics>(events));
     }
 
     void pay(int64_t micros, const std::string& currency = "USD") {
         AdValue value{micros, currency, AdPrecision::Precise};
-        AdRevenueReporter::Log_Daily_Ads_Revenue(value);
-        AdRevenueReporter::Log_Paid_Ads_Impression(value, "unit-7");
+        AdRevenueReporter::Log_Daily_Ads_Revenue(engine, value);
+        AdRevenueReporter::Log_Paid_Ads_Impression(engine, value, "unit-7");
     }
 
     std::vector<RecordedEvent> named(const std::string& name) const {
@@ -65,10 +61,8 @@ protected:
     }
 
     std::vector<RecordedEvent> events;
-    PreferenceStoreMemory store;
-
-private:
-    Platform platform_;
+    engine::Engine engine;
+    PreferenceStore& store = test::providePreferences(engine);
 };
 
 TEST_F(AdRevenueReporterTest, TenThousandMicrosOnlyAccumulate) {

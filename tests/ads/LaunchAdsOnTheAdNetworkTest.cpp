@@ -41,12 +41,12 @@ class NetworkRun : public test::MenuRun {
 public:
     NetworkRun(int mode, int timeout, Settings::AdNetwork formats,
                Settings::AdShowType showType = Settings::AdShowType::Release,
-               engine::HttpClient* http = nullptr) {
-        Settings settings = Settings::current();
+               engine::HttpClient* http = nullptr, const Settings& base = Settings{}) {
+        Settings settings = base;
         settings.adShowType = showType;
         settings.adUnits.interstitial = "unit-interstitial";
         settings.adUnits.appOpen = "unit-app-open";
-        Settings::setCurrent(settings);
+        runSettings = settings;
         store.setInt("PrivacyPolicy", 1);
         store.setInt("LaunchAdStatusInRemoteConfig", mode);
         store.setInt("LaunchAdTimeoutInRemoteConfig", timeout);
@@ -154,12 +154,11 @@ TEST(LaunchAdsOnTheAdNetwork, WithoutReachabilityAProbeThatSucceedsLetsTheLaunch
     Settings settings;
     settings.allowLoopbackHttp = true;
     settings.connectivityProbeUrl = server.url("/generate_204");
-    Settings::setCurrent(settings);
     engine::HttpClientCurl http({.caFile = "", .allowLoopbackHttp = true});
     {
-        NetworkRun run(1, 15, network(format(0.5)), Settings::AdShowType::Release, &http);
-        engine::System::instance().setNetworkOverride(false);
-        run.engine.addFramePump([&http] { http.pump(); });
+        NetworkRun run(1, 15, network(format(0.5)), Settings::AdShowType::Release, &http, settings);
+        run.system.setNetworkOverride(false);
+        engine::Subscription pump = run.engine.addFramePump([&http] { http.pump(); });
         run.engine.frame(test::MenuRun::kFrame);
         for (int i = 0; i < 600 && run.events("interstitial").size() < 2; ++i) {
             run.engine.frame(test::MenuRun::kFrame);

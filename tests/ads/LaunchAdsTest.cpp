@@ -2,9 +2,9 @@
 // the background and foreground notices, the connectivity probe and the revenue of a paid ad.
 #include "ads/LaunchAds.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/net/HttpClientCurl.h"
+#include "engine/runtime/Engine.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/support/StudioServer.h"
 
@@ -27,7 +27,7 @@ public:
         store.setInt("PrivacyPolicy", 1);
         store.setInt("LaunchAdStatusInRemoteConfig", mode);
         store.setInt("LaunchAdTimeoutInRemoteConfig", timeout);
-        if (!platform) {
+        if (!servicesStarted) {
             startServices();
         }
         {
@@ -65,7 +65,7 @@ class LaunchAdsTest : public ::testing::Test, public LaunchRun {};
 
 TEST(LaunchAds, OnCreationWritesTheFirstRunDefaultsOnlyForAbsentKeysAndStartsTheHost) {
     test::MenuRun run;
-    PreferenceStoreMemory& store = run.store;
+    PreferenceStore& store = run.store;
     store.setInt("LaunchAdTimeoutInRemoteConfig", 8);
     run.startMenu();
     EXPECT_EQ(store.getInt("LaunchAdStatusInRemoteConfig"), 1);
@@ -87,7 +87,7 @@ TEST(LaunchAds, ModesWithoutALaunchAdEndTheFlowAtOnceWithoutARequest) {
 }
 
 TEST_F(LaunchAdsTest, WithoutConnectivityTheFlowEndsWithoutARequest) {
-    engine::System::instance().setNetworkOverride(false);
+    system.setNetworkOverride(false);
     start(1, 15);
     EXPECT_TRUE(sdk->loads.empty());
     EXPECT_TRUE(log.contains(LogLevel::Info, "Internet Not Available"));
@@ -256,12 +256,12 @@ TEST(LaunchAds, WithoutReachabilityTheProbeDecides) {
         Settings settings;
         settings.allowLoopbackHttp = true;
         settings.connectivityProbeUrl = server.url(c.path);
-        Settings::setCurrent(settings);
         engine::HttpClientCurl http({.caFile = "", .allowLoopbackHttp = true});
 
         LaunchRun other;
-        engine::System::instance().setNetworkOverride(false);
-        other.engine.addFramePump([&http] { http.pump(); });
+        other.runSettings = settings;
+        other.system.setNetworkOverride(false);
+        engine::Subscription pump = other.engine.addFramePump([&http] { http.pump(); });
         other.startServices(&http);
         other.start(1, 15);
         EXPECT_TRUE(other.sdk->loads.empty()) << "no answer yet";

@@ -113,5 +113,27 @@ TEST(CommandLineOptions, RefusesBadOptionsWithExitCodeTwoNamingTheOption) {
     }
 }
 
+// A refused value's message says what the bound is in a few words, not as a full-length double.
+TEST(CommandLineOptions, RefusedValuesQuoteTheirBoundReadably) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {{"--headless", "--frames", "0"}, "--frames: value 0 is not above 0"},
+        {{"--headless", "--seconds", "-1"}, "--seconds: value -1 is not above 0"},
+        {{"--headless", "--seed", "-3"},
+         "'-3' is not a whole number from 0 to 18446744073709551615"},
+        {{"--headless", "--bot-error", "-0.5"}, "--bot-error: value -0.5 is below 0"},
+        {{"--headless", "--seconds", "1e18"}, "--seconds: value 1e18 is above 1000000000"},
+        {{"--headless", "--fps", "0"}, "--fps: Value 0 not in range 30 to 1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CommandLine::Result result = parse(c.arguments);
+        EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message;
+        EXPECT_LT(result.message.size(), 120u) << result.message;
+    }
+}
+
 }  // namespace
 }  // namespace quenzo

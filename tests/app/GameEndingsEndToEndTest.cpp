@@ -26,6 +26,8 @@ struct EndingCase {
     int score;
     int shownBest;
     bool bestWritten;
+
+    friend void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class GameEnding : public testing::TestWithParam<EndingCase> {
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"OnTopOfTheStickAfterOnePoint", "1", nullptr, Ending::TopOfStick, 1, 1, true},
         EndingCase{"OnTheFloorWithNoPoint", "3", nullptr, Ending::Floor, 0, 0, false},
         EndingCase{"BelowAStoredBestThatStays", "1", "5", Ending::TopOfStick, 1, 5, false}),
-    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EndingCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace quenzo

@@ -2,7 +2,7 @@
 
 #include "app/Options.h"
 #include "app/WallClock.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -78,16 +78,17 @@ TEST(HeadlessRunner, KeepsVirtualTimeBehindTheWallClockWhileExternalWorkIsInFlig
     FakeClock clock;
     HeadlessRunner runner(10, 30, clock);
     // Work is in flight from frame 10 to frame 20; the wall clock shows a slow frame at 15.
-    engine.addFramePump([&] {
+    engine::ExternalWork::Scope work;
+    engine::Subscription pump = engine.addFramePump([&] {
         const uint64_t frame = engine.time().frameCount();
         if (frame == 10) {
-            engine.beginExternalWork();
+            work = engine.externalWork().begin();
         }
         if (frame == 15) {
             clock.advance(0.25);
         }
         if (frame == 20) {
-            engine.endExternalWork();
+            work.end();
         }
     });
     runner.run(engine, [] { return false; });

@@ -1,8 +1,10 @@
 #include "app/ScriptPlayer.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "platform/local/PreferenceStoreMemory.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +39,7 @@ public:
 
 protected:
     void update() override {
-        const engine::Input& input = engine().input();
+        const engine::Input& input = service<engine::Input>();
         pressed = input.pointerPressed();
         back = input.backReleased();
         digit3 = input.keyPressed(engine::Key::Digit3);
@@ -100,15 +102,28 @@ TEST_F(ScriptPlayerFixture, WritesPrefsThroughTheStore) {
     EXPECT_EQ(store.getString("Token"), "a b  c");
 }
 
-TEST_F(ScriptPlayerFixture, ClickRunsTheNamedButtonAndCountsAsThePress) {
-    int clicks = 0;
-    engine::SceneObject& object = engine.createObject("PlayButton");
-    object.addComponent<engine::Button>().addClickAction([&] { ++clicks; });
+TEST_F(ScriptPlayerFixture, ClickPressesAndReleasesTheNamedButtonAndCountsAsThePress) {
+    std::vector<std::string> clicks;
+    engine::SceneObject& canvas = engine.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    canvas.addComponent<engine::RectTransform>();
+    // Two full-screen buttons, the cover on top.
+    for (const char* name : {"PlayButton", "CoverButton"}) {
+        engine::SceneObject& object = engine.createObject(name, &canvas);
+        object.addComponent<engine::RectTransform>().stretchToParent();
+        object.addComponent<engine::Button>().addClickAction(
+            [&clicks, name] { clicks.emplace_back(name); });
+    }
     InputProbe& probe = engine.createObject("probe").addComponent<InputProbe>();
-    play("0 click PlayButton\n");
+    play("0 click PlayButton\n0.5 tap 0.5 0.5\n");
     engine.frame(kFrame);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, std::vector<std::string>{"PlayButton"})
+        << "the named one, whatever covers it";
     EXPECT_TRUE(probe.pressed);
+    EXPECT_FALSE(engine.find("PlayButton")->getComponent<engine::Button>()->isPressed());
+    runUntil(0.5 + kFrame);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"PlayButton", "CoverButton"}))
+        << "a tap is a press and release on the top-most button";
 }
 
 TEST_F(ScriptPlayerFixture, ClickOnAMissingOrInactiveButtonOnlyWarns) {

@@ -1,6 +1,6 @@
 #include "app/ToastOverlay.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>

@@ -119,6 +119,29 @@ TEST_F(WindowRunnerOnADisplay, SavesTheScreenshotAtItsTimeThenEndsAfterRunningTh
     EXPECT_GE(state["t"].get<double>(), 0.4);
 }
 
+// Without a limit a window stays open until it is closed; either limit ends it by itself.
+TEST_F(WindowRunnerOnADisplay, EndsAfterTheFramesOrTheRealSecondsAskedFor) {
+    const struct {
+        std::vector<std::string> limit;
+        int frames;  // the exact count, or 0 for any
+        double atLeastSeconds;
+    } cases[] = {
+        {{"--frames", "5"}, 5, 0.0},
+        {{"--seconds", "0.3"}, 0, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit[0]);
+        const test::ProcessResult result = runQuenzo(home, window(c.limit));
+        ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+        const json state = readTrace(trace).back();
+        ASSERT_EQ(state["type"], "state");
+        if (c.frames > 0) {
+            EXPECT_EQ(state["frames"], c.frames);
+        }
+        EXPECT_GE(state["t"].get<double>(), c.atLeastSeconds);
+    }
+}
+
 TEST_F(WindowRunnerOnADisplay, AScreenshotThatCannotBeSavedFailsTheRun) {
     const test::ProcessResult result = runQuenzo(
         home, window({"--screenshot", (home / "missing" / "shot.png").string(), "--at", "0.1"}));

@@ -5,19 +5,21 @@
 // is read back from the trace.
 #pragma once
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/net/HttpClient.h"
+#include "engine/runtime/Engine.h"
 #include "engine/system/System.h"
 #include "engine/ui/Button.h"
-#include "platform/Platform.h"
-#include "platform/Preferences.h"
+#include "platform/AdSdk.h"
+#include "platform/Analytics.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
 #include "platform/local/DesktopHost.h"
 #include "platform/local/JavaBridgeLocal.h"
-#include "platform/local/PreferenceStoreMemory.h"
 #include "scenes/Scenes.h"
 #include "tests/support/ScriptedAdSdk.h"
+#include "tests/support/TestServices.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -49,42 +51,38 @@ public:
 
     MenuRun() {
         engine::Log::setConsoleEnabled(false);
-        Preferences::set(&store);
-        engine::System::instance().setNetworkOverride(true);
+        system.setNetworkOverride(true);
+        provideFonts(engine);
         registerScenes(engine.scenes());
-        engine.addFramePump([this] {
+        inputPump = engine.addFramePump([this] {
             if (backPending) {
                 backPending = false;
                 engine.input().releaseKey(engine::Key::Back);
             }
         });
     }
-    virtual ~MenuRun() {
-        platform.reset();
-        engine::System::instance().setNetworkOverride(std::nullopt);
-        Settings::setCurrent(Settings{});
-        Preferences::set(nullptr);
-        engine::Log::setConsoleEnabled(true);
-    }
+    virtual ~MenuRun() { engine::Log::setConsoleEnabled(true); }
 
     // The run's services; call before the first scene loads. `http` may be null; without a
     // `network` the run gets a scripted ad network (`sdk`).
     void startServices(engine::HttpClient* http = nullptr,
                        std::unique_ptr<AdSdk> network = nullptr) {
-        Platform::Services services;
+        servicesStarted = true;
+        engine::Services& services = engine.services();
+        if (http != nullptr) {
+            services.provide(*http);
+        }
         if (network) {
-            services.adSdk = std::move(network);
+            services.provide<AdSdk>(std::move(network));
         } else {
             auto ads = std::make_unique<ScriptedAdSdk>();
             sdk = ads.get();
-            services.adSdk = std::move(ads);
+            services.provide<AdSdk>(std::move(ads));
         }
         auto recorder = std::make_unique<RecordingAnalytics>();
         analytics = recorder.get();
-        services.analytics = std::move(recorder);
-        services.javaBridge = std::make_unique<JavaBridgeLocal>(host);
-        services.http = http;
-        platform = std::make_unique<Platform>(std::move(services));
+        services.provide<Analytics>(std::move(recorder));
+        services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host));
     }
 
     void load(const char* scene) {
@@ -93,7 +91,7 @@ public:
         engine.frame(kFrame);
     }
     void startMenu() {
-        if (!platform) {
+        if (!servicesStarted) {
             startServices();
         }
         load("FirstScene");
@@ -144,12 +142,16 @@ public:
         return addresses;
     }
 
-    TraceCapture trace;
-    engine::LogCapture log;
-    PreferenceStoreMemory store;
-    DesktopHost host;
     engine::Engine engine;
-    std::unique_ptr<Platform> platform;
+    TraceCapture trace{engine.trace()};
+    engine::LogCapture log;
+    // The settings the run reads; a test may change them before the scene loads.
+    Settings& runSettings = provideSettings(engine, Settings{});
+    engine::System& system = provideSystem(engine);
+    PreferenceStore& store = providePreferences(engine);
+    DesktopHost host{engine.trace()};
+    engine::Subscription inputPump;
+    bool servicesStarted = false;
     ScriptedAdSdk* sdk = nullptr;
     RecordingAnalytics* analytics = nullptr;
     bool backPending = false;

@@ -91,7 +91,7 @@ TEST_F(ConsentTest, ReturningFromThePlaySceneRunsNoSecondConsentCheck) {
 TEST_F(ConsentTest, PageLinksOpenTheTermsForOneAndThePrivacyPageOtherwise) {
     Settings settings;
     settings.webHost = "https://studio.test";
-    Settings::setCurrent(settings);
+    runSettings = settings;
     startMenu();
     click("OpenTermsAndPolicy1");
     click("OpenTermsAndPolicy0");

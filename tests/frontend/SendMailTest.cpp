@@ -64,7 +64,7 @@ protected:
         settings.feedbackEmail = "feedback@studio.test";
         settings.facebookPageUrl = "https://social.test/facebook";
         settings.twitterPageUrl = "https://social.test/twitter";
-        Settings::setCurrent(settings);
+        runSettings = settings;
         store.setInt("PrivacyPolicy", 1);
         startMenu();
         sdk->fail(1, {3, "No fill"});

@@ -14,7 +14,7 @@ namespace {
 class BotGame : public GameScene, public ::testing::WithParamInterface<double> {
 public:
     BotGame() : GameScene(1, GetParam()) {
-        engine.addFramePump([this] { bot.pump(); });
+        botPump = engine.addFramePump([this] { bot.pump(); });
         bot.setEnabled(true);
     }
 
@@ -50,6 +50,7 @@ public:
     }
 
     AutoplayBot bot{engine, 0.0};
+    engine::Subscription botPump;
 };
 
 TEST_P(BotGame, PassesAHundredPointsAndEveryRelocationLeavesThePoolAndFloorInPlace) {
@@ -69,14 +70,14 @@ TEST_P(BotGame, PassesAHundredPointsAndEveryRelocationLeavesThePoolAndFloorInPla
 }
 
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, BotGame, ::testing::Values(30.0, 60.0, 144.0),
-                         [](const ::testing::TestParamInfo<double>& info) {
-                             return "At" + std::to_string(static_cast<int>(info.param)) + "Fps";
+                         [](const ::testing::TestParamInfo<double>& test) {
+                             return "At" + std::to_string(static_cast<int>(test.param)) + "Fps";
                          });
 
 // A ring that never comes over the stick gets a tap anyway after the bot's patience runs out.
 TEST_F(GameScene, BotTapsAnywayWhenTheRingNeverComesOverTheStick) {
     AutoplayBot bot(engine, 0.0);
-    engine.addFramePump([&bot] { bot.pump(); });
+    engine::Subscription pump = engine.addFramePump([&bot] { bot.pump(); });
     bot.setEnabled(true);
     startAiming();
     engine::SceneObject& ring = *game().lastRing.get();
@@ -102,7 +103,7 @@ TEST(LongBotGame, KeepsScoringForTwoHours) {
         void TestBody() override {}
     } scene;
     AutoplayBot bot(scene.engine, 0.0);
-    scene.engine.addFramePump([&bot] { bot.pump(); });
+    engine::Subscription pump = scene.engine.addFramePump([&bot] { bot.pump(); });
     bot.setEnabled(true);
     scene.startGame();
     constexpr double kSeconds = 2.0 * 3600.0;

@@ -211,6 +211,8 @@ TEST_F(GameScene, RelocationAtOneEightyRunsOnceThenOnlyReactivatesThePlane) {
 struct BackCase {
     const char* state;
     std::function<void(GameScene&)> reach;
+
+    friend void PrintTo(const BackCase& c, std::ostream* out) { *out << c.state; }
 };
 
 class BackKey : public GameScene, public ::testing::WithParamInterface<BackCase> {};
@@ -241,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    s.runSeconds(3.2);
                                    s.game().GameOver();
                                }}),
-    [](const auto& info) { return std::string(info.param.state); });
+    [](const auto& test) { return std::string(test.param.state); });
 
 TEST_F(GameScene, BackKeyWithRateUsOpenClosesThePanelInstead) {
     startAiming();
@@ -328,6 +330,25 @@ TEST_F(GameScene, ButtonsReplayAndLeave) {
     runSeconds(0.2);
     EXPECT_EQ(engine.scenes().activeSceneName(), "Game");
     EXPECT_FALSE(game().isGameOver);
+}
+
+// The static reference belongs to no run: it reads empty once its run is gone, and the next run
+// in the same process takes it afresh.
+TEST(GameManagerInstance, ReadsEmptyOnceItsRunIsGoneAndTheNextRunTakesIt) {
+    class Run : public GameScene {
+    public:
+        void TestBody() override {}
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        {
+            Run scene;
+            scene.startGame();
+            ASSERT_NE(GameManager::gameManagerInstance.get(), nullptr);
+            EXPECT_EQ(&GameManager::gameManagerInstance->engine(), &scene.engine);
+        }
+        EXPECT_EQ(GameManager::gameManagerInstance.get(), nullptr);
+    }
 }
 
 }  // namespace

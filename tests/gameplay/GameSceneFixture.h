@@ -1,14 +1,16 @@
-// A play scene in an in-process engine with a memory preferences store, for gameplay tests.
+// A play scene in an in-process engine with the settings' defaults, a headless system, a memory
+// preferences store and the default font, for gameplay tests.
 #pragma once
 
 #include "app/AutoplayBot.h"
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/runtime/Engine.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/MovePingPong.h"
-#include "platform/Preferences.h"
-#include "platform/local/PreferenceStoreMemory.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Settings.h"
 #include "scenes/Scenes.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +21,14 @@ namespace quenzo {
 
 class GameScene : public ::testing::Test {
 public:
-    explicit GameScene(uint64_t seed = 1, double fps = 60.0) : engine(seed), frame(1.0 / fps) {
-        Preferences::set(&store);
+    explicit GameScene(uint64_t seed = 1, double fps = 60.0)
+        : engine(seed), store(test::providePreferences(engine)), frame(1.0 / fps) {
+        test::provideSettings(engine, Settings{});
+        test::provideSystem(engine);
+        test::provideFonts(engine);
         registerScenes(engine.scenes());
         // Input is cleared at the start of every frame: taps go in through the event phase.
-        engine.addFramePump([this] {
+        inputPump = engine.addFramePump([this] {
             if (tapPending) {
                 tapPending = false;
                 engine.input().pressPointer({0.5f, 0.5f});
@@ -35,7 +40,6 @@ public:
             }
         });
     }
-    ~GameScene() override { Preferences::set(nullptr); }
 
     void startGame() {
         engine.scenes().load("Game");
@@ -83,9 +87,10 @@ public:
 
     bool tapPending = false;
     bool backPending = false;
-    PreferenceStoreMemory store;
     engine::Engine engine;
+    PreferenceStore& store;
     double frame;
+    engine::Subscription inputPump;
 };
 
 }  // namespace quenzo

@@ -65,8 +65,8 @@ TEST_P(HighStack, RingDroppedOverTheStickFromFarAboveTheStackScores) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Landings, HighStack, ::testing::Values(2000, 6500, 10000),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "After" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<int>& test) {
+                             return "After" + std::to_string(test.param);
                          });
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "engine/core/Engine.h"
 #include "engine/core/EulerAngles.h"
-#include "engine/core/EventSource.h"
+#include "engine/input/EventSource.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "frontend/LoadingCircle.h"
 #include "gameplay/MovePendulum.h"

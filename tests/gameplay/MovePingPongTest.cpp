@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "gameplay/MovePingPong.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "gameplay/ObjectPoolScript.h"
+
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,10 @@ namespace {
 struct PoolCase {
     bool willGrow;
     bool expectCopy;
+
+    friend void PrintTo(const PoolCase& c, std::ostream* out) {
+        *out << (c.willGrow ? "growing" : "fixed size");
+    }
 };
 
 class Pool : public ::testing::TestWithParam<PoolCase> {};
@@ -33,7 +39,8 @@ TEST_P(Pool, HandsOutFreeCopiesThenGrowsOnlyWhenAllowed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WillGrow, Pool,
-                         ::testing::Values(PoolCase{true, true}, PoolCase{false, false}));
+                         ::testing::Values(PoolCase{true, true}, PoolCase{false, false}),
+                         test::ParamName());
 
 TEST(Pool, ReplacesADestroyedCopyInPlace) {
     engine::Engine engine;

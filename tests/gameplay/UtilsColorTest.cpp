@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Image.h"
 #include "gameplay/CanvasImageAnimate.h"
 #include "gameplay/StackColor.h"

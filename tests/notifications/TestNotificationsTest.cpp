@@ -1,8 +1,7 @@
 #include "notifications/TestNotifications.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "platform/Platform.h"
+#include "engine/runtime/Engine.h"
 #include "platform/local/LocalNotificationsLocal.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TraceCapture.h"
@@ -28,14 +27,12 @@ protected:
 
     // A new run: a new engine-side service reading the same schedule file.
     void restart() {
-        platform.reset();
+        service = nullptr;
         auto local = std::make_unique<LocalNotificationsLocal>(
             engine, LocalNotificationsLocal::Config{.scheduleFile = data.path() / "n.json",
                                                     .now = [this] { return now; }});
         service = local.get();
-        Platform::Services services;
-        services.notifications = std::move(local);
-        platform = std::make_unique<Platform>(std::move(services));
+        engine.services().provide<LocalNotifications>(std::move(local));
     }
 
     TestNotifications& start() {
@@ -54,11 +51,10 @@ protected:
         return found;
     }
 
-    test::TraceCapture trace;
     test::ScratchFolder data{"notifications"};
     Clock::time_point now = Clock::time_point(hours(24 * 365 * 50));
     engine::Engine engine;
-    std::unique_ptr<Platform> platform;
+    test::TraceCapture trace{engine.trace()};
     LocalNotificationsLocal* service = nullptr;
 };
 

@@ -7,6 +7,8 @@
 #include "platform/local/PreferenceStoreSqlite.h"
 #include "tests/support/ScratchFolder.h"
 
+#include "tests/support/ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +24,10 @@ using engine::LogLevel;
 using json = nlohmann::ordered_json;
 
 enum class StoreKind { Memory, Sqlite };
+
+void PrintTo(StoreKind kind, std::ostream* out) {
+    *out << (kind == StoreKind::Memory ? "Memory" : "Sqlite");
+}
 
 class PreferenceStoreTest : public ::testing::TestWithParam<StoreKind> {
 protected:
@@ -112,13 +118,15 @@ TEST_P(PreferenceStoreTest, AllValuesListsEveryKeyInKeyOrderWithItsType) {
 
 TEST_P(PreferenceStoreTest, EveryWriteWritesAPrefTraceLine) {
     const std::filesystem::path tracePath = folder_ / "trace.jsonl";
-    ASSERT_TRUE(engine::Trace::instance().open(tracePath.string()));
+    engine::Trace trace;
+    store().traceTo(trace);
+    ASSERT_TRUE(trace.open(tracePath.string()));
     store().setInt("VolumeQuenzo", 1);
     store().setInt("VolumeQuenzo", 1);
     store().setFloat("AdsCache", 0.25f);
     store().setString("text", "hi");
     store().deleteKey("VolumeQuenzo");
-    engine::Trace::instance().close();
+    trace.close();
 
     std::vector<json> prefs;
     std::ifstream in(tracePath);
@@ -138,9 +146,7 @@ TEST_P(PreferenceStoreTest, EveryWriteWritesAPrefTraceLine) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, PreferenceStoreTest,
                          ::testing::Values(StoreKind::Memory, StoreKind::Sqlite),
-                         [](const ::testing::TestParamInfo<StoreKind>& info) {
-                             return info.param == StoreKind::Memory ? "Memory" : "Sqlite";
-                         });
+                         test::ParamName());
 
 }  // namespace
 }  // namespace quenzo

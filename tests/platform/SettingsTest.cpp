@@ -2,6 +2,7 @@
 #include "platform/Settings.h"
 
 #include "engine/core/Log.h"
+#include "tests/support/ParamName.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,8 @@ TEST(SettingsTest, UnknownKeysAreLoggedAndIgnored) {
 struct WrongValue {
     const char* json;
     const char* key;
+
+    friend void PrintTo(const WrongValue& c, std::ostream* out) { *out << c.json; }
 };
 
 class SettingsWrongValueTest : public ::testing::TestWithParam<WrongValue> {};
@@ -148,22 +151,36 @@ INSTANTIATE_TEST_SUITE_P(
         WrongValue{R"("ad_network": {"rewarded": {"precision": 18446744073709551615}})",
                    "ad_network.rewarded.precision"},
         WrongValue{R"("body_limits": {"document": 0})", "body_limits.document"},
-        WrongValue{R"("body_limits": {"video": 1e12})", "body_limits.video"}));
+        WrongValue{R"("body_limits": {"video": 1e12})", "body_limits.video"}),
+    test::ParamName());
 
-class SettingsMalformedTest : public ::testing::TestWithParam<const char*> {};
+struct MalformedText {
+    const char* name;
+    const char* text;
+
+    friend void PrintTo(const MalformedText& c, std::ostream* out) { *out << c.name; }
+};
+
+class SettingsMalformedTest : public ::testing::TestWithParam<MalformedText> {};
 
 TEST_P(SettingsMalformedTest, TextThatIsNotAJsonObjectGivesTheDefaultsAndAnError) {
     LogCapture log;
-    EXPECT_TRUE(Settings::fromJsonText(GetParam()) == Settings{});
+    EXPECT_TRUE(Settings::fromJsonText(GetParam().text) == Settings{});
     EXPECT_TRUE(log.contains(LogLevel::Error, "[settings] settings text:"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SettingsMalformedTest,
-    ::testing::Values("", "{", R"({"web_host": "x",})", R"({"web_host": })", "[1, 2]", "null",
-                      "\"text\"", R"({"web_host": "x"} trailing)",
+    ::testing::Values(MalformedText{"empty", ""}, MalformedText{"an open brace", "{"},
+                      MalformedText{"a trailing comma", R"({"web_host": "x",})"},
+                      MalformedText{"a missing value", R"({"web_host": })"},
+                      MalformedText{"an array", "[1, 2]"}, MalformedText{"null", "null"},
+                      MalformedText{"a string", "\"text\""},
+                      MalformedText{"text after the object", R"({"web_host": "x"} trailing)"},
                       // JSON has no infinite numbers: the file is refused.
-                      R"({"ad_network": {"app_open": {"latency_s": 1e400}}})"));
+                      MalformedText{"an infinite number",
+                                    R"({"ad_network": {"app_open": {"latency_s": 1e400}}})"}),
+    test::ParamName());
 
 class SettingsLoadTest : public ::testing::Test {
 protected:

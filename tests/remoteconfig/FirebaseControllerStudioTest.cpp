@@ -1,14 +1,14 @@
 #include "remoteconfig/FirebaseController.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClientCurl.h"
-#include "platform/Preferences.h"
+#include "engine/runtime/Engine.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
 #include "platform/local/LocalServices.h"
-#include "platform/local/PreferenceStoreMemory.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StudioServer.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +32,15 @@ protected:
         : studio(StudioServerSetup{
               .files = {{"remote-config.json", R"({"launchad":"2","LaunchAdTimeoutInSeconds":"8",)"
                                                R"("app_resume_appopenad":"0"})"}}}),
-          http(engine::HttpClientOptions{.caFile = StudioServer::caFile(), .timeoutSeconds = 2.0}) {
+          http(engine.services().provide<engine::HttpClient>(
+              std::make_unique<engine::HttpClientCurl>(engine::HttpClientOptions{
+                  .caFile = StudioServer::caFile(), .timeoutSeconds = 2.0}))) {
         engine::Log::setConsoleEnabled(false);
-        engine.addFramePump([this] { http.pump(); });
+        httpPump = engine.addFramePump([this] { http.pump(); });
         Settings settings;
         settings.remoteConfigUrl = studio.url("/remote-config.json");
         settings.caFile = StudioServer::caFile();
-        services = std::make_unique<LocalServices>(engine, http, settings, data.path(),
-                                                   LocalServices::DesktopOutput::Off, 1);
-        Preferences::set(&store);
-    }
-    ~FirebaseControllerStudioTest() override {
-        services.reset();
-        Preferences::set(nullptr);
+        LocalServices::provide(engine, settings, data.path(), LocalServices::DesktopOutput::Off, 1);
     }
 
     // Frames until `done`, bounded by the wall clock (the check and the request are real).
@@ -60,9 +56,10 @@ protected:
     StudioServer studio;
     test::ScratchFolder data{"firebase-studio"};
     engine::Engine engine;
-    engine::HttpClientCurl http;
-    PreferenceStoreMemory store;
-    std::unique_ptr<LocalServices> services;
+    engine::System& system = test::provideSystem(engine, data.path());
+    PreferenceStore& store = test::providePreferences(engine);
+    engine::HttpClient& http;
+    engine::Subscription httpPump;
 };
 
 TEST_F(FirebaseControllerStudioTest, TheFetchedTextsLandInThePreferencesOnTheNextCycle) {

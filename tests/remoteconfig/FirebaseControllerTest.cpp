@@ -1,10 +1,9 @@
 #include "remoteconfig/FirebaseController.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "platform/Platform.h"
-#include "platform/Preferences.h"
-#include "platform/local/PreferenceStoreMemory.h"
+#include "engine/runtime/Engine.h"
+#include "platform/PreferenceStore.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -81,14 +80,7 @@ protected:
         engine::Log::setConsoleEnabled(false);
         auto service = std::make_unique<ScriptedRemoteConfig>(engine);
         remote = service.get();
-        Platform::Services services;
-        services.remoteConfig = std::move(service);
-        platform = std::make_unique<Platform>(std::move(services));
-        Preferences::set(&store);
-    }
-    ~FirebaseControllerTest() override {
-        platform.reset();
-        Preferences::set(nullptr);
+        engine.services().provide<RemoteConfigService>(std::move(service));
     }
 
     FirebaseController& start() {
@@ -123,8 +115,7 @@ protected:
     }
 
     engine::Engine engine;
-    PreferenceStoreMemory store;
-    std::unique_ptr<Platform> platform;
+    PreferenceStore& store = test::providePreferences(engine);
     ScriptedRemoteConfig* remote = nullptr;
     int notifications = 0;
 };

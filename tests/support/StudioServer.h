@@ -22,7 +22,8 @@ enum class StudioTransport { TrustedHttps, UntrustedHttps, PlainHttp };
 struct StudioServerSetup {
     // Path below the served folder -> content.
     std::map<std::string, std::string> files{};
-    // "PATH=KIND", KIND one of 500, 429, 429-forever, close, stall, truncated, endless.
+    // "PATH=KIND", KIND one of 500, 429, 429-forever, close, stall, truncated, endless, slow (the
+    // file after 1 s).
     std::vector<std::string> faults{};
     // "PATH=ADDRESS", answered with a 302 to ADDRESS.
     std::vector<std::string> redirects{};

@@ -1,17 +1,15 @@
 #include "tests/support/TraceCapture.h"
 
-#include "engine/core/Trace.h"
-
 #include <fstream>
 
 namespace quenzo::test {
 
-TraceCapture::TraceCapture() : folder_("trace") {
-    engine::Trace::instance().open((folder_.path() / "trace.jsonl").string());
+TraceCapture::TraceCapture(engine::Trace& trace) : trace_(trace), folder_("trace") {
+    trace_.open((folder_.path() / "trace.jsonl").string());
 }
 
 TraceCapture::~TraceCapture() {
-    engine::Trace::instance().close();
+    trace_.close();
 }
 
 std::vector<nlohmann::json> TraceCapture::lines(const std::string& type) const {

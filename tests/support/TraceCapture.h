@@ -1,6 +1,7 @@
-// TraceCapture: opens the run's trace on a scratch file for one test and reads it back.
+// TraceCapture: opens a run's trace on a scratch file for one test and reads it back.
 #pragma once
 
+#include "engine/core/Trace.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <nlohmann/json.hpp>
@@ -12,7 +13,8 @@ namespace quenzo::test {
 
 class TraceCapture {
 public:
-    TraceCapture();
+    // The world's trace (or any trace) until the capture goes.
+    explicit TraceCapture(engine::Trace& trace);
     ~TraceCapture();
     TraceCapture(const TraceCapture&) = delete;
     TraceCapture& operator=(const TraceCapture&) = delete;
@@ -21,6 +23,7 @@ public:
     std::vector<nlohmann::json> lines(const std::string& type) const;
 
 private:
+    engine::Trace& trace_;
     ScratchFolder folder_;
 };
 

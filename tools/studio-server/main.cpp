@@ -3,7 +3,8 @@
 // Serves the files of a folder (remote configuration, promotion catalogue, icons, videos) on
 // 127.0.0.1, over HTTPS when given a certificate, and answers chosen paths with a fault instead:
 // a server error, throttling, a dropped connection, a stall, a body cut short, a body without a
-// declared length that never ends, or a redirect.
+// declared length that never ends, a redirect, or the file itself after a second's wait (a slow
+// server).
 // The first line on stdout is "listening on PORT"; SIGTERM or SIGINT stops it.
 #include "engine/core/Log.h"
 
@@ -33,7 +34,16 @@ namespace {
 
 using engine::Log;
 
-enum class Fault { ServerError, Throttled, ThrottledForever, Close, Stall, Truncated, Endless };
+enum class Fault {
+    ServerError,
+    Throttled,
+    ThrottledForever,
+    Close,
+    Stall,
+    Truncated,
+    Endless,
+    Slow
+};
 
 const std::map<std::string, Fault> faultNames = {
     {"500", Fault::ServerError},
@@ -43,9 +53,11 @@ const std::map<std::string, Fault> faultNames = {
     {"truncated", Fault::Truncated},
     {"endless", Fault::Endless},
     {"429-forever", Fault::ThrottledForever},
+    {"slow", Fault::Slow},
 };
 
 constexpr auto stallLength = std::chrono::seconds(30);
+constexpr auto slowDelay = std::chrono::seconds(1);
 constexpr std::size_t truncatedPromised = 1024;
 constexpr std::size_t truncatedSent = 100;
 
@@ -140,6 +152,11 @@ private:
         if (fault == faults_.end()) {
             return false;
         }
+        if (fault->second == Fault::Slow) {
+            std::unique_lock lock(mutex_);
+            released_.wait_for(lock, slowDelay, [this] { return stopping_; });
+            return false;
+        }
         switch (fault->second) {
             case Fault::ServerError:
                 response.status = 500;
@@ -186,6 +203,8 @@ private:
                         return !stopping() && sink.write(part.data(), part.size());
                     });
                 break;
+            case Fault::Slow:
+                break;
         }
         return true;
     }
@@ -217,7 +236,7 @@ int run(int argc, char** argv) {
     app.add_option("--key", key, "Private key of the certificate (PEM)")->check(CLI::ExistingFile);
     app.add_option(
         "--fault", faultArgs,
-        "PATH=KIND, KIND one of 500, 429, 429-forever, close, stall, truncated, endless");
+        "PATH=KIND, KIND one of 500, 429, 429-forever, close, stall, truncated, endless, slow");
     app.add_option("--redirect", redirectArgs, "PATH=ADDRESS, answered with a 302 to ADDRESS");
     CLI11_PARSE(app, argc, argv);
 

@@ -37,6 +37,13 @@ private:
     std::optional<std::string> previous_;
 };
 
+// A plain tone to play; the device does not care what a clip sounds like.
+AudioClipPtr tone(const char* name, float seconds) {
+    ClipSynth synth(seconds);
+    synth.addTone(0.0f, 440.0f, seconds, 1.0f, 3.0f, {1.0f});
+    return synth.finish(name, 0.5f);
+}
+
 TEST(AudioDeviceSdl, WithoutASoundDriverTheFactoryFailsAndTheGameFallsBackToSilence) {
     AudioDriver driver("none");
     LogCapture log;
@@ -49,7 +56,7 @@ TEST(AudioDeviceSdl, WithoutASoundDriverTheFactoryFailsAndTheGameFallsBackToSile
     ASSERT_NE(device, nullptr);
     EXPECT_NE(dynamic_cast<NullAudioDevice*>(device.get()), nullptr);
     EXPECT_TRUE(log.contains(LogLevel::Warning, "[audio] no sound output"));
-    device->playOnce(ClipSynth::hit(), 1.0f);  // harmless
+    device->playOnce(tone("hit", 0.15f), 1.0f);  // harmless
 }
 
 TEST(AudioDeviceSdl, ADeviceThatWillNotOpenLeavesSilenceThatReleasesSdlAudioWhenItGoes) {
@@ -82,12 +89,12 @@ protected:
 };
 
 TEST_F(DummyDevice, PlaysOneShotsOnFreeChannelsAndTheLoopOnItsOwn) {
-    device->playOnce(ClipSynth::successChime(), 1.0f);
-    device->playOnce(ClipSynth::hit(), 0.5f);
+    device->playOnce(tone("success", 0.6f), 1.0f);
+    device->playOnce(tone("hit", 0.15f), 0.5f);
     EXPECT_EQ(Mix_Playing(-1), 2);
     EXPECT_EQ(Mix_Playing(0), 0) << "one-shots never take the music channel";
 
-    device->playLoop(ClipSynth::musicLoop(), 0.4f);
+    device->playLoop(tone("music", 10.0f), 0.4f);
     EXPECT_EQ(Mix_Playing(0), 1);
     EXPECT_EQ(Mix_Volume(0, -1), 51);
     device->setLoopVolume(1.0f);
@@ -97,12 +104,12 @@ TEST_F(DummyDevice, PlaysOneShotsOnFreeChannelsAndTheLoopOnItsOwn) {
 }
 
 TEST_F(DummyDevice, TheGlobalPauseHoldsEverythingAndDropsNewOneShots) {
-    device->playLoop(ClipSynth::musicLoop(), 1.0f);
-    device->playOnce(ClipSynth::fail(), 1.0f);
+    device->playLoop(tone("music", 10.0f), 1.0f);
+    device->playOnce(tone("fail", 0.8f), 1.0f);
     device->setPaused(true);
     EXPECT_EQ(Mix_Paused(-1), 2);
 
-    device->playOnce(ClipSynth::hit(), 1.0f);
+    device->playOnce(tone("hit", 0.15f), 1.0f);
     EXPECT_EQ(Mix_Playing(-1), 2) << "a one-shot during the pause is dropped";
 
     device->setPaused(false);
@@ -111,7 +118,7 @@ TEST_F(DummyDevice, TheGlobalPauseHoldsEverythingAndDropsNewOneShots) {
 
 TEST_F(DummyDevice, ALoopStartedDuringThePauseWaitsForTheResume) {
     device->setPaused(true);
-    device->playLoop(ClipSynth::musicLoop(), 1.0f);
+    device->playLoop(tone("music", 10.0f), 1.0f);
     EXPECT_EQ(Mix_Paused(0), 1);
     device->setPaused(false);
     EXPECT_EQ(Mix_Paused(0), 0);

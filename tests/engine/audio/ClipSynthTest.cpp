@@ -4,21 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 
 namespace quenzo::engine {
 namespace {
-
-struct ClipCase {
-    const char* name;
-    std::function<AudioClipPtr()> make;
-    float minSeconds;
-    float maxSeconds;
-
-    friend void PrintTo(const ClipCase& c, std::ostream* out) { *out << c.name; }
-};
-
-class SynthClips : public ::testing::TestWithParam<ClipCase> {};
 
 int peakOf(const AudioClip& clip) {
     int peak = 0;
@@ -28,54 +16,58 @@ int peakOf(const AudioClip& clip) {
     return peak;
 }
 
-TEST_P(SynthClips, AreNamedAndLastAsLongAsTheyShould) {
-    const AudioClipPtr clip = GetParam().make();
-    EXPECT_EQ(clip->name(), GetParam().name);
-    EXPECT_GE(clip->lengthSeconds(), GetParam().minSeconds);
-    EXPECT_LE(clip->lengthSeconds(), GetParam().maxSeconds);
-}
-
-// Full-scale samples would clip as soon as the mixer adds a second sound.
-TEST_P(SynthClips, AreAudibleButLeaveHeadroom) {
-    const AudioClipPtr clip = GetParam().make();
-    const int peak = peakOf(*clip);
-    EXPECT_GT(peak, 32767 / 5);
-    EXPECT_LT(peak, 32767 * 6 / 10);
-}
-
-// The music loop carries its last notes over its seam instead (see below).
-TEST_P(SynthClips, EffectsStartAndEndNearSilenceSoTheyDoNotClick) {
-    if (std::string(GetParam().name) == "music") {
-        GTEST_SKIP() << "a loop has no start or end";
+// Loudest sample at or after `from`, in the finished clip's units.
+int loudestFrom(const AudioClip& clip, float fromSeconds, float toSeconds) {
+    int loudest = 0;
+    for (std::size_t i = ClipSynth::samplesFor(fromSeconds);
+         i < std::min(clip.samples().size(), ClipSynth::samplesFor(toSeconds)); ++i) {
+        loudest = std::max(loudest, std::abs(static_cast<int>(clip.samples()[i])));
     }
-    const AudioClipPtr clip = GetParam().make();
-    const auto& samples = clip->samples();
-    ASSERT_FALSE(samples.empty());
-    EXPECT_LT(std::abs(samples.front()), 600);
-    EXPECT_LT(std::abs(samples.back()), 600);
+    return loudest;
 }
 
-TEST_P(SynthClips, AreTheSameOnEveryCall) {
-    EXPECT_EQ(GetParam().make()->samples(), GetParam().make()->samples());
+TEST(ClipSynth, NotesAreEqualTemperedFromA440) {
+    EXPECT_FLOAT_EQ(ClipSynth::noteHz(69), 440.0f);
+    EXPECT_FLOAT_EQ(ClipSynth::noteHz(81), 880.0f);
+    EXPECT_NEAR(ClipSynth::noteHz(60), 261.63f, 0.01f);
+    EXPECT_EQ(ClipSynth::samplesFor(0.5f), static_cast<std::size_t>(AudioClip::kSampleRate / 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sounds, SynthClips,
-                         ::testing::Values(ClipCase{"success", ClipSynth::successChime, 0.3f, 1.0f},
-                                           ClipCase{"hit", ClipSynth::hit, 0.05f, 0.3f},
-                                           ClipCase{"fail", ClipSynth::fail, 0.4f, 1.2f},
-                                           ClipCase{"music", ClipSynth::musicLoop, 6.0f, 20.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST(ClipSynth, FinishScalesTheLoudestSampleToThePeakAndKeepsSilenceSilent) {
+    ClipSynth synth(0.2f);
+    synth.addTone(0.0f, 440.0f, 0.2f, 3.0f, 5.0f, {1.0f, 0.5f});
+    const AudioClipPtr clip = synth.finish("tone", 0.5f);
+    EXPECT_EQ(clip->name(), "tone");
+    EXPECT_EQ(clip->samples().size(), ClipSynth::samplesFor(0.2f));
+    EXPECT_NEAR(peakOf(*clip), 32767 / 2, 1);
 
-// The loop's end runs into its start; a jump between them would click on every repeat.
-TEST(MusicLoop, JoinsItsEndToItsStartSmoothly) {
-    const AudioClipPtr music = ClipSynth::musicLoop();
-    const auto& samples = music->samples();
-    int largestStep = 0;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));
+    const AudioClipPtr silence = ClipSynth(0.1f).finish("silence", 0.5f);
+    EXPECT_EQ(peakOf(*silence), 0);
+}
+
+// A tone fades in over 5 ms and out over its last 10 ms, so it starts and stops without a click.
+TEST(ClipSynth, TonesStartAndEndNearSilence) {
+    ClipSynth synth(0.3f);
+    synth.addTone(0.1f, 440.0f, 0.1f, 1.0f, 0.0f, {1.0f});
+    const AudioClipPtr clip = synth.finish("tone", 0.5f);
+    EXPECT_EQ(loudestFrom(*clip, 0.0f, 0.1f), 0) << "nothing before the start";
+    EXPECT_EQ(loudestFrom(*clip, 0.2f, 0.3f), 0) << "nothing after the end";
+    EXPECT_LT(std::abs(clip->samples()[ClipSynth::samplesFor(0.1f)]), 300);
+    EXPECT_LT(std::abs(clip->samples()[ClipSynth::samplesFor(0.2f) - 1]), 300);
+}
+
+TEST(ClipSynth, ATailPastTheEndIsCutOrWrapsToTheStart) {
+    const struct {
+        ClipSynth::Tail tail;
+        bool soundAtStart;
+    } cases[] = {{ClipSynth::Tail::Cut, false}, {ClipSynth::Tail::WrapToStart, true}};
+    for (const auto& c : cases) {
+        ClipSynth synth(0.2f);
+        synth.addTone(0.15f, 440.0f, 0.1f, 1.0f, 0.0f, {1.0f}, c.tail);
+        const AudioClipPtr clip = synth.finish("tail", 0.5f);
+        EXPECT_EQ(loudestFrom(*clip, 0.0f, 0.04f) > 1000, c.soundAtStart);
+        EXPECT_GT(loudestFrom(*clip, 0.15f, 0.2f), 1000);
     }
-    const int seam = std::abs(samples.front() - samples.back());
-    EXPECT_LE(seam, largestStep + 50);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -54,21 +54,22 @@ TEST_F(RoutineFixture, EachWaitKindResumesOnItsFrame) {
         {"until flag", [&] { return waitUntil([&] { return flag; }); }, 4},
     };
     for (const Case& c : cases) {
-        Engine engine;
-        Host& host = engine.createObject("host").addComponent<Host>();
-        engine.frame(kFrame);
+        // An engine of its own per case, so every wait starts from the same frame.
+        Engine caseEngine;
+        Host& caseHost = caseEngine.createObject("host").addComponent<Host>();
+        caseEngine.frame(kFrame);
         flag = false;
         uint64_t resumedAt = 0;
         auto routine = [&]() -> Routine {
             co_await c.wait();
-            resumedAt = engine.time().frameCount();
+            resumedAt = caseEngine.time().frameCount();
         };
-        host.startRoutine(routine());
+        caseHost.startRoutine(routine());
         for (int i = 0; i < 10; ++i) {
-            if (engine.time().frameCount() == 3) {
+            if (caseEngine.time().frameCount() == 3) {
                 flag = true;
             }
-            engine.frame(kFrame);
+            caseEngine.frame(kFrame);
         }
         EXPECT_EQ(resumedAt, c.expectedFrame) << c.name;
     }

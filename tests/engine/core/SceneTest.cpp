@@ -1,5 +1,5 @@
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ struct SceneFixture : ::testing::Test {
     void SetUp() override {
         Marker::destroyed = 0;
         engine.scenes().registerScene(
-            "FirstScene", [](Engine& e) { e.createObject("menu").addComponent<Marker>(); });
+            "FirstScene", [](World& e) { e.createObject("menu").addComponent<Marker>(); });
         engine.scenes().registerScene(
-            "Game", [](Engine& e) { e.createObject("stick").addComponent<Marker>(); });
+            "Game", [](World& e) { e.createObject("stick").addComponent<Marker>(); });
         engine.scenes().load("FirstScene");
         engine.loadPendingScene();
     }

@@ -1,6 +1,6 @@
 #include "engine/input/SdlEventSource.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ protected:
     // One frame's event phase, as the Engine runs it.
     void pump() {
         engine.input().beginFrame();
-        source.pumpEvents(engine);
+        source.pumpEvents(engine, engine.input());
     }
 
     static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }

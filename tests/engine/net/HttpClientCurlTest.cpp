@@ -105,6 +105,26 @@ TEST_F(HttpClientCurlTest, DocumentOverHttpsArrivesByteForByte) {
     EXPECT_EQ(client.inFlight(), 0u);
 }
 
+TEST_F(HttpClientCurlTest, EveryRequestCountsAsExternalWorkUntilItEnds) {
+    ExternalWork work;
+    {
+        HttpClientCurl client(trustingTestCa(), work);
+        auto arrives = client.get(studio->url("/moved"), kLimit);
+        auto refused = client.get("http://example.com/config.json", kLimit);
+        auto failing = client.get(studio->url("/broken"), kLimit);
+        EXPECT_TRUE(work.inFlight());
+        pumpUntilDone(client, *arrives);
+        pumpUntilDone(client, *failing);
+        ASSERT_TRUE(arrives->isDone() && refused->isDone() && failing->isDone());
+        EXPECT_FALSE(work.inFlight());
+
+        // A request the client drops on its way out ends its share too.
+        client.get(studio->url("/stall"), kLimit);
+        EXPECT_TRUE(work.inFlight());
+    }
+    EXPECT_FALSE(work.inFlight());
+}
+
 struct HttpErrorCase {
     const char* path;
     int status;

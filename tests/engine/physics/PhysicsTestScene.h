@@ -2,9 +2,9 @@
 // the trigger reports its object receives.
 #pragma once
 
-#include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/runtime/Engine.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "tests/engine/physics/PhysicsTestScene.h"
 
+#include "tests/support/ParamName.h"
+
 #include <gtest/gtest.h>
 
 namespace quenzo::engine {
@@ -22,6 +24,8 @@ TEST(RigidBody, DroppedBoxComesToRestOnAStaticBoxAndFallsAsleep) {
 struct RingLanding {
     const char* below;
     float restHeight;
+
+    friend void PrintTo(const RingLanding& c, std::ostream* out) { *out << "on the " << c.below; }
 };
 
 class RigidBodyRingLanding : public ::testing::TestWithParam<RingLanding> {};
@@ -43,7 +47,8 @@ TEST_P(RigidBodyRingLanding, RingDroppedAroundTheStickRestsOnWhatIsBelowNotOnThe
 
 INSTANTIATE_TEST_SUITE_P(Below, RigidBodyRingLanding,
                          ::testing::Values(RingLanding{"ground", kRingMinor},
-                                           RingLanding{"ring", 3 * kRingMinor}));
+                                           RingLanding{"ring", 3 * kRingMinor}),
+                         test::ParamName());
 
 TEST(RigidBody, FreezePositionYKeepsTheHeightWhileTheBodyMovesSideways) {
     Engine engine;

@@ -1,5 +1,7 @@
 #include "tests/engine/physics/PhysicsTestScene.h"
 
+#include "tests/support/ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +116,11 @@ TEST(PhysicsTriggers, StopAtOnceForAColliderSwitchedOffDuringAReport) {
 struct FastDrop {
     float height = 0.0f;
     CollisionDetection detection = CollisionDetection::Discrete;
+
+    friend void PrintTo(const FastDrop& c, std::ostream* out) {
+        *out << "from " << c.height << " metres, "
+             << (c.detection == CollisionDetection::Discrete ? "discrete" : "continuous");
+    }
 };
 
 class PhysicsTriggersFastDrop : public ::testing::TestWithParam<FastDrop> {};
@@ -133,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Heights, PhysicsTriggersFastDrop,
                          ::testing::Values(FastDrop{4.0f, CollisionDetection::Discrete},
                                            FastDrop{30.0f, CollisionDetection::Discrete},
                                            FastDrop{30.0f, CollisionDetection::Continuous},
-                                           FastDrop{60.0f, CollisionDetection::Continuous}));
+                                           FastDrop{60.0f, CollisionDetection::Continuous}),
+                         test::ParamName());
 
 TEST(PhysicsTriggers, RingLandingFromHighUpReportsTheTopColliderOfTheRingBelow) {
     Engine engine;

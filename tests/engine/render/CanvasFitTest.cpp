@@ -1,4 +1,4 @@
-#include "engine/render/CanvasFit.h"
+#include "engine/shared/CanvasFit.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, CanvasFitCases,
                                            FitCase{"Reference", 1080, 1920, 1.0f, 0, 0},
                                            FitCase{"Square", 960, 960, 0.5f, 210, 0},
                                            FitCase{"Tall", 540, 1200, 0.5f, 0, 120}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CanvasFit, AnEmptyWindowLeavesPositionsAsTheyAre) {
     const Vec2 position = CanvasFit::windowToCanvasFraction({0.3f, 0.7f}, 0, 0);

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                24, 36},
                       MeshCase{"plane", [] { return Mesh::plane(4, 2); }, 4, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Torus, LiesInTheXzPlaneWithinItsTwoRadii) {
     const float major = 1.5f;

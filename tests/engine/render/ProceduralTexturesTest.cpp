@@ -2,105 +2,59 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace quenzo::engine {
 namespace {
 
-std::array<float, 3> meanColour(const Texture& texture) {
-    std::array<double, 3> sum{};
-    const auto& rgba = texture.rgba();
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-        for (int c = 0; c < 3; ++c) {
-            sum[c] += rgba[i + c];
+// Each pixel's colour from its own uv, so a test can read back where paint() sampled.
+TEST(ProceduralTextures, PaintSamplesPixelCentresRowByRowFromTheTopAndIsOpaque) {
+    const TexturePtr texture = ProceduralTextures::paint("Probe", 4, 2, [](float u, float v) {
+        return Color{u, v, 1.0f - u, 0.0f};
+    });
+    EXPECT_EQ(texture->name(), "Probe");
+    ASSERT_EQ(texture->rgba().size(), 4u * 2u * 4u);
+    auto at = [&](int x, int y, int c) { return texture->rgba()[(y * 4 + x) * 4 + c]; };
+    EXPECT_EQ(at(0, 0, 0), 32);   // u = 0.125
+    EXPECT_EQ(at(3, 0, 0), 223);  // u = 0.875
+    EXPECT_EQ(at(0, 0, 1), 64);   // v = 0.25: the first row is the top one
+    EXPECT_EQ(at(0, 1, 1), 191);
+    EXPECT_EQ(at(0, 0, 2), 223);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(at(x, y, 3), 255) << "alpha from the colour is ignored";
         }
     }
-    const double pixels = static_cast<double>(rgba.size() / 4);
-    return {static_cast<float>(sum[0] / pixels), static_cast<float>(sum[1] / pixels),
-            static_cast<float>(sum[2] / pixels)};
 }
 
-void expectWellFormedAndOpaque(const Texture& texture) {
-    ASSERT_GT(texture.width(), 0);
-    ASSERT_GT(texture.height(), 0);
-    ASSERT_EQ(texture.rgba().size(),
-              static_cast<std::size_t>(texture.width()) * texture.height() * 4);
-    for (std::size_t i = 3; i < texture.rgba().size(); i += 4) {
-        ASSERT_EQ(texture.rgba()[i], 255) << texture.name();
+TEST(ProceduralTextures, VerticalGradientsPassThroughTheirThreeColoursTopToBottom) {
+    const Color top{1.0f, 0.0f, 0.0f, 1.0f};
+    const Color middle{0.0f, 1.0f, 0.0f, 1.0f};
+    const Color bottom{0.0f, 0.0f, 1.0f, 1.0f};
+    const TexturePtr texture =
+        ProceduralTextures::verticalGradient("Sky", 2, 64, top, middle, bottom);
+    auto at = [&](int y, int c) { return texture->rgba()[(y * 2) * 4 + c]; };
+    EXPECT_GE(at(0, 0), 250);
+    EXPECT_GE(at(32, 1), 245);
+    EXPECT_GE(at(63, 2), 250);
+    for (int y = 1; y < 64; ++y) {
+        EXPECT_LE(std::abs(at(y, 0) - at(y - 1, 0)), 9) << "a hard edge at row " << y;
+        EXPECT_EQ(at(y, 2), texture->rgba()[(y * 2 + 1) * 4 + 2]) << "row " << y << " is uneven";
     }
 }
 
-TEST(ProceduralTextures, AreTheSamePixelsOnEveryCall) {
-    for (int i = 0; i < ProceduralTextures::kRingTextureCount; ++i) {
-        EXPECT_EQ(ProceduralTextures::ring(i)->rgba(), ProceduralTextures::ring(i)->rgba());
-    }
-    for (int i = 0; i < ProceduralTextures::kBackgroundCount; ++i) {
-        EXPECT_EQ(ProceduralTextures::background(i)->rgba(),
-                  ProceduralTextures::background(i)->rgba());
-    }
-}
-
-TEST(ProceduralTextures, RingTexturesAreOpaqueSaturatedAndEachItsOwnColour) {
-    ASSERT_GE(ProceduralTextures::kRingTextureCount, 6);
-    std::vector<std::array<float, 3>> means;
-    for (int i = 0; i < ProceduralTextures::kRingTextureCount; ++i) {
-        const TexturePtr ring = ProceduralTextures::ring(i);
-        expectWellFormedAndOpaque(*ring);
-        const auto mean = meanColour(*ring);
-        const auto [low, high] = std::minmax({mean[0], mean[1], mean[2]});
-        EXPECT_GT(high - low, 80.0f) << ring->name() << " looks grey";
-        for (std::size_t j = 0; j < means.size(); ++j) {
-            const float distance =
-                std::hypot(mean[0] - means[j][0], mean[1] - means[j][1], mean[2] - means[j][2]);
-            EXPECT_GT(distance, 40.0f) << ring->name() << " looks like ring " << j;
-        }
-        means.push_back(mean);
-    }
-}
-
-TEST(ProceduralTextures, RingTexturesHaveAVisiblePattern) {
-    for (int i = 0; i < ProceduralTextures::kRingTextureCount; ++i) {
-        const TexturePtr ring = ProceduralTextures::ring(i);
-        const auto& rgba = ring->rgba();
-        int darkest = 255 * 3;
-        int brightest = 0;
-        for (std::size_t p = 0; p < rgba.size(); p += 4) {
-            const int sum = rgba[p] + rgba[p + 1] + rgba[p + 2];
-            darkest = std::min(darkest, sum);
-            brightest = std::max(brightest, sum);
-        }
-        EXPECT_GT(brightest - darkest, 90) << ring->name() << " is flat";
-    }
-}
-
-TEST(ProceduralTextures, AnyRingIndexPicksOneOfTheTextures) {
-    const int count = ProceduralTextures::kRingTextureCount;
-    EXPECT_EQ(ProceduralTextures::ring(-1)->rgba(), ProceduralTextures::ring(count - 1)->rgba());
-    EXPECT_EQ(ProceduralTextures::ring(count + 2)->rgba(), ProceduralTextures::ring(2)->rgba());
-}
-
-TEST(ProceduralTextures, BackgroundsAreSoftVerticalGradients) {
-    for (int i = 0; i < ProceduralTextures::kBackgroundCount; ++i) {
-        const TexturePtr background = ProceduralTextures::background(i);
-        expectWellFormedAndOpaque(*background);
-        const int width = background->width();
-        const auto& rgba = background->rgba();
-        auto at = [&](int x, int y, int c) { return rgba[((y * width) + x) * 4 + c]; };
-        for (int y = 0; y < background->height(); ++y) {
-            for (int c = 0; c < 3; ++c) {
-                ASSERT_EQ(at(0, y, c), at(width - 1, y, c)) << "row " << y << " is not even";
-                if (y > 0) {
-                    ASSERT_LE(std::abs(at(0, y, c) - at(0, y - 1, c)), 3) << "a hard edge";
-                }
-            }
-        }
-        const int last = background->height() - 1;
-        const int change = std::abs(at(0, 0, 0) - at(0, last, 0)) +
-                           std::abs(at(0, 0, 1) - at(0, last, 1)) +
-                           std::abs(at(0, 0, 2) - at(0, last, 2));
-        EXPECT_GT(change, 100) << background->name() << " barely changes";
+TEST(ProceduralTextures, BandsAreOnForTheirWidthInEveryStepWithShortRamps) {
+    const struct {
+        float phase;
+        float expected;
+    } cases[] = {
+        {0.25f, 1.0f}, {3.25f, 1.0f}, {-0.75f, 1.0f},  // inside, in any step
+        {0.75f, 0.0f}, {2.9f, 0.0f},                   // outside
+        {0.02f, 0.5f}, {0.48f, 0.5f},                  // halfway up and down the edges
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(ProceduralTextures::band(c.phase, 0.5f), c.expected, 1e-4f) << c.phase;
     }
 }
 

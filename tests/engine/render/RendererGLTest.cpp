@@ -1,12 +1,12 @@
 #include "engine/render/RendererGL.h"
 
-#include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/WindowSdl.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/runtime/Engine.h"
+#include "engine/shared/UiDrawList.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,11 @@ namespace quenzo::engine {
 namespace {
 
 TEST(Screenshot, WritesAPngThatReadsBackPixelForPixel) {
-    const TexturePtr ring = ProceduralTextures::ring(3);
-    RgbaImage image{ring->width(), ring->height(), ring->rgba()};
+    // Every channel varies, so a swapped or dropped one shows.
+    const TexturePtr picture = ProceduralTextures::paint("Picture", 64, 16, [](float u, float v) {
+        return Color{u, v, u * v, 1.0f};
+    });
+    RgbaImage image{picture->width(), picture->height(), picture->rgba()};
     const auto path = std::filesystem::path(::testing::TempDir()) / "quenzo_screenshot.png";
 
     ASSERT_TRUE(Screenshot::writePng(path.string(), image));

@@ -13,22 +13,19 @@
 namespace quenzo::engine {
 namespace {
 
-// Restores the process-wide settings a test changed.
+// Each test's own system, as each run has its own.
 class SystemTest : public ::testing::Test {
 protected:
-    ~SystemTest() override {
-        System::instance().setRunMode(RunMode::Window);
-        System::instance().setNetworkOverride(std::nullopt);
-        System::instance().setDataFolder({});
-    }
+    Trace trace;
+    System system{trace};
 };
 
 TEST_F(SystemTest, AHeadlessRunOnlyTracesTheAddresses) {
-    System::instance().setRunMode(RunMode::Headless);
-    test::TraceCapture trace;
-    EXPECT_TRUE(System::instance().openAddress("market://details?id=com.example.game"));
-    EXPECT_TRUE(System::instance().openAddress("mailto:a@quenzo.example?subject=Hi there"));
-    auto urls = trace.lines("url");
+    system.setRunMode(RunMode::Headless);
+    test::TraceCapture capture(trace);
+    EXPECT_TRUE(system.openAddress("market://details?id=com.example.game"));
+    EXPECT_TRUE(system.openAddress("mailto:a@quenzo.example?subject=Hi there"));
+    auto urls = capture.lines("url");
     ASSERT_EQ(urls.size(), 2u);
     EXPECT_EQ(urls[0]["address"], "market://details?id=com.example.game");
     EXPECT_EQ(urls[1]["address"], "mailto:a@quenzo.example?subject=Hi there");
@@ -37,14 +34,14 @@ TEST_F(SystemTest, AHeadlessRunOnlyTracesTheAddresses) {
 TEST_F(SystemTest, AddressesTheHandlerWouldReadAsOptionsAreRefused) {
     Log::setConsoleEnabled(false);
     LogCapture log;
-    EXPECT_FALSE(System::instance().openAddress("--help"));
-    EXPECT_FALSE(System::instance().openAddress(""));
+    EXPECT_FALSE(system.openAddress("--help"));
+    EXPECT_FALSE(system.openAddress(""));
     EXPECT_TRUE(log.contains(LogLevel::Error, "[system]"));
 }
 
 // Only the schemes the game itself opens reach the desktop's handler; every refusal is logged.
 TEST_F(SystemTest, OnlyTheGamesOwnSchemesAreOpened) {
-    System::instance().setRunMode(RunMode::Headless);
+    system.setRunMode(RunMode::Headless);
     Log::setConsoleEnabled(false);
     struct Case {
         const char* address;
@@ -65,7 +62,7 @@ TEST_F(SystemTest, OnlyTheGamesOwnSchemesAreOpened) {
     };
     for (const Case& c : cases) {
         LogCapture log;
-        EXPECT_EQ(System::instance().openAddress(c.address), c.opened) << c.address;
+        EXPECT_EQ(system.openAddress(c.address), c.opened) << c.address;
         EXPECT_EQ(log.contains(LogLevel::Error, "[system] refused"), !c.opened) << c.address;
     }
     Log::setConsoleEnabled(true);
@@ -73,8 +70,8 @@ TEST_F(SystemTest, OnlyTheGamesOwnSchemesAreOpened) {
 
 TEST_F(SystemTest, TheDataFolderTheGameCreatesIsTheUsersOnly) {
     test::ScratchFolder scratch("system");
-    System::instance().setDataFolder(scratch.path() / "a" / "b");
-    System::instance().dataFolder();
+    system.setDataFolder(scratch.path() / "a" / "b");
+    system.dataFolder();
     for (const auto& folder : {scratch.path() / "a", scratch.path() / "a" / "b"}) {
         EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all)
             << folder;
@@ -82,26 +79,26 @@ TEST_F(SystemTest, TheDataFolderTheGameCreatesIsTheUsersOnly) {
 }
 
 TEST_F(SystemTest, TheScriptOverridesReachabilityBothWays) {
-    System::instance().setRunMode(RunMode::Headless);
-    EXPECT_TRUE(System::instance().isNetworkReachable());
-    System::instance().setNetworkOverride(false);
-    EXPECT_FALSE(System::instance().isNetworkReachable());
-    System::instance().setNetworkOverride(true);
-    EXPECT_TRUE(System::instance().isNetworkReachable());
+    system.setRunMode(RunMode::Headless);
+    EXPECT_TRUE(system.isNetworkReachable());
+    system.setNetworkOverride(false);
+    EXPECT_FALSE(system.isNetworkReachable());
+    system.setNetworkOverride(true);
+    EXPECT_TRUE(system.isNetworkReachable());
 }
 
 TEST_F(SystemTest, TheDataFolderIsCreatedOnFirstUse) {
     test::ScratchFolder scratch("system");
-    System::instance().setDataFolder(scratch.path() / "a" / "b");
-    EXPECT_TRUE(std::filesystem::is_directory(System::instance().dataFolder()));
-    EXPECT_EQ(System::instance().dataFolder(), scratch.path() / "a" / "b");
+    system.setDataFolder(scratch.path() / "a" / "b");
+    EXPECT_TRUE(std::filesystem::is_directory(system.dataFolder()));
+    EXPECT_EQ(system.dataFolder(), scratch.path() / "a" / "b");
 }
 
 TEST_F(SystemTest, DeviceAndProductAreDescribed) {
-    EXPECT_FALSE(System::instance().deviceModel().empty());
-    EXPECT_FALSE(System::instance().operatingSystem().empty());
-    EXPECT_EQ(System::instance().productName(), "Quenzo");
-    EXPECT_FALSE(System::instance().productVersion().empty());
+    EXPECT_FALSE(system.deviceModel().empty());
+    EXPECT_FALSE(system.operatingSystem().empty());
+    EXPECT_EQ(system.productName(), "Quenzo");
+    EXPECT_FALSE(system.productVersion().empty());
 }
 
 TEST(ProcessLauncher, ArgumentsReachTheProgramUnchangedWithoutAShell) {

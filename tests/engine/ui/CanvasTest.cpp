@@ -1,7 +1,7 @@
-#include "engine/core/EventSource.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Fonts.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -154,81 +154,65 @@ protected:
     static Vec2 at(float x, float y) { return {x / 1080.0f, y / 1920.0f}; }
 
     UiTestScene scene;
+    CanvasStack stack;
     Button* button = nullptr;
     int clicks = 0;
 };
 
-TEST_F(UiButtonTest, PointerInsideClicksItAndOutsideDoesNot) {
-    EXPECT_TRUE(Canvas::dispatchPointer(scene.engine, at(540, 960)));
-    EXPECT_TRUE(Canvas::dispatchPointer(scene.engine, at(445, 915)));
-    EXPECT_FALSE(Canvas::dispatchPointer(scene.engine, at(435, 960)));
-    EXPECT_FALSE(Canvas::dispatchPointer(scene.engine, at(540, 1015)));
-    EXPECT_EQ(clicks, 2);
+TEST_F(UiButtonTest, APointInsideFindsItAndOneOutsideDoesNot) {
+    EXPECT_EQ(stack.buttonAt(scene.engine, at(540, 960)), button);
+    EXPECT_EQ(stack.buttonAt(scene.engine, at(445, 915)), button);
+    EXPECT_EQ(stack.buttonAt(scene.engine, at(435, 960)), nullptr);
+    EXPECT_EQ(stack.buttonAt(scene.engine, at(540, 1015)), nullptr);
 }
 
 TEST_F(UiButtonTest, TopmostGraphicTakesThePointer) {
     scene.add("backdrop", {1080, 1920}).addComponent<Image>();
-    EXPECT_FALSE(Canvas::dispatchPointer(scene.engine, at(540, 960)));
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(stack.buttonAt(scene.engine, at(540, 960)), nullptr);
     scene.engine.find("backdrop")->getComponent<Image>()->raycastTarget = false;
-    EXPECT_TRUE(Canvas::dispatchPointer(scene.engine, at(540, 960)));
+    EXPECT_EQ(stack.buttonAt(scene.engine, at(540, 960)), button);
 }
 
-TEST_F(UiButtonTest, ALabelInsideTheButtonClicksIt) {
+TEST_F(UiButtonTest, ALabelInsideTheButtonCountsAsTheButton) {
     scene.add("label", {200, 100}, {0.5f, 0.5f}, {}, &button->sceneObject())
         .addComponent<Text>()
         .setText("Play");
-    EXPECT_TRUE(Canvas::dispatchPointer(scene.engine, at(540, 960)));
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(stack.buttonAt(scene.engine, at(540, 960)), button);
 }
 
-TEST_F(UiButtonTest, NotInteractableInactiveOrLockedByAGroupTakesNoClick) {
+TEST_F(UiButtonTest, NotInteractableInactiveOrLockedByAGroupIsNoTarget) {
     button->interactable = false;
-    EXPECT_FALSE(Canvas::dispatchPointer(scene.engine, at(540, 960)));
+    EXPECT_EQ(stack.buttonAt(scene.engine, at(540, 960)), nullptr);
     button->interactable = true;
     auto& group = scene.canvasObject.addComponent<CanvasGroup>();
     group.interactable = false;
-    EXPECT_FALSE(Canvas::dispatchPointer(scene.engine, at(540, 960)));
+    EXPECT_EQ(stack.buttonAt(scene.engine, at(540, 960)), nullptr);
     group.interactable = true;
     button->sceneObject().setActive(false);
-    EXPECT_FALSE(Canvas::dispatchPointer(scene.engine, at(540, 960)));
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(stack.buttonAt(scene.engine, at(540, 960)), nullptr);
 }
 
-TEST_F(UiButtonTest, AFramePressReachesTheButtonOnceAndCountsAsThePress) {
-    scene.engine.input().pressPointer(at(540, 960));
-    scene.engine.frame(1.0 / 60);  // the event phase starts a new input frame
-    EXPECT_EQ(clicks, 0);
-    // A press arriving in the event phase, as the window delivers it.
-    struct Press : EventSource {
-        void pumpEvents(Engine& engine) override {
-            if (armed) {
-                engine.input().pressPointer({0.5f, 0.5f});
-                armed = false;
-            }
-        }
-        bool armed = true;
-    } press;
-    scene.engine.setEventSource(&press);
-    scene.engine.frame(1.0 / 60);
-    EXPECT_EQ(clicks, 1);
+TEST_F(UiButtonTest, PressShowsThePressedLookAndOnlyAReleaseOverItClicks) {
+    EXPECT_TRUE(button->press());
     EXPECT_TRUE(button->isPressed());
     EXPECT_EQ(button->getComponent<Image>()->stateTint(), button->pressedColor);
-    scene.engine.input().releasePointer();
-    scene.engine.frame(1.0 / 60);
+    EXPECT_EQ(clicks, 0) << "a press alone does not click";
+    EXPECT_FALSE(button->release(Button::Release::Outside));
     EXPECT_FALSE(button->isPressed());
+    EXPECT_EQ(button->getComponent<Image>()->stateTint(), button->normalColor);
+    EXPECT_FALSE(button->release(Button::Release::OverButton)) << "no press, no click";
+    button->press();
+    EXPECT_TRUE(button->release(Button::Release::OverButton));
     EXPECT_EQ(clicks, 1);
-    scene.engine.setEventSource(nullptr);
 }
 
-TEST_F(UiButtonTest, ClickActionsRunInOrderAndCanBeRemoved) {
+TEST_F(UiButtonTest, ClickActionsRunInOrderAndCanBeRemovedWithoutTouchingTheInput) {
     std::vector<int> order;
     button->removeAllClickActions();
     button->addClickAction([&] { order.push_back(1); });
     button->addClickAction([&] { order.push_back(2); });
     EXPECT_TRUE(button->click());
-    EXPECT_TRUE(scene.engine.input().pointerPressed());
-    EXPECT_FALSE(scene.engine.input().pointerHeld());
+    EXPECT_FALSE(scene.engine.input().pointerPressed());
     button->removeAllClickActions();
     button->click();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
@@ -318,15 +302,14 @@ TEST(UiText, AlignmentPlacesTheLineInsideItsRectangle) {
 TEST(UiText, AMissingFontFileLogsAnErrorAndDrawsWithTheDefaultFont) {
     LogCapture log;
     Log::setConsoleEnabled(false);
-    Font::setDefaultPath("/nonexistent/font.ttf");
     {
         UiTestScene scene;
+        scene.engine.services().provide(std::make_unique<Fonts>("/nonexistent/font.ttf"));
         auto& text = scene.add("label", {100, 100}).addComponent<Text>();
         text.setText("High Score : 3");
         EXPECT_EQ(text.text(), "High Score : 3");
         EXPECT_FALSE(scene.draw().vertices.empty());
     }
-    Font::setDefaultPath(Font::kDefaultPath);
     Log::setConsoleEnabled(true);
     EXPECT_TRUE(log.contains(LogLevel::Error, "[ui] cannot open font '/nonexistent/font.ttf'"));
 }

@@ -1,4 +1,4 @@
-#include "engine/ui/Font.h"
+#include "engine/ui/Fonts.h"
 
 #include "engine/core/Log.h"
 #include "engine/ui/TrueTypeCheck.h"
@@ -16,38 +16,44 @@
 namespace quenzo::engine {
 namespace {
 
-// Puts the default path back, so later tests see the installed font.
-class DefaultFontPath : public ::testing::Test {
-protected:
-    void TearDown() override { Font::setDefaultPath(Font::kDefaultPath); }
-};
+TEST(Fonts, AFontPreparedInTheBackgroundIsTheOneTextsGet) {
+    Fonts fonts(Font::kDefaultPath);
+    fonts.prepareDefaultFont();
+    fonts.prepareDefaultFont();  // a second call while it bakes changes nothing
 
-TEST_F(DefaultFontPath, AFontPreparedInTheBackgroundIsTheOneTextsGet) {
-    Font::setDefaultPath("");
-    Font::setDefaultPath(Font::kDefaultPath);
-    Font::prepareDefaultFont();
-    Font::prepareDefaultFont();  // a second call while it bakes changes nothing
-
-    const std::shared_ptr<const Font> font = Font::defaultFont();
+    const std::shared_ptr<const Font> font = fonts.defaultFont();
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(Font::defaultFont(), font);
+    EXPECT_EQ(fonts.defaultFont(), font);
     EXPECT_GT(font->glyph('Q').advance, 0.0f);
     ASSERT_NE(font->atlas(), nullptr);
     EXPECT_EQ(font->atlas()->rgba().size(),
               static_cast<std::size_t>(font->atlas()->width()) * font->atlas()->height() * 4);
 }
 
-TEST_F(DefaultFontPath, ABackgroundBakeThatFailsIsLoggedWhenTheFontIsFirstUsed) {
+TEST(Fonts, ABackgroundBakeThatFailsIsLoggedWhenTheFontIsFirstUsed) {
     LogCapture log;
     Log::setConsoleEnabled(false);
-    Font::setDefaultPath("/nonexistent/font.ttf");
-    Font::prepareDefaultFont();
+    Fonts fonts("/nonexistent/font.ttf");
+    fonts.prepareDefaultFont();
     EXPECT_FALSE(log.contains(LogLevel::Error, "[ui]")) << "the worker thread never logs";
 
-    EXPECT_NE(Font::defaultFont(), nullptr) << "the installed default font takes its place";
+    EXPECT_NE(fonts.defaultFont(), nullptr) << "the installed default font takes its place";
     Log::setConsoleEnabled(true);
     EXPECT_TRUE(log.contains(LogLevel::Error, "[ui] cannot open font '/nonexistent/font.ttf'"));
     EXPECT_TRUE(log.contains(LogLevel::Error, "using the default font"));
+}
+
+TEST(Fonts, EachRunBakesItsOwnPathWhateverAnotherRunInTheProcessAsked) {
+    LogCapture log;
+    Log::setConsoleEnabled(false);
+    Fonts broken("/nonexistent/font.ttf");
+    broken.prepareDefaultFont();
+    Fonts working(Font::kDefaultPath);
+    EXPECT_NE(working.defaultFont(), nullptr);
+    EXPECT_FALSE(log.contains(LogLevel::Error, "[ui]")) << "the other run's path is not this one's";
+    EXPECT_NE(broken.defaultFont(), nullptr);
+    Log::setConsoleEnabled(true);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "[ui] cannot open font '/nonexistent/font.ttf'"));
 }
 
 std::string installedFont() {
@@ -57,7 +63,7 @@ std::string installedFont() {
 
 // Damaged files would send stb_truetype reading past its buffer; each is refused, logged and
 // replaced by the installed font, in the background bake and on the main thread alike.
-TEST_F(DefaultFontPath, ADamagedFontFileIsRefusedAndTheDefaultFontTakesItsPlace) {
+TEST(Fonts, ADamagedFontFileIsRefusedAndTheDefaultFontTakesItsPlace) {
     test::ScratchFolder folder("fonts");
     const std::string font = installedFont();
     ASSERT_GT(font.size(), 100000u);
@@ -82,33 +88,30 @@ TEST_F(DefaultFontPath, ADamagedFontFileIsRefusedAndTheDefaultFontTakesItsPlace)
             const std::string path = (folder.path() / "font.ttf").string();
             folder.write("font.ttf", c.bytes);
             LogCapture log;
-            Font::setDefaultPath(path);
+            Fonts fonts(path);
             if (background) {
-                Font::prepareDefaultFont();
+                fonts.prepareDefaultFont();
             }
-            const std::shared_ptr<const Font> baked = Font::defaultFont();
-            EXPECT_NE(baked, nullptr) << c.what;
+            EXPECT_NE(fonts.defaultFont(), nullptr) << c.what;
             EXPECT_TRUE(log.contains(LogLevel::Error, c.logged)) << c.what;
             EXPECT_TRUE(log.contains(LogLevel::Error, "using the default font")) << c.what;
-            Font::setDefaultPath(Font::kDefaultPath);
         }
     }
     Log::setConsoleEnabled(true);
 }
 
 // A device or a FIFO as the font is not read at all (it would never end or never start).
-TEST_F(DefaultFontPath, AFontPathThatIsNoRegularFileFallsBackAtOnce) {
+TEST(Fonts, AFontPathThatIsNoRegularFileFallsBackAtOnce) {
     test::ScratchFolder folder("fonts");
     const std::filesystem::path fifo = folder.path() / "fifo.ttf";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     Log::setConsoleEnabled(false);
     for (const std::string& path : {std::string("/dev/zero"), fifo.string()}) {
         LogCapture log;
-        Font::setDefaultPath(path);
-        Font::prepareDefaultFont();
-        EXPECT_NE(Font::defaultFont(), nullptr) << path;
+        Fonts fonts(path);
+        fonts.prepareDefaultFont();
+        EXPECT_NE(fonts.defaultFont(), nullptr) << path;
         EXPECT_TRUE(log.contains(LogLevel::Error, "not a regular file")) << path;
-        Font::setDefaultPath(Font::kDefaultPath);
     }
     Log::setConsoleEnabled(true);
 }
@@ -123,18 +126,6 @@ TEST(TrueTypeCheckTest, PassesTheInstalledFontAndRefusesEveryCutOfIt) {
         EXPECT_NE(TrueTypeCheck::problem(bytes(std::string_view(font).substr(0, length))), "")
             << length;
     }
-}
-
-TEST_F(DefaultFontPath, ANewPathDropsABakeOfTheOldOne) {
-    LogCapture log;
-    Log::setConsoleEnabled(false);
-    Font::setDefaultPath("/nonexistent/font.ttf");
-    Font::prepareDefaultFont();
-    Font::setDefaultPath(Font::kDefaultPath);
-
-    EXPECT_NE(Font::defaultFont(), nullptr);
-    Log::setConsoleEnabled(true);
-    EXPECT_FALSE(log.contains(LogLevel::Error, "[ui]"));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
-// A canvas scene for UI tests: an engine, a canvas and helpers to add UI objects under it.
+// A canvas scene for UI tests: an engine with the default font, a canvas and helpers to add UI
+// objects under it.
 #pragma once
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasStack.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/TestServices.h"
 
 #include <string>
 
@@ -12,6 +15,7 @@ namespace quenzo::engine {
 class UiTestScene {
 public:
     UiTestScene() : canvasObject(engine.createObject("Canvas")) {
+        quenzo::test::provideFonts(engine);
         canvasObject.addComponent<Canvas>();
         canvasObject.addComponent<RectTransform>();
     }
@@ -26,7 +30,7 @@ public:
 
     UiDrawList draw() {
         UiDrawList list;
-        Canvas::buildDrawList(engine, list);
+        CanvasStack().buildDrawList(engine, list);
         return list;
     }
 

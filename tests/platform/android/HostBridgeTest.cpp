@@ -2,7 +2,8 @@
 #include "platform/android/HostActivityBridge.h"
 #include "platform/android/QuitHelperBridge.h"
 
-#include "platform/Platform.h"
+#include "engine/runtime/Engine.h"
+#include "platform/local/DesktopHost.h"
 #include "platform/local/JavaBridgeLocal.h"
 #include "tests/support/TraceCapture.h"
 
@@ -16,44 +17,41 @@ namespace {
 class HostBridgeTest : public ::testing::Test {
 protected:
     HostBridgeTest() {
-        auto local = std::make_unique<JavaBridgeLocal>(host);
-        bridge = local.get();
-        Platform::Services services;
-        services.javaBridge = std::move(local);
-        platform = std::make_unique<Platform>(std::move(services));
+        bridge = &static_cast<JavaBridgeLocal&>(
+            engine.services().provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host)));
     }
 
-    DesktopHost host;
+    engine::Engine engine;
+    DesktopHost host{engine.trace()};
     JavaBridgeLocal* bridge = nullptr;
-    std::unique_ptr<Platform> platform;
 };
 
 TEST_F(HostBridgeTest, TheHomeKeyIsRecordedOnlyOnceTheListenerRuns) {
     host.homeKeyPressed();
-    EXPECT_FALSE(HostActivityBridge::GetIsHomeButtonPressed());
+    EXPECT_FALSE(HostActivityBridge::GetIsHomeButtonPressed(engine));
 
-    JavaHandle activity = HostActivityBridge::CurrentActivity();
-    HostActivityBridge::StartHomeButtonListner(activity);
+    JavaHandle activity = HostActivityBridge::CurrentActivity(engine);
+    HostActivityBridge::StartHomeButtonListner(engine, activity);
     host.homeKeyPressed();
-    EXPECT_TRUE(HostActivityBridge::GetIsHomeButtonPressed());
-    EXPECT_TRUE(HostActivityBridge::GetIsHomeButtonPressed()) << "reading does not reset";
-    HostActivityBridge::ResetIsHomeButtonPressed();
-    EXPECT_FALSE(HostActivityBridge::GetIsHomeButtonPressed());
+    EXPECT_TRUE(HostActivityBridge::GetIsHomeButtonPressed(engine));
+    EXPECT_TRUE(HostActivityBridge::GetIsHomeButtonPressed(engine)) << "reading does not reset";
+    HostActivityBridge::ResetIsHomeButtonPressed(engine);
+    EXPECT_FALSE(HostActivityBridge::GetIsHomeButtonPressed(engine));
 
     bridge->release(activity);
     EXPECT_EQ(bridge->liveHandleCount(), 0u);
 }
 
 TEST_F(HostBridgeTest, ResumeToastAndExitReachTheHostAndReleaseTheirHandles) {
-    test::TraceCapture trace;
+    test::TraceCapture trace(engine.trace());
     bool exited = false;
     host.setExitHandler([&] { exited = true; });
     std::string drawn;
     host.setToastDrawer([&](const std::string& text, int) { drawn = text; });
 
-    HostActivityBridge::ResumeZentra();
-    AndroidToastBridge::makeToast("Video not ready", 1);
-    QuitHelperBridge::AN_Exit();
+    HostActivityBridge::ResumeZentra(engine);
+    AndroidToastBridge::makeToast(engine, "Video not ready", 1);
+    QuitHelperBridge::AN_Exit(engine);
 
     EXPECT_EQ(host.resumeCount(), 1);
     EXPECT_EQ(drawn, "Video not ready");
@@ -109,23 +107,23 @@ private:
 };
 
 TEST(HostBridgeFailure, FailedCallsRaiseAndStillReleaseTheirHandles) {
+    engine::Engine engine;
     auto failing = std::make_unique<FailingBridge>();
     FailingBridge& bridge = *failing;
-    Platform::Services services;
-    services.javaBridge = std::move(failing);
-    Platform platform(std::move(services));
+    engine.services().provide<JavaBridge>(std::move(failing));
 
-    EXPECT_THROW(HostActivityBridge::StartHomeButtonListner(JavaHandle{99}), JavaException);
-    EXPECT_THROW(HostActivityBridge::GetIsHomeButtonPressed(), JavaException);
-    EXPECT_THROW(HostActivityBridge::ResetIsHomeButtonPressed(), JavaException);
-    EXPECT_THROW(HostActivityBridge::ResumeZentra(), JavaException);
-    EXPECT_THROW(AndroidToastBridge::makeToast("hi", 1), JavaException);
-    EXPECT_THROW(QuitHelperBridge::AN_Exit(), JavaException);
+    EXPECT_THROW(HostActivityBridge::StartHomeButtonListner(engine, JavaHandle{99}), JavaException);
+    EXPECT_THROW(HostActivityBridge::GetIsHomeButtonPressed(engine), JavaException);
+    EXPECT_THROW(HostActivityBridge::ResetIsHomeButtonPressed(engine), JavaException);
+    EXPECT_THROW(HostActivityBridge::ResumeZentra(engine), JavaException);
+    EXPECT_THROW(AndroidToastBridge::makeToast(engine, "hi", 1), JavaException);
+    EXPECT_THROW(QuitHelperBridge::AN_Exit(engine), JavaException);
     EXPECT_TRUE(bridge.live.empty());
 }
 
 TEST(HostBridgeFailure, ARunWithoutAJavaBridgeRaisesToTheCaller) {
-    EXPECT_THROW(HostActivityBridge::ResumeZentra(), JavaException);
+    engine::Engine engine;
+    EXPECT_THROW(HostActivityBridge::ResumeZentra(engine), JavaException);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include "engine/system/System.h"
 #include "platform/local/LocalServices.h"
 #include "platform/local/PreferenceStoreMemory.h"
+#include "tests/support/ParamName.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TestServices.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/support/TraceCapture.h"
@@ -25,6 +27,12 @@
 #include <vector>
 
 namespace quenzo {
+
+// Found by argument lookup, so a format parameter prints (and names its test) as its name.
+static void PrintTo(AdFormat format, std::ostream* out) {
+    *out << adFormatName(format);
+}
+
 namespace {
 
 using engine::Engine;
@@ -133,7 +141,10 @@ Settings::AdNetwork everyFormat(double fill, double latency, double length) {
 
 class AdNetworkLocalTest : public ::testing::Test {
 protected:
-    AdNetworkLocalTest() { engine::Log::setConsoleEnabled(false); }
+    AdNetworkLocalTest() {
+        engine::Log::setConsoleEnabled(false);
+        test::provideFonts(engine);
+    }
     ~AdNetworkLocalTest() override { engine::Log::setConsoleEnabled(true); }
 
     void start(Settings::AdNetwork formats, uint64_t seed = 7,
@@ -171,6 +182,10 @@ protected:
 struct LatencyCase {
     double latencySeconds;
     uint64_t frames;  // from the request to the result, at 60 frames a second
+
+    friend void PrintTo(const LatencyCase& c, std::ostream* out) {
+        *out << "after " << c.latencySeconds * 1000.0 << " ms";
+    }
 };
 
 class AdNetworkLatencyTest : public AdNetworkLocalTest,
@@ -194,7 +209,8 @@ TEST_P(AdNetworkLatencyTest, ALoadCompletesAfterItsLatencyInVirtualFramesEvenAtT
 
 INSTANTIATE_TEST_SUITE_P(Latencies, AdNetworkLatencyTest,
                          ::testing::Values(LatencyCase{0.0, 1}, LatencyCase{0.5, 30},
-                                           LatencyCase{1.25, 75}, LatencyCase{3.0, 180}));
+                                           LatencyCase{1.25, 75}, LatencyCase{3.0, 180}),
+                         test::ParamName());
 
 TEST_F(AdNetworkLocalTest, FillOneAlwaysLoadsAndFillZeroAlwaysFailsWithTheConfiguredMessage) {
     Settings::AdNetwork formats = everyFormat(1.0, 0.1, 1.0);
@@ -218,18 +234,18 @@ TEST_F(AdNetworkLocalTest, FillOneAlwaysLoadsAndFillZeroAlwaysFailsWithTheConfig
 
 TEST_F(AdNetworkLocalTest, AFractionalFillFillsThatShareFromASeededStreamOfItsOwn) {
     auto fills = [](uint64_t seed) {
-        Engine engine(seed);
-        AdNetworkLocal network(engine, {.formats = everyFormat(0.3, 0.0, 1.0), .seed = seed});
+        Engine seeded(seed);
+        AdNetworkLocal seededNetwork(seeded, {.formats = everyFormat(0.3, 0.0, 1.0), .seed = seed});
         std::string pattern;
         for (int i = 0; i < 2000; ++i) {
-            network.load(AdFormat::AppOpen, "u",
-                         [&pattern](std::shared_ptr<Ad> ad, std::optional<AdError>) {
-                             pattern += ad ? '1' : '0';
-                         });
+            seededNetwork.load(AdFormat::AppOpen, "u",
+                               [&pattern](std::shared_ptr<Ad> ad, std::optional<AdError>) {
+                                   pattern += ad ? '1' : '0';
+                               });
         }
-        engine.frame(kFrame);
+        seeded.frame(kFrame);
         // The game's own stream is where it would be without any ads.
-        EXPECT_EQ(engine.random().nextU32(), Engine(seed).random().nextU32());
+        EXPECT_EQ(seeded.random().nextU32(), Engine(seed).random().nextU32());
         return pattern;
     };
     const std::string first = fills(5);
@@ -241,7 +257,7 @@ TEST_F(AdNetworkLocalTest, AFractionalFillFillsThatShareFromASeededStreamOfItsOw
 }
 
 TEST_F(AdNetworkLocalTest, EveryLoadFailsWhileTheNetworkIsOffAndLoadsAgainOnceItIsBack) {
-    test::TraceCapture trace;
+    test::TraceCapture trace(engine.trace());
     start(everyFormat(1.0, 0.5, 1.0));
     reachable = false;
     controller->load(AdFormat::Interstitial, "u");
@@ -265,7 +281,7 @@ TEST_F(AdNetworkLocalTest, EveryLoadFailsWhileTheNetworkIsOffAndLoadsAgainOnceIt
 }
 
 TEST_F(AdNetworkLocalTest, TestingUsesThePublishedTestUnitsAndEveryStepIsTraced) {
-    test::TraceCapture trace;
+    test::TraceCapture trace(engine.trace());
     start(everyFormat(1.0, 0.1, 0.5));
     EXPECT_EQ(network->testUnitId(AdFormat::Interstitial),
               "ca-app-pub-3940256099942544/1033173712");
@@ -294,7 +310,7 @@ TEST_F(AdNetworkLocalTest, TestingUsesThePublishedTestUnitsAndEveryStepIsTraced)
 }
 
 TEST_F(AdNetworkLocalTest, AnAppOpenLoadCarriesTheGamesOrientationToTheTrace) {
-    test::TraceCapture trace;
+    test::TraceCapture trace(engine.trace());
     start(everyFormat(1.0, 0.1, 0.5));
     network->loadAppOpen("u", AdOrientation::LandscapeLeft, [](auto, auto) {});
     const std::vector<nlohmann::json> lines = trace.lines("ad");
@@ -308,6 +324,8 @@ TEST_F(AdNetworkLocalTest, AnAppOpenLoadCarriesTheGamesOrientationToTheTrace) {
 struct ShowCase {
     AdFormat format;
     std::vector<std::string> heard;
+
+    friend void PrintTo(const ShowCase& c, std::ostream* out) { *out << adFormatName(c.format); }
 };
 
 class AdNetworkShowTest : public AdNetworkLocalTest,
@@ -338,10 +356,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowCase{AdFormat::AppOpen,
                                {"loaded", "focus off", "opened", "impression",
                                 "paid 1500 EUR Precise", "closed", "focus on"}},
-                      ShowCase{
-                          AdFormat::Rewarded,
-                          {"loaded", "focus off", "opened", "impression", "paid 1500 EUR Precise",
-                           "reward 1 Reward", "closed", "focus on"}}));
+                      ShowCase{AdFormat::Rewarded,
+                               {"loaded", "focus off", "opened", "impression",
+                                "paid 1500 EUR Precise", "reward 1 Reward", "closed", "focus on"}}),
+    test::ParamName());
 
 TEST_F(AdNetworkLocalTest, TheCreativeShowsFormatUnitTestAdAndACountdownOverEverything) {
     start(everyFormat(1.0, 0.0, 3.0));
@@ -383,7 +401,8 @@ TEST_P(AdNetworkEarlyCloseTest, AdCloseEndsTheAdEarlyAndARewardedAdThenGrantsNoR
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AdNetworkEarlyCloseTest,
-                         ::testing::Values(AdFormat::Rewarded, AdFormat::Interstitial));
+                         ::testing::Values(AdFormat::Rewarded, AdFormat::Interstitial),
+                         test::ParamName());
 
 TEST_F(AdNetworkLocalTest, InAWindowTheAdWaitsForTheCloseAndARewardedAdEarnsAtItsLength) {
     start(everyFormat(1.0, 0.0, 2.0), 7, AdNetworkLocal::Presentation::Window);
@@ -525,29 +544,29 @@ TEST(AdNetworkInTheRun, TheRunsAdNetworkFailsEveryLoadWhileTheScriptHasTheNetwor
     engine::Log::setConsoleEnabled(false);
     test::ScratchFolder data("ads");
     Engine engine;
-    engine::HttpClientCurl http;
+    engine::System& system = test::provideSystem(engine, data.path());
+    test::provideFonts(engine);
+    engine.services().provide<engine::HttpClient>(std::make_unique<engine::HttpClientCurl>());
     Settings settings;
     settings.adNetwork = everyFormat(1.0, 0.2, 1.0);
-    LocalServices services(engine, http, settings, data.path(), LocalServices::DesktopOutput::Off,
-                           3);
-    AdSdk* sdk = services.platform().adSdk();
-    ASSERT_NE(sdk, nullptr);
+    LocalServices::provide(engine, settings, data.path(), LocalServices::DesktopOutput::Off, 3);
+    AdSdk* sdk = &engine.services().get<AdSdk>();
 
     std::vector<std::string> results;
     auto record = [&results](std::shared_ptr<Ad> ad, std::optional<AdError> error) {
         results.push_back(ad ? "loaded" : error->message);
     };
-    engine::System::instance().setNetworkOverride(false);
+    system.setNetworkOverride(false);
     sdk->load(AdFormat::Interstitial, "u", record);
     for (int i = 0; i < 20; ++i) {
         engine.frame(kFrame);
     }
-    engine::System::instance().setNetworkOverride(true);
+    system.setNetworkOverride(true);
     sdk->load(AdFormat::Interstitial, "u", record);
     for (int i = 0; i < 20; ++i) {
         engine.frame(kFrame);
     }
-    engine::System::instance().setNetworkOverride(std::nullopt);
+    system.setNetworkOverride(std::nullopt);
     engine::Log::setConsoleEnabled(true);
 
     EXPECT_EQ(results, (std::vector<std::string>{"Network error: no connection", "loaded"}));

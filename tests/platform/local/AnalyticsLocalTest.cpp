@@ -12,9 +12,10 @@ namespace quenzo {
 namespace {
 
 TEST(AnalyticsLocal, EventsAreAppendedAsJsonLinesAndTracedWithParametersInOrder) {
-    test::TraceCapture trace;
+    engine::Trace runTrace;
+    test::TraceCapture trace(runTrace);
     test::ScratchFolder folder("analytics");
-    AnalyticsLocal analytics(folder.path() / "analytics.jsonl");
+    AnalyticsLocal analytics(folder.path() / "analytics.jsonl", runTrace);
     analytics.logEvent("paid", {{"value", 0.5}, {"currency", std::string("USD")}});
     analytics.logEvent("empty", {});
 
@@ -34,9 +35,10 @@ TEST(AnalyticsLocal, EventsAreAppendedAsJsonLinesAndTracedWithParametersInOrder)
 
 TEST(AnalyticsLocal, AnUnwritableFileIsLoggedAndTheEventStillReachesTheTrace) {
     engine::Log::setConsoleEnabled(false);
-    test::TraceCapture trace;
+    engine::Trace runTrace;
+    test::TraceCapture trace(runTrace);
     test::ScratchFolder folder("analytics");
-    AnalyticsLocal analytics(folder.path() / "missing-folder" / "analytics.jsonl");
+    AnalyticsLocal analytics(folder.path() / "missing-folder" / "analytics.jsonl", runTrace);
     engine::LogCapture log;
     analytics.logEvent("paid", {{"value", 1.0}});
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "[analytics]"));

@@ -176,6 +176,8 @@ struct DamagedFile {
     const char* name;
     // Spoils the store file (which holds a few flushed values when this runs).
     void (*damage)(const fs::path& file);
+
+    friend void PrintTo(const DamagedFile& c, std::ostream* out) { *out << c.name; }
 };
 
 void writeGarbage(const fs::path& file) {
@@ -240,8 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Damage, PreferenceStoreSqliteDamageTest,
                                            DamagedFile{"Truncated", truncateToHalf},
                                            DamagedFile{"OtherDatabase", replaceWithOtherDatabase},
                                            DamagedFile{"FutureSchema", setFutureSchemaVersion}),
-                         [](const ::testing::TestParamInfo<DamagedFile>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<DamagedFile>& test) {
+                             return test.param.name;
                          });
 
 TEST_F(PreferenceStoreSqliteTest, TheCompanionFilesOfADamagedStoreAreMovedWithIt) {

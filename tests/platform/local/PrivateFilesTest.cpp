@@ -2,6 +2,7 @@
 // temporary left behind by a write that failed.
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/Trace.h"
 #include "platform/local/AnalyticsLocal.h"
 #include "platform/local/JsonFile.h"
 #include "platform/local/MessagingClientLocal.h"
@@ -26,13 +27,14 @@ namespace fs = std::filesystem;
 TEST(PrivateFiles, EveryFileTheServicesWriteIsTheUsersOnly) {
     test::ScratchFolder folder("private");
     engine::MainThreadQueue queue;
+    engine::Trace trace;
     struct Case {
         std::string file;
         std::function<void(const fs::path&)> write;
     };
     const Case cases[] = {
         {"analytics.jsonl",
-         [](const fs::path& file) { AnalyticsLocal(file).logEvent("paid", {}); }},
+         [&](const fs::path& file) { AnalyticsLocal(file, trace).logEvent("paid", {}); }},
         {"messaging_token", [&](const fs::path& file) { MessagingClientLocal(queue, file); }},
         {"notifications.json",
          [](const fs::path& file) {

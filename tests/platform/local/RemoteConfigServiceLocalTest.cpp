@@ -1,11 +1,12 @@
 #include "platform/local/RemoteConfigServiceLocal.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClientCurl.h"
+#include "engine/runtime/Engine.h"
 #include "engine/system/System.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StudioServer.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
     }
 
     RemoteConfigServiceLocalTest() : http(trustingTestCa()) {
-        engine.addFramePump([this] { http.pump(); });
+        httpPump = engine.addFramePump([this] { http.pump(); });
     }
 
     std::unique_ptr<RemoteConfigServiceLocal> makeService(const std::string& address) {
@@ -95,7 +96,9 @@ protected:
     test::ScratchFolder folder{"remote-config"};
     Clock::time_point now = Clock::time_point(std::chrono::hours(24 * 365 * 50));
     engine::Engine engine;
+    engine::System& system = test::provideSystem(engine);
     engine::HttpClientCurl http;
+    engine::Subscription httpPump;
 };
 
 TEST_F(RemoteConfigServiceLocalTest, FetchedValuesBecomeReadableOnlyOnAFrameAfterActivation) {
@@ -200,9 +203,9 @@ TEST_F(RemoteConfigServiceLocalTest, ImpossibleStoredTimesReadAsNever) {
 
 TEST_F(RemoteConfigServiceLocalTest, AnUnreachableNetworkFailsTheFetch) {
     auto service = makeService(studio->url("/config.json"));
-    engine::System::instance().setNetworkOverride(false);
+    system.setNetworkOverride(false);
     FetchResult result = fetch(*service);
-    engine::System::instance().setNetworkOverride(std::nullopt);
+    system.setNetworkOverride(std::nullopt);
     EXPECT_EQ(result, FetchResult::Failed);
     EXPECT_EQ(service->fetchInfo().lastFetchFailureReason, FetchFailureReason::Error);
 }

@@ -1,18 +1,21 @@
 // The simulated network's test creative in a real window: a shown ad covers the whole picture,
-// and a press on its close button takes it away. Needs a display (Xvfb on CI); skips without one.
+// and a tap on its close button takes it away. Needs a display (Xvfb on CI); skips without one.
 #include "platform/local/AdNetworkLocal.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/EventSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RendererGL.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/WindowSdl.h"
-#include "engine/ui/Canvas.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/CanvasStack.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace quenzo {
 namespace {
@@ -20,6 +23,18 @@ namespace {
 using namespace engine;
 
 constexpr double kFrame = 1.0 / 60.0;
+
+// A tap (press and release in one frame) at a point, fed in the event phase as the window does.
+struct TapEvents : EventSource {
+    void pumpEvents(World&, Input& input) override {
+        if (tapAt) {
+            input.pressPointer(*tapAt);
+            input.releasePointer();
+            tapAt.reset();
+        }
+    }
+    std::optional<Vec2> tapAt;
+};
 
 class TestAdCreativeWindow : public ::testing::Test {
 protected:
@@ -39,10 +54,12 @@ protected:
         ASSERT_TRUE(createdRenderer.renderer) << createdRenderer.error;
         renderer = std::move(createdRenderer.renderer);
         renderer->setUiSource([this] {
-            Canvas::buildDrawList(engine, ui);
+            canvases.buildDrawList(engine, ui);
             return &ui;
         });
         engine.setRenderer(renderer.get());
+        engine.setEventSource(&events);
+        test::provideFonts(engine);
         // A pure green world behind the ad, so every pixel tells whether the creative covers it.
         engine.createObject("Main Camera").addComponent<Camera>().background = {0, 1, 0, 1};
 
@@ -56,6 +73,7 @@ protected:
     void TearDown() override {
         network.reset();
         engine.setRenderer(nullptr);
+        engine.setEventSource(nullptr);
         Log::setConsoleEnabled(true);
     }
 
@@ -85,7 +103,9 @@ protected:
     Engine engine;
     std::unique_ptr<WindowSdl> window;
     std::unique_ptr<RendererGL> renderer;
+    CanvasStack canvases;
     UiDrawList ui;
+    TapEvents events;
     std::unique_ptr<AdNetworkLocal> network;
 };
 
@@ -119,8 +139,8 @@ TEST_F(TestAdCreativeWindow, AShownAdCoversTheWholeWindowUntilItsCloseButtonIsPr
 
     draw();
     EXPECT_FALSE(closed) << "in a window the ad waits for the player";
-    // The player's press on the close button, through the canvas hit test.
-    EXPECT_TRUE(Canvas::dispatchPointer(engine, {0.889f, 0.0625f}));
+    // The player's tap on the close button, through the engine's pointer phase.
+    events.tapAt = Vec2{0.889f, 0.0625f};
     const RgbaImage after = draw();
     EXPECT_TRUE(closed);
     EXPECT_EQ(greenPixels(after), after.width * after.height);

@@ -1,7 +1,8 @@
-#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasStack.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -15,19 +16,6 @@
 namespace quenzo::engine {
 
 namespace {
-
-struct Registry {
-    // Enabled ones, kept sorted by sortingOrder. Weak, since a torn-down engine may free a
-    // canvas without disabling it first.
-    std::vector<Ref<Canvas>> canvases;
-    const Engine* handledEngine = nullptr;
-    uint64_t handledFrame = 0;
-};
-
-Registry& registry() {
-    static Registry state;
-    return state;
-}
 
 // One object's place in the walk: its space on the canvas and what its groups say.
 struct Node {
@@ -91,12 +79,9 @@ void walk(SceneObject& object, const Node& node, Visit& visit) {
 }
 
 template <typename Visit>
-void walkCanvases(Engine& engine, Visit& visit) {
-    for (const Ref<Canvas>& entry : registry().canvases) {
-        Canvas* canvas = entry.get();
-        if (canvas != nullptr && &canvas->engine() == &engine && canvas->isActiveAndEnabled()) {
-            walk(canvas->sceneObject(), rootNode(*canvas), visit);
-        }
+void walkCanvases(const std::vector<Canvas*>& canvases, Visit& visit) {
+    for (Canvas* canvas : canvases) {
+        walk(canvas->sceneObject(), rootNode(*canvas), visit);
     }
 }
 
@@ -107,38 +92,24 @@ uint8_t scaleAlpha(uint8_t alpha, float factor) {
 
 }  // namespace
 
-void Canvas::onEnable() {
-    auto& canvases = registry().canvases;
-    std::erase_if(canvases, [](const Ref<Canvas>& entry) { return !entry; });
-    auto at = std::upper_bound(
-        canvases.begin(), canvases.end(), sortingOrder,
-        [](int order, const Ref<Canvas>& entry) { return order < entry->sortingOrder; });
-    canvases.insert(at, Ref<Canvas>(this));
-}
-
-void Canvas::onDisable() {
-    std::erase_if(registry().canvases,
-                  [this](const Ref<Canvas>& entry) { return !entry || entry.get() == this; });
-}
-
-void Canvas::update() {
-    Input& input = engine().input();
-    Registry& state = registry();
-    const uint64_t frame = engine().time().frameCount();
-    if (!input.pointerPressed() || input.keyPressed(Key::Space) ||
-        (state.handledEngine == &engine() && state.handledFrame == frame)) {
-        return;
+const std::vector<Canvas*>& CanvasStack::gather(const World& world) {
+    world.findComponents(canvases_);
+    std::erase_if(canvases_, [](const Canvas* canvas) { return !canvas->isActiveAndEnabled(); });
+    // Insertion sort: stable (scene order within a sorting order) and allocation-free, for the
+    // handful of canvases a scene has.
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        Canvas* moving = canvases_[i];
+        std::size_t at = i;
+        while (at > 0 && canvases_[at - 1]->sortingOrder > moving->sortingOrder) {
+            canvases_[at] = canvases_[at - 1];
+            --at;
+        }
+        canvases_[at] = moving;
     }
-    dispatchPointer(engine(), input.pointerPosition());
-    markPointerHandled(engine());
+    return canvases_;
 }
 
-void Canvas::markPointerHandled(Engine& engine) {
-    registry().handledEngine = &engine;
-    registry().handledFrame = engine.time().frameCount();
-}
-
-void Canvas::buildDrawList(Engine& engine, UiDrawList& out) {
+void CanvasStack::buildDrawList(const World& world, UiDrawList& out) {
     out.clear();
     // Commands never merge across the line between backdrops and the canvases over the scene.
     std::size_t firstMergeable = 0;
@@ -158,7 +129,7 @@ void Canvas::buildDrawList(Engine& engine, UiDrawList& out) {
         for (uint32_t i = 0; i < count; ++i) {
             UiVertex vertex = vertices[i];
             Vec2 p = node.toCanvas.apply(vertex.position);
-            vertex.position = {p.x, kReferenceHeight - p.y};
+            vertex.position = {p.x, Canvas::kReferenceHeight - p.y};
             vertex.a = scaleAlpha(vertex.a, node.alpha);
             out.vertices.push_back(vertex);
         }
@@ -170,11 +141,7 @@ void Canvas::buildDrawList(Engine& engine, UiDrawList& out) {
         }
     };
     bool overScene = false;
-    for (const Ref<Canvas>& entry : registry().canvases) {
-        Canvas* canvas = entry.get();
-        if (canvas == nullptr || &canvas->engine() != &engine || !canvas->isActiveAndEnabled()) {
-            continue;
-        }
+    for (Canvas* canvas : gather(world)) {
         if (!overScene && canvas->sortingOrder >= 0) {
             overScene = true;
             out.underSceneCommands = out.commands.size();
@@ -187,9 +154,9 @@ void Canvas::buildDrawList(Engine& engine, UiDrawList& out) {
     }
 }
 
-bool Canvas::dispatchPointer(Engine& engine, Vec2 canvasFraction) {
-    const Vec2 point{canvasFraction.x * kReferenceWidth,
-                     (1.0f - canvasFraction.y) * kReferenceHeight};
+Button* CanvasStack::buttonAt(const World& world, Vec2 canvasFraction) {
+    const Vec2 point{canvasFraction.x * Canvas::kReferenceWidth,
+                     (1.0f - canvasFraction.y) * Canvas::kReferenceHeight};
     // The last hit in draw order is the top-most one.
     SceneObject* topmost = nullptr;
     bool topmostInteractable = false;
@@ -207,12 +174,13 @@ bool Canvas::dispatchPointer(Engine& engine, Vec2 canvasFraction) {
             topmostInteractable = node.interactable;
         }
     };
-    walkCanvases(engine, visit);
+    walkCanvases(gather(world), visit);
     if (topmost == nullptr || !topmostInteractable) {
-        return false;
+        return nullptr;
     }
     Button* button = topmost->getComponentInParent<Button>();
-    return button != nullptr && button->press();
+    return button != nullptr && button->interactable && button->isActiveAndEnabled() ? button
+                                                                                      : nullptr;
 }
 
 }  // namespace quenzo::engine

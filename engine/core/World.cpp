@@ -1,11 +1,7 @@
-#include "engine/core/Engine.h"
+#include "engine/core/World.h"
 
-#include "engine/core/EventSource.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
-#include "engine/core/Trace.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Renderer.h"
 
 namespace quenzo::engine {
 
@@ -14,32 +10,29 @@ namespace {
 constexpr int kMaximumDestroyRounds = 16;
 }  // namespace
 
-Engine::Engine(uint64_t seed)
+World::World(uint64_t seed)
     : random_(seed),
       presentationRandom_(seed ^ 0x9e3779b97f4a7c15ULL),
-      routines_(time_),
-      audio_(std::make_unique<NullAudioDevice>()) {
-    physics_ = createPhysicsWorld(*this);
+      scenes_(trace_),
+      routines_(time_) {}
+
+World::~World() {
+    destroyAllObjects();
+    services_.clear();
 }
 
-Engine::~Engine() {
-    // Tear the world down while the services it may call are still here.
+void World::destroyAllObjects() {
     for (auto& object : objects_) {
         object->destroyRequested_ = true;
     }
     destroysPending_ = true;
     processDestroys();
-    physics_->applyRemovals();
-    physics_.reset();
-}
-
-void Engine::setAudioDevice(std::unique_ptr<AudioDevice> device) {
-    audio_ = device ? std::move(device) : std::make_unique<NullAudioDevice>();
+    afterDestroys();
 }
 
 // ---- Objects ---------------------------------------------------------------------------------
 
-SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+SceneObject& World::createObject(std::string name, SceneObject* parent) {
     auto object = std::make_shared<SceneObject>(*this, std::move(name));
     SceneObject& created = *object;
     objects_.push_back(std::move(object));
@@ -55,7 +48,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     return created;
 }
 
-SceneObject& Engine::instantiate(const Template& recipe, SceneObject* parent) {
+SceneObject& World::instantiate(const Template& recipe, SceneObject* parent) {
     BuildScope scope(*this);
     SceneObject& root = createObject(recipe.name(), parent);
     if (recipe.isSet()) {
@@ -66,24 +59,24 @@ SceneObject& Engine::instantiate(const Template& recipe, SceneObject* parent) {
     return root;
 }
 
-Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) {
-    ++engine_.buildDepth_;
+World::BuildScope::BuildScope(World& world) : world_(world) {
+    ++world_.buildDepth_;
 }
 
-Engine::BuildScope::~BuildScope() {
-    if (--engine_.buildDepth_ > 0) {
+World::BuildScope::~BuildScope() {
+    if (--world_.buildDepth_ > 0) {
         return;
     }
     // Waking may build more (a component that instantiates on creation); take them in turn.
-    for (std::size_t i = 0; i < engine_.pendingWake_.size(); ++i) {
-        if (SceneObject* object = engine_.pendingWake_[i].get()) {
+    for (std::size_t i = 0; i < world_.pendingWake_.size(); ++i) {
+        if (SceneObject* object = world_.pendingWake_[i].get()) {
             object->wake();
         }
     }
-    engine_.pendingWake_.clear();
+    world_.pendingWake_.clear();
 }
 
-void Engine::destroy(SceneObject& object) {
+void World::destroy(SceneObject& object) {
     if (object.destroyRequested_) {
         return;
     }
@@ -94,12 +87,12 @@ void Engine::destroy(SceneObject& object) {
     }
 }
 
-void Engine::destroy(Component& component) {
+void World::destroy(Component& component) {
     component.destroyRequested_ = true;
     destroysPending_ = true;
 }
 
-void Engine::keepAcrossScenes(SceneObject& object) {
+void World::keepAcrossScenes(SceneObject& object) {
     SceneObject* root = &object;
     while (root->parent() != nullptr) {
         root = root->parent();
@@ -107,7 +100,7 @@ void Engine::keepAcrossScenes(SceneObject& object) {
     root->keptAcrossScenes_ = true;
 }
 
-SceneObject* Engine::find(std::string_view name) const {
+SceneObject* World::find(std::string_view name) const {
     for (const auto& object : objects_) {
         if (object->activeInHierarchy_ && !object->destroyRequested_ && object->name_ == name) {
             return object.get();
@@ -116,7 +109,7 @@ SceneObject* Engine::find(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> found;
     for (const auto& object : objects_) {
         if (object->activeInHierarchy_ && !object->destroyRequested_ && object->tag_ == tag) {
@@ -126,61 +119,18 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
     return found;
 }
 
-void Engine::registerComponent(Component& component) {
+void World::registerComponent(Component& component) {
     components_.push_back(&component);
 }
 
 // ---- Frame -----------------------------------------------------------------------------------
 
-void Engine::frame(double realDeltaSeconds) {
+void World::beginFrame(double realDeltaSeconds) {
     time_.advance(realDeltaSeconds);
-    Trace::instance().setClock(time_.realtimeSinceStartup(), time_.frameCount());
-
-    // 1. Outside events come first so everything after sees this frame's input and callbacks.
-    pumpEvents();
-
-    // 2. Physics before the update loop: a landing reported here is seen by this frame's updates.
-    stepPhysics();
-
-    // 3. Behaviours: starts for the newcomers, then one update each.
-    startAndUpdate();
-
-    // 4. Routines after updates, so a routine sees the state this frame's updates left.
-    routines_.resumeDue();
-    tweens_.advance(time_.deltaTime());
-
-    // 5. Draw what the frame produced; end-of-frame waits resume once it is on screen.
-    if (renderer_ != nullptr) {
-        renderer_->render(*this);
-    }
-    routines_.resumeEndOfFrame();
-
-    // 6. Structural changes last, when nothing is iterating over the world.
-    finishFrame();
+    trace_.setClock(time_.realtimeSinceStartup(), time_.frameCount());
 }
 
-void Engine::pumpEvents() {
-    input_.beginFrame();
-    if (eventSource_ != nullptr) {
-        eventSource_->pumpEvents(*this);
-    }
-    mainThread_.drain();
-    for (auto& pump : framePumps_) {
-        guarded("frame pump", pump);
-    }
-}
-
-void Engine::stepPhysics() {
-    physicsAccumulator_ += time_.deltaTime();
-    // The frame time is already clamped, so this loop runs a bounded number of steps.
-    constexpr double kStepEpsilon = 1e-9;
-    while (physicsAccumulator_ + kStepEpsilon >= Time::kFixedDeltaTime) {
-        physicsAccumulator_ -= Time::kFixedDeltaTime;
-        physics_->step(static_cast<float>(Time::kFixedDeltaTime));
-    }
-}
-
-void Engine::startAndUpdate() {
+void World::startAndUpdate() {
     // Components added during this phase wait for the next frame.
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -198,22 +148,25 @@ void Engine::startAndUpdate() {
     }
 }
 
-void Engine::finishFrame() {
-    processDestroys();
-    physics_->applyRemovals();
-    loadPendingScene();
-    for (auto& hook : endOfFrameHooks_) {
-        guarded("end-of-frame hook", hook);
-    }
+void World::resumeRoutinesAndTweens() {
+    routines_.resumeDue();
+    tweens_.advance(time_.deltaTime());
 }
 
-void Engine::loadPendingScene() {
+void World::finishFrame() {
+    processDestroys();
+    afterDestroys();
+    loadPendingScene();
+    endOfFrameHooks_.run("end-of-frame hook");
+}
+
+void World::loadPendingScene() {
     if (std::optional<int> index = scenes_.takePending()) {
         loadScene(*index);
     }
 }
 
-void Engine::loadScene(int index) {
+void World::loadScene(int index) {
     for (auto& object : objects_) {
         SceneObject* root = object.get();
         while (root->parent() != nullptr) {
@@ -224,7 +177,7 @@ void Engine::loadScene(int index) {
         }
     }
     processDestroys();
-    physics_->applyRemovals();
+    afterDestroys();
 
     scenes_.setActive(index);
     const std::string name = scenes_.activeSceneName();
@@ -233,10 +186,10 @@ void Engine::loadScene(int index) {
         guarded("scene build", [&] { scenes_.scene(index).builder(*this); });
     }
     Log::info("[scene] loaded '{}' (index {})", name, index);
-    Trace::instance().write("scene", {{"event", "loaded"}, {"name", name}, {"index", index}});
+    trace_.write("scene", {{"event", "loaded"}, {"name", name}, {"index", index}});
 }
 
-void Engine::processDestroys() {
+void World::processDestroys() {
     for (int round = 0; destroysPending_ && round < kMaximumDestroyRounds; ++round) {
         destroysPending_ = false;
         // Objects first (taking their components along), then lone components.
@@ -263,7 +216,7 @@ void Engine::processDestroys() {
     }
 }
 
-void Engine::teardown(SceneObject& object) {
+void World::teardown(SceneObject& object) {
     for (std::size_t c = 0; c < object.components_.size(); ++c) {
         Component& component = *object.components_[c];
         component.destroyRequested_ = true;
@@ -282,7 +235,7 @@ void Engine::teardown(SceneObject& object) {
     object.transform_.children_.clear();
 }
 
-void Engine::teardown(Component& component) {
+void World::teardown(Component& component) {
     component.refreshEnabledState();  // runs onDisable when it was enabled
     if (component.created_) {
         guarded("onDestroy", [&] { component.onDestroy(); });
@@ -291,7 +244,7 @@ void Engine::teardown(Component& component) {
     component.destroyed_ = true;
 }
 
-void Engine::sendFocus(bool hasFocus) {
+void World::sendFocus(bool hasFocus) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = components_[i];
@@ -301,7 +254,7 @@ void Engine::sendFocus(bool hasFocus) {
     }
 }
 
-void Engine::sendPause(bool paused) {
+void World::sendPause(bool paused) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = components_[i];
@@ -311,7 +264,7 @@ void Engine::sendPause(bool paused) {
     }
 }
 
-void Engine::sendTrigger(SceneObject& target, Collider& other, TriggerPhase phase) {
+void World::sendTrigger(SceneObject& target, Collider& other, TriggerPhase phase) {
     if (!target.activeInHierarchy_ || target.destroyRequested_) {
         return;
     }

@@ -1,6 +1,6 @@
 // UiDrawList: what the UI canvas hands the renderer each frame.
 //
-// Canvas::buildDrawList fills it once per frame from every active canvas; the renderer only reads
+// CanvasStack::buildDrawList fills it once per frame from every active canvas; the renderer only reads
 // it. Quads in canvas reference pixels (1080 x 1920, origin top-left, y down), four vertices each
 // in the order top-left, top-right, bottom-right, bottom-left, with 8-bit RGBA colour and uv.
 // Texture rows run top to bottom: uv (0, 0) is the first pixel of the first row.
@@ -13,7 +13,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/render/Texture.h"
+#include "engine/shared/Texture.h"
 
 #include <cstddef>
 #include <cstdint>

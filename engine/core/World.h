@@ -1,30 +1,32 @@
-// Engine: owns the scene graph and the services, and runs the frame.
+// World: the scene graph, the component lifecycle and the run's services, as components see it.
 //
-// One Engine per process run (tests make one per test). The runner (window or headless) calls
-// frame() with the real time the frame took; everything else happens inside it. Main thread only,
-// except post() on the main-thread queue and the external-work counter.
+// Every component reaches it through engine(): objects (create, instantiate, find, destroy),
+// time, the seeded random streams, routines, tweens, the main-thread queue, scenes, the trace and
+// the service registry. The runtime's Engine is a World that also owns the servers (input,
+// physics, audio, the pointer dispatch) and runs the frame (engine/runtime/Engine.h); this part
+// knows none of them, so every engine module can build on it. Main thread only, except post() on
+// the main-thread queue and the external-work counter.
 //
-// One frame, in this order:
-//   1. events: input, window focus/minimise, calls queued for the main thread, per-frame pumps
-//   2. physics: fixed 0.02 s steps for the scaled time accumulated, trigger reports
-//   3. onStart for components that have not started, then update for all
-//   4. routines that are due, then tweens
-//   5. render, then end-of-frame waits
-//   6. deferred destroys, physics-body removals, a requested scene load, end-of-frame hooks
+// Order of creation and destruction (one per run; tests make one per test):
+//   created   trace, time and random, queues and routines; then the Engine's servers and the
+//             services the app provides, in the order they are provided (see Services.h);
+//   destroyed scene objects first (their onDisable/onDestroy still reach every service), then
+//             the services in reverse order of provision, then the servers, then the rest.
 #pragma once
 
-#include "engine/audio/AudioDevice.h"
+#include "engine/core/ExternalWork.h"
+#include "engine/core/HookList.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Tween.h"
-#include "engine/input/Input.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,51 +36,46 @@
 namespace quenzo::engine {
 
 class Collider;
-class EventSource;
-class PhysicsWorld;
-class Renderer;
 
 enum class TriggerPhase { Enter, Stay };
 
-class Engine {
+class World {
 public:
-    explicit Engine(uint64_t seed = 1);
-    ~Engine();
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
+    explicit World(uint64_t seed = 1);
+    virtual ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
 
-    // ---- Services -------------------------------------------------------------------------
+    // ---- The run's own parts ---------------------------------------------------------------
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
     // A second stream from the same seed for what only changes the look (background tints, ...),
     // so a visual effect never shifts the draws the game plays with, whatever the frame rate.
     Random& presentationRandom() { return presentationRandom_; }
-    Input& input() { return input_; }
     SceneManager& scenes() { return scenes_; }
     RoutineScheduler& routines() { return routines_; }
     TweenRunner& tweens() { return tweens_; }
     MainThreadQueue& mainThread() { return mainThread_; }
-    PhysicsWorld& physics() { return *physics_; }
-    AudioDevice& audio() { return *audio_; }
+    // The run's record; writes nothing until the app opens a file.
+    Trace& trace() { return trace_; }
+    Services& services() { return services_; }
+    const Services& services() const { return services_; }
 
-    void setAudioDevice(std::unique_ptr<AudioDevice> device);
-    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
-    Renderer* renderer() const { return renderer_; }
-    void setEventSource(EventSource* source) { eventSource_ = source; }
-    EventSource* eventSource() const { return eventSource_; }
-    // Called every frame in the event phase (HTTP transfers, SDK simulations, ...).
-    void addFramePump(std::function<void()> pump) { framePumps_.push_back(std::move(pump)); }
-    // Called at the very end of every frame (the preferences flush, ...).
-    void addEndOfFrameHook(std::function<void()> hook) {
-        endOfFrameHooks_.push_back(std::move(hook));
+    // Called every frame in the event phase (HTTP transfers, SDK simulations, ...), until the
+    // subscription goes.
+    [[nodiscard]] Subscription addFramePump(std::function<void()> pump) {
+        return framePumps_.add(std::move(pump));
+    }
+    // Called at the very end of every frame (the preferences flush, ...), until the subscription
+    // goes.
+    [[nodiscard]] Subscription addEndOfFrameHook(std::function<void()> hook) {
+        return endOfFrameHooks_.add(std::move(hook));
     }
 
-    // Work in flight outside the frame loop (a request, a worker task). A headless run paces
+    // Work in flight outside the frame loop (a transfer, a worker task). A headless run paces
     // itself to the wall clock while any is in flight. Any thread.
-    void beginExternalWork() { ++externalWork_; }
-    void endExternalWork() { --externalWork_; }
-    bool hasExternalWork() const { return externalWork_.load() > 0; }
+    const ExternalWork& externalWork() const { return externalWork_; }
 
     // ---- Objects --------------------------------------------------------------------------
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
@@ -107,17 +104,15 @@ public:
     // builders and template builds set every field before anything runs.
     class BuildScope {
     public:
-        explicit BuildScope(Engine& engine);
+        explicit BuildScope(World& world);
         ~BuildScope();
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
     private:
-        Engine& engine_;
+        World& world_;
     };
 
-    // ---- Frame ----------------------------------------------------------------------------
-    void frame(double realDeltaSeconds);
     // Carries out a requested scene load now; the runner uses it for the first scene.
     void loadPendingScene();
 
@@ -127,35 +122,41 @@ public:
     // The physics side: trigger reports to every component of `target`.
     void sendTrigger(SceneObject& target, Collider& other, TriggerPhase phase);
 
+protected:
+    // The frame's pieces that live here; the Engine's frame calls them in its phases.
+    void beginFrame(double realDeltaSeconds);
+    void runFramePumps() { framePumps_.run("frame pump"); }
+    void startAndUpdate();
+    void resumeRoutinesAndTweens();
+    void resumeEndOfFrame() { routines_.resumeEndOfFrame(); }
+    void finishFrame();
+    // Tears every object down now; the Engine's destructor calls it while its servers live.
+    void destroyAllObjects();
+    // After deferred destroys: where a server lets removed parts go (physics bodies).
+    virtual void afterDestroys() {}
+
 private:
     friend class SceneObject;
     friend class Component;
 
     void registerComponent(Component& component);
-    void pumpEvents();
-    void stepPhysics();
-    void startAndUpdate();
-    void finishFrame();
     void processDestroys();
     void teardown(SceneObject& object);
     void teardown(Component& component);
     void loadScene(int index);
 
+    Trace trace_;
     Time time_;
     Random random_;
     Random presentationRandom_;
-    Input input_;
     SceneManager scenes_;
     RoutineScheduler routines_;
     TweenRunner tweens_;
     MainThreadQueue mainThread_;
-    std::unique_ptr<PhysicsWorld> physics_;
-    std::unique_ptr<AudioDevice> audio_;
-    Renderer* renderer_ = nullptr;
-    EventSource* eventSource_ = nullptr;
-    std::vector<std::function<void()>> framePumps_;
-    std::vector<std::function<void()>> endOfFrameHooks_;
-    std::atomic<int> externalWork_{0};
+    HookList framePumps_;
+    HookList endOfFrameHooks_;
+    ExternalWork externalWork_;
+    Services services_;
 
     std::vector<std::shared_ptr<SceneObject>> objects_;
     // Every component in creation order, for the update loop; compacted at the end of a frame.
@@ -163,11 +164,10 @@ private:
     std::vector<Ref<SceneObject>> pendingWake_;
     int buildDepth_ = 0;
     bool destroysPending_ = false;
-    double physicsAccumulator_ = 0.0;
 };
 
 template <typename T>
-T* Engine::findComponent() const {
+T* World::findComponent() const {
     for (Component* component : components_) {
         if (auto* match = dynamic_cast<T*>(component);
             match && !component->destroyed_ && component->owner_->activeInHierarchy()) {
@@ -178,7 +178,7 @@ T* Engine::findComponent() const {
 }
 
 template <typename T>
-void Engine::findComponents(std::vector<T*>& out) const {
+void World::findComponents(std::vector<T*>& out) const {
     out.clear();
     for (Component* component : components_) {
         if (auto* match = dynamic_cast<T*>(component);
@@ -186,6 +186,11 @@ void Engine::findComponents(std::vector<T*>& out) const {
             out.push_back(match);
         }
     }
+}
+
+template <typename T>
+T& Component::service() const {
+    return engine().services().get<T>();
 }
 
 }  // namespace quenzo::engine

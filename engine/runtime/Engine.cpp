@@ -1,0 +1,82 @@
+#include "engine/runtime/Engine.h"
+
+#include "engine/input/EventSource.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderer.h"
+
+namespace quenzo::engine {
+
+Engine::Engine(uint64_t seed)
+    : World(seed),
+      physics_(createPhysicsWorld(*this)),
+      audio_(std::make_unique<NullAudioDevice>()) {
+    services().provide(input_);
+    services().provide(*physics_);
+    services().provide(*audio_);
+    services().provide(pointer_);
+}
+
+Engine::~Engine() {
+    // The world goes while every service and server it may call is still here.
+    destroyAllObjects();
+    services().clear();
+}
+
+void Engine::setAudioDevice(std::unique_ptr<AudioDevice> device) {
+    audio_ = device ? std::move(device) : std::make_unique<NullAudioDevice>();
+    services().provide(*audio_);
+}
+
+void Engine::frame(double realDeltaSeconds) {
+    beginFrame(realDeltaSeconds);
+
+    // 1. Outside events come first so everything after sees this frame's input and callbacks.
+    pumpEvents();
+
+    // 2. Physics before the update loop: a landing reported here is seen by this frame's updates.
+    stepPhysics();
+
+    // 3. Behaviours: starts for the newcomers, then one update each.
+    startAndUpdate();
+
+    // 4. Routines after updates, so a routine sees the state this frame's updates left.
+    resumeRoutinesAndTweens();
+
+    // 5. Draw what the frame produced; end-of-frame waits resume once it is on screen.
+    if (renderer_ != nullptr) {
+        renderer_->render(*this);
+    }
+    resumeEndOfFrame();
+
+    // 6. Structural changes last, when nothing is iterating over the world.
+    finishFrame();
+}
+
+void Engine::pumpEvents() {
+    input_.beginFrame();
+    if (eventSource_ != nullptr) {
+        eventSource_->pumpEvents(*this, input_);
+    }
+    // Space stands for a tap on the play area, never for a press on a button.
+    pointer_.dispatch(*this, {.pressed = input_.pointerPressed() && !input_.keyPressed(Key::Space),
+                              .held = input_.pointerHeld(),
+                              .position = input_.pointerPosition()});
+    mainThread().drain();
+    runFramePumps();
+}
+
+void Engine::stepPhysics() {
+    physicsAccumulator_ += time().deltaTime();
+    // The frame time is already clamped, so this loop runs a bounded number of steps.
+    constexpr double kStepEpsilon = 1e-9;
+    while (physicsAccumulator_ + kStepEpsilon >= Time::kFixedDeltaTime) {
+        physicsAccumulator_ -= Time::kFixedDeltaTime;
+        physics_->step(static_cast<float>(Time::kFixedDeltaTime));
+    }
+}
+
+void Engine::afterDestroys() {
+    physics_->applyRemovals();
+}
+
+}  // namespace quenzo::engine

@@ -1,0 +1,81 @@
+// Engine: the run's world together with its servers, and the frame that drives them.
+//
+// The top of the engine's modules: a World (scene graph, lifecycle, routines, services; see
+// World.h) that also owns the input, the physics world, the audio device and the pointer
+// dispatch, and provides each of them as a service, so that components in the server modules
+// (RigidBody, AudioSource, ...) reach their server through service<T>() without depending on
+// this class. The runner (window or headless) calls frame() with the real time the frame took;
+// everything else happens inside it. Main thread only, except post() on the main-thread queue
+// and the external-work counter.
+//
+// Order of creation: the World's own parts; then input, physics, audio (silent until the app
+// sets a device) and the pointer dispatch, provided in that order; then whatever the app
+// provides. Destruction: scene objects first, then every service in reverse order of provision
+// (the app's, then these servers), then the World's own parts.
+//
+// One frame, in this order:
+//   1. events, so everything after sees this frame's input and callbacks:
+//        the event source feeds input, focus and pause (window or script);
+//        pointer dispatch: a press goes to the top-most button under it (canvases by sorting
+//        order, then scene order; within a canvas the last drawn), a release over the same
+//        button clicks it; the play loop still sees every press;
+//        calls queued for the main thread (SDK callbacks, worker completions);
+//        frame pumps (HTTP transfers, SDK simulations, ...);
+//   2. physics: fixed 0.02 s steps for the scaled time accumulated, trigger reports; before the
+//      updates, so a landing reported here is seen by this frame's updates;
+//   3. onStart for components that have not started, then update for all;
+//   4. routines that are due, then tweens: after the updates, so a routine sees their state;
+//   5. render, then end-of-frame waits, once the frame is on screen;
+//   6. deferred destroys, physics-body removals, a requested scene load, end-of-frame hooks:
+//      structural changes last, when nothing is iterating over the world.
+#pragma once
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/PointerDispatch.h"
+
+#include <memory>
+
+namespace quenzo::engine {
+
+class EventSource;
+class PhysicsWorld;
+class Renderer;
+
+class Engine : public World {
+public:
+    explicit Engine(uint64_t seed = 1);
+    ~Engine() override;
+
+    // ---- Servers ---------------------------------------------------------------------------
+    Input& input() { return input_; }
+    PhysicsWorld& physics() { return *physics_; }
+    AudioDevice& audio() { return *audio_; }
+    PointerDispatch& pointer() { return pointer_; }
+
+    // Null puts the silent device back.
+    void setAudioDevice(std::unique_ptr<AudioDevice> device);
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* renderer() const { return renderer_; }
+    void setEventSource(EventSource* source) { eventSource_ = source; }
+    EventSource* eventSource() const { return eventSource_; }
+
+    // ---- Frame ----------------------------------------------------------------------------
+    void frame(double realDeltaSeconds);
+
+private:
+    void pumpEvents();
+    void stepPhysics();
+    void afterDestroys() override;
+
+    Input input_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<AudioDevice> audio_;
+    PointerDispatch pointer_;
+    Renderer* renderer_ = nullptr;
+    EventSource* eventSource_ = nullptr;
+    double physicsAccumulator_ = 0.0;
+};
+
+}  // namespace quenzo::engine
