@@ -1,8 +1,8 @@
 // UiDrawList: what the UI canvas hands the renderer each frame.
 //
-// CanvasStack::buildDrawList fills it once per frame from every active canvas; the renderer only reads
-// it. Quads in canvas reference pixels (1080 x 1920, origin top-left, y down), four vertices each
-// in the order top-left, top-right, bottom-right, bottom-left, with 8-bit RGBA colour and uv.
+// CanvasStack::buildDrawList fills it once per frame from every active canvas; the renderer only
+// reads it. Quads in canvas reference pixels (1080 x 1920, origin top-left, y down), four vertices
+// each in the order top-left, top-right, bottom-right, bottom-left, with 8-bit RGBA colour and uv.
 // Texture rows run top to bottom: uv (0, 0) is the first pixel of the first row.
 //
 // Draw commands run in order; each names the texture its quads sample (null: plain white) and

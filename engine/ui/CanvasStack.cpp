@@ -180,7 +180,7 @@ Button* CanvasStack::buttonAt(const World& world, Vec2 canvasFraction) {
     }
     Button* button = topmost->getComponentInParent<Button>();
     return button != nullptr && button->interactable && button->isActiveAndEnabled() ? button
-                                                                                      : nullptr;
+                                                                                     : nullptr;
 }
 
 }  // namespace quenzo::engine
