@@ -133,6 +133,25 @@ double percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
+// Reports the median and 99th percentile of the frames' work after the warm-up; false (and the
+// benchmark skipped) when the run drew fewer frames than asked.
+bool reportFrameWork(benchmark::State& state, const std::vector<FrameTime>& frames, uint64_t warmUp,
+                     uint64_t measured) {
+    if (frames.size() < warmUp + measured) {
+        state.SkipWithError("the window run drew too few frames");
+        return false;
+    }
+    std::vector<double> work;
+    for (std::size_t i = warmUp; i < frames.size(); ++i) {
+        work.push_back(frames[i].workMilliseconds);
+    }
+    const double median = percentile(work, 0.5);
+    state.SetIterationTime(median / 1000.0);
+    state.counters["median_ms"] = median;
+    state.counters["p99_ms"] = percentile(work, 0.99);
+    return true;
+}
+
 // 1 000 frames of a bot game after a second of warm-up (shaders, first uploads, pool rings).
 void WindowFrameOfABotGame(benchmark::State& state) {
     constexpr uint64_t kWarmUp = 60;
@@ -145,18 +164,9 @@ void WindowFrameOfABotGame(benchmark::State& state) {
     }
     for (auto _ : state) {
         const std::vector<FrameTime> frames = window->run(kWarmUp + kMeasured, true);
-        if (frames.size() < kWarmUp + kMeasured) {
-            state.SkipWithError("the window run drew too few frames");
+        if (!reportFrameWork(state, frames, kWarmUp, kMeasured)) {
             return;
         }
-        std::vector<double> work;
-        for (std::size_t i = kWarmUp; i < frames.size(); ++i) {
-            work.push_back(frames[i].workMilliseconds);
-        }
-        const double median = percentile(work, 0.5);
-        state.SetIterationTime(median / 1000.0);
-        state.counters["median_ms"] = median;
-        state.counters["p99_ms"] = percentile(work, 0.99);
     }
 }
 BENCHMARK(WindowFrameOfABotGame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -186,18 +196,9 @@ void WindowFrameOfTheMenuWithPanelsAnimating(benchmark::State& state) {
     for (auto _ : state) {
         const std::vector<FrameTime> frames =
             window->run(kWarmUp + kMeasured, false, "FirstScene", script);
-        if (frames.size() < kWarmUp + kMeasured) {
-            state.SkipWithError("the window run drew too few frames");
+        if (!reportFrameWork(state, frames, kWarmUp, kMeasured)) {
             return;
         }
-        std::vector<double> work;
-        for (std::size_t i = kWarmUp; i < frames.size(); ++i) {
-            work.push_back(frames[i].workMilliseconds);
-        }
-        const double median = percentile(work, 0.5);
-        state.SetIterationTime(median / 1000.0);
-        state.counters["median_ms"] = median;
-        state.counters["p99_ms"] = percentile(work, 0.99);
     }
 }
 BENCHMARK(WindowFrameOfTheMenuWithPanelsAnimating)
