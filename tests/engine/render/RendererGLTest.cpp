@@ -8,6 +8,8 @@
 #include "engine/runtime/Engine.h"
 #include "engine/shared/UiDrawList.h"
 
+#include "tests/support/SmallGlWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,16 +30,10 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) {
             GTEST_SKIP() << "no DISPLAY for a GL window";
         }
-        WindowSdl::Options options;
-        options.width = 270;
-        options.height = 480;
-        options.vsync = false;
-        auto createdWindow = WindowSdl::create(options);
-        ASSERT_TRUE(createdWindow.window) << createdWindow.error;
-        window = std::move(createdWindow.window);
-        auto createdRenderer = RendererGL::create(*window);
-        ASSERT_TRUE(createdRenderer.renderer) << createdRenderer.error;
-        renderer = std::move(createdRenderer.renderer);
+        test::SmallGlWindow opened = test::SmallGlWindow::open();
+        ASSERT_TRUE(opened.renderer) << opened.error;
+        window = std::move(opened.window);
+        renderer = std::move(opened.renderer);
         renderer->setUiSource([this] { return &ui; });
         engine.setRenderer(renderer.get());
 
