@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quenzo {
@@ -16,6 +17,19 @@ namespace {
 using nlohmann::json;
 using test::readTrace;
 using test::runQuenzo;
+
+// Width and height of a saved screenshot; zeros when the file is not a picture.
+std::pair<int, int> pictureSize(const std::string& file) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+    if (pixels == nullptr) {
+        return {0, 0};
+    }
+    stbi_image_free(pixels);
+    return {width, height};
+}
 
 // Points SDL at a video driver that does not exist, for the children started while it lives.
 // (Merely hiding DISPLAY is not enough: SDL then falls back to drawing off screen.)
@@ -73,12 +87,8 @@ TEST_F(WindowRunnerEndToEnd, OnAShortScreenTheWindowFitsTheUsableHeightKeepingIt
     const test::ProcessResult result =
         runQuenzo(home, window({"--scene", "Game", "--screenshot", shot, "--at", "0.2"}));
     ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
-    ASSERT_NE(pixels, nullptr);
-    stbi_image_free(pixels);
+    const auto [width, height] = pictureSize(shot);
+    ASSERT_GT(width, 0) << "no picture in " << shot;
     EXPECT_LT(height, 768);
     EXPECT_GT(height, 600);
     EXPECT_NEAR(width * 16, height * 9, 16);
@@ -102,12 +112,8 @@ TEST_F(WindowRunnerOnADisplay, SavesTheScreenshotAtItsTimeThenEndsAfterRunningTh
         home, window({"--scene", "Game", "--script", script, "--screenshot", shot, "--at", "0.4"}));
     ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
 
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
-    ASSERT_NE(pixels, nullptr);
-    stbi_image_free(pixels);
+    const auto [width, height] = pictureSize(shot);
+    ASSERT_GT(width, 0) << "no picture in " << shot;
     EXPECT_EQ(width, 540);
     EXPECT_EQ(height, 960);
 
