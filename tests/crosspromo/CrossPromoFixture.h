@@ -87,7 +87,9 @@ inline std::string readFile(const std::filesystem::path& file) {
 class CrossPromoFixture {
 public:
     // `base` is the server's origin; empty keeps the built-in placeholder.
-    explicit CrossPromoFixture(const std::string& base, const std::string& tag = "gamequit")
+    // `client` stands in for the real HTTP client when given.
+    explicit CrossPromoFixture(const std::string& base, const std::string& tag = "gamequit",
+                               std::unique_ptr<engine::HttpClient> client = nullptr)
         : trace(engine.trace()) {
         engine::Log::setConsoleEnabled(false);
         Settings settings;
@@ -97,10 +99,12 @@ public:
         settings.caFile = StudioServer::caFile();
         provideSettings(engine, settings);
         provideFonts(engine);
-        http =
-            &engine.services().provide<engine::HttpClient>(std::make_unique<engine::HttpClientCurl>(
+        if (!client) {
+            client = std::make_unique<engine::HttpClientCurl>(
                 engine::HttpClientOptions{.caFile = StudioServer::caFile(), .timeoutSeconds = 3.0},
-                engine.externalWork()));
+                engine.externalWork());
+        }
+        http = &engine.services().provide<engine::HttpClient>(std::move(client));
         pump = engine.addFramePump([this] { http->pump(); });
         promotion = &engine.createObject("CrossPromotionAds").addComponent<CrossPromotionAds>();
         host = &engine.createObject("MoreGamesPanel");
