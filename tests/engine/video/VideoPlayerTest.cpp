@@ -283,6 +283,18 @@ std::string cutShort(const test::ScratchFolder& folder, double fraction) {
     return folder.write("cut.mp4", bytes.substr(0, length)).string();
 }
 
+// A whole video of ours with every `from` in its bytes turned into `to` (same length): a
+// sample entry or a handler of another kind, its boxes' lengths untouched.
+std::string patched(const test::ScratchFolder& folder, std::string_view from, std::string_view to) {
+    const std::filesystem::path whole = test::TestVideos::make(160, 90, 1.0);
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at)) {
+        bytes.replace(at, from.size(), to);
+    }
+    return folder.write("patched.mp4", bytes).string();
+}
+
 class VideoPlayerRefuses : public testing::TestWithParam<BadSource> {};
 
 TEST_P(VideoPlayerRefuses, NeverPreparesAndLogsOneLine) {
@@ -333,6 +345,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"cut to a tenth", [](const test::ScratchFolder& f) { return cutShort(f, 0.1); }},
         BadSource{"cut in half", [](const test::ScratchFolder& f) { return cutShort(f, 0.5); }},
         BadSource{"cut by a byte", [](const test::ScratchFolder& f) { return cutShort(f, -1.0); }},
+        BadSource{"an unknown codec",
+                  [](const test::ScratchFolder& f) { return patched(f, "avc1", "qzx9"); }},
+        BadSource{"no video stream",
+                  [](const test::ScratchFolder& f) { return patched(f, "vide", "soun"); }},
         BadSource{
             "a network address",
             [](const test::ScratchFolder&) { return std::string("http://127.0.0.1:1/video.mp4"); }},
