@@ -188,6 +188,8 @@ void CrossPromotionAds::Show(engine::Ref<engine::SceneObject> RefObj, engine::Te
 
     if (service<engine::System>().isNetworkReachable()) {
         startRoutine(GetJSONFile(imageNameList, grid));
+    } else {
+        Log::info("[crosspromo] no network: the cached catalogue, icons and videos are used");
     }
     if (fileExists(jsonPath)) {
         ShowCrossPromoGames(imageNameList, grid);
