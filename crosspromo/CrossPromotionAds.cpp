@@ -18,6 +18,7 @@
 #include "platform/android/QuitHelperBridge.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <system_error>
