@@ -155,6 +155,22 @@ TEST_F(AdsInPlayEndToEnd, WithFillZeroNoAdEverComesAndTheGameAndItsResultsStillW
     EXPECT_EQ(lines.back()["scene"], "Game");
 }
 
+TEST_F(AdsInPlayEndToEnd, LoadsLostToTheNetworkGoingOffFailAndOnlyTheAppOpenAdTriesAgain) {
+    // Both first loads are in flight (2 s) while the network is off; a home-key return retries
+    // the app-open ad, and the next return shows it. The interstitial never asks again.
+    const json network{{"interstitial", adFormat(1.0, 2.0, 2.0)},
+                       {"app_open", adFormat(1.0, 2.0, 2.0)}};
+    const std::vector<json> lines =
+        run("1 network off\n3 network on\n5 home\n6 return\n10 home\n11 return\n", 16.0, network);
+    EXPECT_EQ(adEvents(lines, "interstitial"), (std::vector<std::string>{"load", "failed"}));
+    EXPECT_EQ(adEvents(lines, "app_open"),
+              (std::vector<std::string>{"load", "failed", "load", "loaded", "shown", "opened",
+                                        "impression", "paid", "closed", "load"}));
+    EXPECT_NEAR(timeOf(lines, "app_open", "load", 1), 6.0, 0.05);
+    EXPECT_NEAR(timeOf(lines, "app_open", "shown"), 12.0, 0.05);
+    EXPECT_EQ(logCount(lines, "Failed to load the ad. (reason: Network error: no connection)"), 1);
+}
+
 TEST_F(AdsInPlayEndToEnd, TapsAndTheBackKeyOnAFullScreenAdNeverReachTheGameUnderIt) {
     // The app-open ad comes up over a game in play (countdown over, first ring swinging) at 8 s
     // and runs 4 s; the player presses on it, and nobody taps once it has gone.
