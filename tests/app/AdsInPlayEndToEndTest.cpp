@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -115,6 +116,27 @@ TEST_F(AdsInPlayEndToEnd, EveryGameOverWithALoadedAdShowsOneAndItsCloseAsksForTh
     EXPECT_EQ(impressions, 2);
     EXPECT_EQ(lines.back()["game_over"], true);
     EXPECT_EQ(lines.back()["results"]["shown"], true);
+}
+
+TEST_F(AdsInPlayEndToEnd, TheSameSeedGivesTheSameAdsAtTheSameMoments) {
+    // Half the loads fill: which ones, and when everything happens, follow from the seed alone.
+    const json network{{"interstitial", adFormat(0.5, 0.5, 2.0)},
+                       {"app_open", adFormat(0.5, 0.5, 2.0)}};
+    const std::string script =
+        "1 click PlayClick\n6 home\n7 return\n14 click CloseGameOver2\n20 home\n21 return\n";
+    std::vector<std::vector<json>> runs;
+    for (int i = 0; i < 2; ++i) {
+        std::filesystem::remove_all(dataDir);
+        std::vector<json> ads;
+        for (const json& line : run(script, 28.0, network, {"--autoplay", "--bot-error", "0.6"})) {
+            if (line["type"] == "ad" || line["type"] == "analytics") {
+                ads.push_back(line);
+            }
+        }
+        runs.push_back(std::move(ads));
+    }
+    EXPECT_FALSE(runs[0].empty());
+    EXPECT_EQ(runs[0], runs[1]);
 }
 
 TEST_F(AdsInPlayEndToEnd, AHomeKeyExitShowsTheAppOpenAdBehindOneSecondOfCoverOnReturn) {
