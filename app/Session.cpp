@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/ExecutableFolder.h"
 #include "app/Runner.h"
 #include "app/ScriptPlayer.h"
 #include "engine/core/Guarded.h"
@@ -114,6 +115,7 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
     engine::System& system = services.provide(std::make_unique<engine::System>(trace));
     system.setRunMode(options.headless ? engine::RunMode::Headless : engine::RunMode::Window);
     system.setDataFolder(*dataFolder);
+    system.setAssetFolder(ExecutableFolder::find() / "assets");
     // The font bakes while the store opens and the window comes up.
     services.provide(std::make_unique<engine::Fonts>(settings.fontPath)).prepareDefaultFont();
     PreferenceStore& store = services.provide(PreferenceStoreSqlite::open(*dataFolder));
