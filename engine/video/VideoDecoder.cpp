@@ -106,7 +106,27 @@ bool VideoDecoder::open(const std::filesystem::path& path, const Layout& layout,
         error = fmt::format("not a video file we can read ({})", averror(status));
         return false;
     }
-    status = avformat_find_stream_info(d.format, nullptr);
+    // The container's sizes, checked before the stream probe decodes anything: a picture of
+    // absurd size is refused before anything is allocated for it. The probe's and our decoder's
+    // limit stands for a size that changes inside the stream.
+    for (unsigned i = 0; i < d.format->nb_streams; ++i) {
+        const AVCodecParameters* declared = d.format->streams[i]->codecpar;
+        if (declared->codec_type == AVMEDIA_TYPE_VIDEO &&
+            (declared->width > kMaximumSide || declared->height > kMaximumSide)) {
+            error = fmt::format("its picture size {}x{} is out of range", declared->width,
+                                declared->height);
+            return false;
+        }
+    }
+    const std::string maximumPixels = std::to_string(kMaximumSide * kMaximumSide);
+    std::vector<AVDictionary*> probeOptions(d.format->nb_streams, nullptr);
+    for (AVDictionary*& streamOptions : probeOptions) {
+        av_dict_set(&streamOptions, "max_pixels", maximumPixels.c_str(), 0);
+    }
+    status = avformat_find_stream_info(d.format, probeOptions.data());
+    for (AVDictionary*& streamOptions : probeOptions) {
+        av_dict_free(&streamOptions);
+    }
     if (status < 0) {
         error = fmt::format("cannot read its streams ({})", averror(status));
         return false;
@@ -148,6 +168,7 @@ bool VideoDecoder::open(const std::filesystem::path& path, const Layout& layout,
         return false;
     }
     d.codec->thread_count = 1;
+    d.codec->max_pixels = static_cast<int64_t>(kMaximumSide) * kMaximumSide;
     status = avcodec_open2(d.codec, decoder, nullptr);
     if (status < 0) {
         error = fmt::format("cannot open its decoder ({})", averror(status));
