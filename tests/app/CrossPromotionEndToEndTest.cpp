@@ -24,10 +24,13 @@ protected:
         const std::string scriptFile = (home / "script.txt").string();
         std::ofstream(scriptFile) << script;
         const std::string settingsFile = (home / "settings.json").string();
-        std::ofstream(settingsFile) << json{
-            {"cross_promotion_base_url", studio.url("")},
-            {"ca_file",
-             test::StudioServer::caFile()}}.dump();
+        // No ad fills, so none covers the panels the script opens.
+        const json noFill = {{"fill", 0}};
+        std::ofstream(settingsFile)
+            << json{{"cross_promotion_base_url", studio.url("")},
+                    {"ca_file", test::StudioServer::caFile()},
+                    {"ad_network", {{"interstitial", noFill}, {"app_open", noFill}}}}
+                   .dump();
         std::vector<std::string> arguments{
             "--headless", "--data-dir", dataDir.string(),       "--trace",
             trace,        "--settings", settingsFile,           "--script",
