@@ -13,6 +13,7 @@ extern "C" {
 
 #include <fmt/format.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace quenzo::engine {
@@ -58,6 +59,8 @@ struct VideoDecoder::Impl {
     bool draining = false;
     int width = 0;
     int height = 0;
+    std::vector<uint8_t> scaled;  // the scaler's output, rows padded for its vector writes
+    int scaledStride = 0;
 };
 
 VideoDecoder::VideoDecoder(const std::atomic<bool>& cancel)
@@ -103,7 +106,27 @@ bool VideoDecoder::open(const std::filesystem::path& path, const Layout& layout,
         error = fmt::format("not a video file we can read ({})", averror(status));
         return false;
     }
-    status = avformat_find_stream_info(d.format, nullptr);
+    // The container's sizes, checked before the stream probe decodes anything: a picture of
+    // absurd size is refused before anything is allocated for it. The probe's and our decoder's
+    // limit stands for a size that changes inside the stream.
+    for (unsigned i = 0; i < d.format->nb_streams; ++i) {
+        const AVCodecParameters* declared = d.format->streams[i]->codecpar;
+        if (declared->codec_type == AVMEDIA_TYPE_VIDEO &&
+            (declared->width > kMaximumSide || declared->height > kMaximumSide)) {
+            error = fmt::format("its picture size {}x{} is out of range", declared->width,
+                                declared->height);
+            return false;
+        }
+    }
+    const std::string maximumPixels = std::to_string(kMaximumSide * kMaximumSide);
+    std::vector<AVDictionary*> probeOptions(d.format->nb_streams, nullptr);
+    for (AVDictionary*& streamOptions : probeOptions) {
+        av_dict_set(&streamOptions, "max_pixels", maximumPixels.c_str(), 0);
+    }
+    status = avformat_find_stream_info(d.format, probeOptions.data());
+    for (AVDictionary*& streamOptions : probeOptions) {
+        av_dict_free(&streamOptions);
+    }
     if (status < 0) {
         error = fmt::format("cannot read its streams ({})", averror(status));
         return false;
@@ -145,6 +168,7 @@ bool VideoDecoder::open(const std::filesystem::path& path, const Layout& layout,
         return false;
     }
     d.codec->thread_count = 1;
+    d.codec->max_pixels = static_cast<int64_t>(kMaximumSide) * kMaximumSide;
     status = avcodec_open2(d.codec, decoder, nullptr);
     if (status < 0) {
         error = fmt::format("cannot open its decoder ({})", averror(status));
@@ -159,6 +183,12 @@ bool VideoDecoder::open(const std::filesystem::path& path, const Layout& layout,
     }
     fit_ = VideoFit::compute(d.width, d.height, layout.renderWidth, layout.renderHeight,
                              layout.aspectRatio);
+    constexpr int kScalerAlignment = 64;
+    d.scaledStride =
+        (fit_.destination.width * 4 + kScalerAlignment - 1) / kScalerAlignment * kScalerAlignment;
+    d.scaled.assign(
+        static_cast<std::size_t>(d.scaledStride) * (fit_.destination.height + 1) + kScalerAlignment,
+        0);
     return true;
 }
 
@@ -246,15 +276,19 @@ VideoDecoder::Result VideoDecoder::next(std::vector<uint8_t>& rgba, double& seco
         source[plane] = frame.data[plane] + static_cast<std::ptrdiff_t>(y) * frame.linesize[plane] +
                         static_cast<std::ptrdiff_t>(x) * step;
     }
-    const int stride = fit_.frameWidth * 4;
-    uint8_t* destination[4] = {rgba.data() +
-                                   static_cast<std::ptrdiff_t>(fit_.destination.y) * stride +
-                                   static_cast<std::ptrdiff_t>(fit_.destination.x) * 4,
-                               nullptr, nullptr, nullptr};
-    const int destinationStride[4] = {stride, 0, 0, 0};
-    sws_scale(d.scaler, source, frame.linesize, 0, fit_.source.height, destination,
-              destinationStride);
+    // The scaler writes whole vectors, past the end of a row: into padded rows of its own, then
+    // row by row into the frame, so nothing lands outside the picture.
+    uint8_t* scaled[4] = {d.scaled.data(), nullptr, nullptr, nullptr};
+    const int scaledStride[4] = {d.scaledStride, 0, 0, 0};
+    sws_scale(d.scaler, source, frame.linesize, 0, fit_.source.height, scaled, scaledStride);
     av_frame_unref(&frame);
+    const std::size_t stride = static_cast<std::size_t>(fit_.frameWidth) * 4;
+    const std::size_t rowBytes = static_cast<std::size_t>(fit_.destination.width) * 4;
+    uint8_t* row = rgba.data() + static_cast<std::size_t>(fit_.destination.y) * stride +
+                   static_cast<std::size_t>(fit_.destination.x) * 4;
+    for (int y = 0; y < fit_.destination.height; ++y, row += stride) {
+        std::memcpy(row, d.scaled.data() + static_cast<std::size_t>(y) * d.scaledStride, rowBytes);
+    }
     return Result::Frame;
 }
 

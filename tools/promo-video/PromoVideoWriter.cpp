@@ -186,6 +186,8 @@ bool PromoVideoWriter::write(const std::filesystem::path& path, const PromoVideo
     }
     const PromoScene scene(options.look);
     std::vector<uint8_t> rgb;
+    // The scaler reads whole vectors, past the end of the last row: room for them.
+    rgb.reserve(static_cast<std::size_t>(width) * height * 3 + 64);
     const int frames = std::max(1, static_cast<int>(std::lround(options.seconds * options.fps)));
     for (int index = 0; index < frames; ++index) {
         scene.draw(static_cast<double>(index) / options.fps, options.seconds, rgb);

@@ -283,6 +283,31 @@ std::string cutShort(const test::ScratchFolder& folder, double fraction) {
     return folder.write("cut.mp4", bytes.substr(0, length)).string();
 }
 
+// A whole video of ours with every `from` in its bytes turned into `to` (same length): a
+// sample entry or a handler of another kind, its boxes' lengths untouched.
+std::string patched(const test::ScratchFolder& folder, std::string_view from, std::string_view to) {
+    const std::filesystem::path whole = test::TestVideos::make(160, 90, 1.0);
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at)) {
+        bytes.replace(at, from.size(), to);
+    }
+    return folder.write("patched.mp4", bytes).string();
+}
+
+// A whole video of ours whose sample entry declares a picture 5000 pixels wide.
+std::string tooWide(const test::ScratchFolder& folder) {
+    const std::filesystem::path whole = test::TestVideos::make(160, 90, 1.0);
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    // The entry's type (after the sample description's header: the file type box names "avc1"
+    // too), then 6 reserved bytes, its data reference, 16 bytes, then the width.
+    const std::size_t width = bytes.find("avc1", bytes.find("stsd")) + 4 + 6 + 2 + 16;
+    bytes[width] = static_cast<char>(5000 >> 8);
+    bytes[width + 1] = static_cast<char>(5000 & 0xFF);
+    return folder.write("wide.mp4", bytes).string();
+}
+
 class VideoPlayerRefuses : public testing::TestWithParam<BadSource> {};
 
 TEST_P(VideoPlayerRefuses, NeverPreparesAndLogsOneLine) {
@@ -333,6 +358,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"cut to a tenth", [](const test::ScratchFolder& f) { return cutShort(f, 0.1); }},
         BadSource{"cut in half", [](const test::ScratchFolder& f) { return cutShort(f, 0.5); }},
         BadSource{"cut by a byte", [](const test::ScratchFolder& f) { return cutShort(f, -1.0); }},
+        BadSource{"an unknown codec",
+                  [](const test::ScratchFolder& f) { return patched(f, "avc1", "qzx9"); }},
+        BadSource{"a picture over the size limit", tooWide},
+        BadSource{"no video stream",
+                  [](const test::ScratchFolder& f) { return patched(f, "vide", "soun"); }},
         BadSource{
             "a network address",
             [](const test::ScratchFolder&) { return std::string("http://127.0.0.1:1/video.mp4"); }},
