@@ -226,9 +226,10 @@ TEST_F(WindowScreenshot, TheContinueOfferPlaysAMovingPromotionVideoUnderAFixedTi
     ASSERT_FALSE(shots[1].rgba.empty());
 
     const auto [left, top, right, bottom] = kPopupVideoBox;
-    EXPECT_GT(shots[1].differences(shots[0], left, top, right, bottom),
-              shots[0].area(left, top, right, bottom) / 50)
-        << "the video's picture moves";
+    const int moved = shots[1].differences(shots[0], left, top, right, bottom);
+    RecordProperty("video_pixels_changed", moved);
+    RecordProperty("video_pixels", shots[0].area(left, top, right, bottom));
+    EXPECT_GT(moved, shots[0].area(left, top, right, bottom) / 50) << "the video's picture moves";
     const auto [titleLeft, titleTop, titleRight, titleBottom] = kPopupTitleBox;
     EXPECT_EQ(shots[1].differences(shots[0], titleLeft, titleTop, titleRight, titleBottom), 0)
         << "the title stands still";
