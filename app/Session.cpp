@@ -162,23 +162,26 @@ void Session::writeStateLine() {
     if (hooks_.state) {
         engine::guarded("state hook", [&] { state = hooks_.state(); });
     }
-    engine_->trace().write("state", {
-                                        {"scene", engine_->scenes().activeSceneName()},
-                                        {"score", state.score},
-                                        {"best", state.best},
-                                        {"game_over", state.gameOver},
-                                        {"rings_placed", state.ringsPlaced},
-                                        {"results",
-                                         {{"shown", state.resultsShown},
-                                          {"high_score_text", state.highScoreText},
-                                          {"score_text", state.scoreText}}},
-                                        {"loss",
-                                         {{"cause", state.lossCause},
-                                          {"ring", state.lossRing},
-                                          {"ring_in_play", state.lossRingInPlay}}},
-                                        {"frames", engine_->time().frameCount()},
-                                        {"prefs", store().allValues()},
-                                    });
+    engine_->trace().write(
+        "state",
+        {
+            {"scene", engine_->scenes().activeSceneName()},
+            {"score", state.score},
+            {"best", state.best},
+            {"game_over", state.gameOver},
+            {"rings_placed", state.ringsPlaced},
+            {"results",
+             {{"shown", state.resultsShown},
+              {"high_score_text", state.highScoreText},
+              {"score_text", state.scoreText}}},
+            {"loss",
+             {{"cause", state.lossCause},
+              {"ring", state.lossRing},
+              {"ring_in_play", state.lossRingInPlay}}},
+            {"promotion", {{"shown", state.promotionShown}, {"title", state.promotionTitle}}},
+            {"frames", engine_->time().frameCount()},
+            {"prefs", store().allValues()},
+        });
 }
 
 void Session::stopTracing() {
