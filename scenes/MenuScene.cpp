@@ -1,6 +1,8 @@
 #include "scenes/MenuScene.h"
 
 #include "ads/LaunchAds.h"
+#include "ads/RewardVideoAds.h"
+#include "ads/VideoAds.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
@@ -119,6 +121,19 @@ LaunchAds& buildLaunchAds(World& engine) {
     launch.interstitialAds = interstitials;
     launch.AppOpen = appOpen;
     return launch;
+}
+
+// The rewarded videos of the continue. Both stay for the whole run; built again with the menu,
+// the copies remove themselves. No control calls VideoAds.ShowRewardVideo: the continue offer's
+// watch-video controls all go through RewardVideoAds.
+void buildRewardedVideos(World& engine) {
+    const Settings& settings = engine.services().get<Settings>();
+    auto& videos = engine.createObject("RewardVideoAds").addComponent<RewardVideoAds>();
+    videos.AndroidRewardVideoAdUnitId = settings.adUnits.rewarded;
+    videos.adShowType = settings.adShowType == Settings::AdShowType::Testing
+                            ? RewardVideoAds::AdShowType::Testing
+                            : RewardVideoAds::AdShowType::Release;
+    engine.createObject("VideoAds").addComponent<VideoAds>();
 }
 
 void buildConsent(World& engine, SceneObject& loadingPanel) {
@@ -308,6 +323,7 @@ void buildMenuScene(World& engine) {
     // The launch controller comes first: the consent gate finds it when it starts.
     LaunchAds& launch = buildLaunchAds(engine);
     buildConsent(engine, *launch.LoadingCanvas.get());
+    buildRewardedVideos(engine);
 
     buildBackground(engine);
     VolumeManager& volume = addBackgroundMusic(engine);
