@@ -1,6 +1,7 @@
 #include "ads/LaunchAds.h"
 
 #include "ads/AdRevenueReporter.h"
+#include "ads/AppOpenAds.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/net/HttpClient.h"
@@ -95,8 +96,11 @@ void LaunchAds::onFocus(bool hasFocus) {
     if (instance.get() != this) {
         return;
     }
-    // The resume-ad controller takes the audio pause over once it is part of the game; until
-    // then the sound stops here while the game has no focus.
+    // The resume-ad controller takes the pause over once it is part of the game; until then the
+    // sound stops here while the game has no focus.
+    if (AppOpenAds::instance) {
+        return;
+    }
     service<engine::AudioDevice>().setPaused(!hasFocus);
 }
 

@@ -1,5 +1,6 @@
 #include "gameplay/GameManager.h"
 
+#include "ads/InterstitialAds.h"
 #include "ads/RewardVideoAds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -304,6 +305,12 @@ void GameManager::GameCompleted() {
     setActive(GameOverPanel, true);
     setActive(GameOverScrollview, true);
     Log::info("Called Gameover....!!!");
+    // The interstitial controller exists only once the launch flow has ended.
+    InterstitialAds* interstitials = InterstitialAds::instance.get();
+    if (SceneObject* panel = GameOverPanel.get();
+        panel != nullptr && panel->activeInHierarchy() && interstitials != nullptr) {
+        interstitials->ShowInterstitialAd();
+    }
 }
 
 void GameManager::CloseGameOver(int status) {

@@ -1,5 +1,7 @@
 #include "scenes/MenuScene.h"
 
+#include "ads/AppOpenAds.h"
+#include "ads/InterstitialAds.h"
 #include "ads/LaunchAds.h"
 #include "ads/RewardVideoAds.h"
 #include "ads/VideoAds.h"
@@ -92,6 +94,32 @@ void buildSpinner(World& engine, SceneObject& parent, float fromTop) {
     }
 }
 
+void buildInterstitialAds(SceneObject& object, const Settings& settings) {
+    auto& interstitials = object.addComponent<InterstitialAds>();
+    interstitials.AndroidInterstitialAdUnitId = settings.adUnits.interstitial;
+    interstitials.adShowType = settings.adShowType == Settings::AdShowType::Testing
+                                   ? InterstitialAds::AdShowType::Testing
+                                   : InterstitialAds::AdShowType::Release;
+}
+
+// The resume ad's own cover: the launch cover's look, over everything but the ad itself.
+void buildAppOpenAds(World& engine, SceneObject& object, const Settings& settings) {
+    auto& appOpen = object.addComponent<AppOpenAds>();
+    appOpen.AndroidAppOpenAdUnitId = settings.adUnits.appOpen;
+    appOpen.adShowType = settings.adShowType == Settings::AdShowType::Testing
+                             ? AppOpenAds::AdShowType::Testing
+                             : AppOpenAds::AdShowType::Release;
+    SceneObject& cover = engine.createObject("AppOpenLoadingCanvas", &object);
+    cover.addComponent<engine::RectTransform>();
+    cover.addComponent<engine::Canvas>().sortingOrder = kLoadingSortingOrder;
+    addImage(fullScreen(engine, "AppOpenLoadingCover", cover), kCover);
+    buildSpinner(engine, cover, 880.0f);
+    addLabel(engine, cover, "AppOpenLoadingText", "Loading...", 64.0f, Color::white(), 1100.0f,
+             {800, 100});
+    cover.setActive(false);
+    appOpen.loadingCanvas = cover;
+}
+
 LaunchAds& buildLaunchAds(World& engine) {
     const Settings& settings = engine.services().get<Settings>();
     SceneObject& root = engine.createObject("LaunchAds");
@@ -116,8 +144,10 @@ LaunchAds& buildLaunchAds(World& engine) {
     // The interstitial and resume-ad controllers go on these; the launch flow switches them on.
     SceneObject& interstitials = engine.createObject("interstitialAds", &root);
     interstitials.setActive(false);
+    buildInterstitialAds(interstitials, settings);
     SceneObject& appOpen = engine.createObject("AppOpen", &root);
     appOpen.setActive(false);
+    buildAppOpenAds(engine, appOpen, settings);
     launch.interstitialAds = interstitials;
     launch.AppOpen = appOpen;
     return launch;

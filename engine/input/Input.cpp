@@ -36,6 +36,12 @@ void Input::beginFrame() {
     keysReleased_.reset();
 }
 
+void Input::withholdFromGame() {
+    pointerPressed_ = false;
+    keysPressed_.reset();
+    keysReleased_.reset();
+}
+
 void Input::pressPointer(Vec2 position) {
     pointerPressed_ = true;
     pointerHeld_ = true;

@@ -50,6 +50,12 @@ public:
     void releasePointer() { pointerHeld_ = false; }
     void pressKey(Key key) { keysPressed_[static_cast<int>(key)] = true; }
     void releaseKey(Key key) { keysReleased_[static_cast<int>(key)] = true; }
+    // Something was pressed or released this frame.
+    bool anyPressOrKey() const {
+        return pointerPressed_ || keysPressed_.any() || keysReleased_.any();
+    }
+    // The frame's presses and keys went to a layer over the game (an ad): the game sees none.
+    void withholdFromGame();
 
 private:
     static constexpr int kKeyCount = static_cast<int>(Key::Count);

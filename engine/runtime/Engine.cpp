@@ -61,6 +61,11 @@ void Engine::pumpEvents() {
     pointer_.dispatch(*this, {.pressed = input_.pointerPressed() && !input_.keyPressed(Key::Space),
                               .held = input_.pointerHeld(),
                               .position = input_.pointerPosition()});
+    // The player is on a full-screen layer over the game (an ad): its buttons had the press, the
+    // game under it gets nothing. Looked up only when there is input to hold back.
+    if (input_.anyPressOrKey() && pointer_.gameInputBlocked(*this)) {
+        input_.withholdFromGame();
+    }
     mainThread().drain();
     runFramePumps();
 }

@@ -24,6 +24,9 @@ public:
 
     // Read every frame.
     int sortingOrder = 0;
+    // While it is active the game under it gets no press and no key (a full-screen layer the
+    // player is in instead, such as an ad); its own buttons still take the pointer.
+    bool blocksGameInput = false;
 
     // The canvas rectangle in its own space (centred on the origin, y up).
     static constexpr UiRect rootRect() {

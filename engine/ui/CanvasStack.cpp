@@ -109,6 +109,13 @@ const std::vector<Canvas*>& CanvasStack::gather(const World& world) {
     return canvases_;
 }
 
+bool CanvasStack::gameInputBlocked(const World& world) {
+    world.findComponents(canvases_);
+    return std::any_of(canvases_.begin(), canvases_.end(), [](const Canvas* canvas) {
+        return canvas->blocksGameInput && canvas->isActiveAndEnabled();
+    });
+}
+
 void CanvasStack::buildDrawList(const World& world, UiDrawList& out) {
     out.clear();
     // Commands never merge across the line between backdrops and the canvases over the scene.

@@ -32,6 +32,9 @@ public:
     // null when the hit is no button, not interactable, or nothing was hit.
     Button* buttonAt(const World& world, Vec2 canvasFraction);
 
+    // An active canvas that keeps the input from the game (Canvas::blocksGameInput) is up.
+    bool gameInputBlocked(const World& world);
+
 private:
     std::vector<Canvas*> canvases_;
 };

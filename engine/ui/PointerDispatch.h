@@ -7,8 +7,11 @@
 // look. The click comes on release, and only when the pointer is released over the same button:
 // a press dragged off a button before release does nothing. Press and release in one frame (a
 // script's tap) make a click at once. Nothing here filters the input: the play loop still sees
-// every press, those on buttons included. click() is the script's `click NAME`: a press and
-// release on that very button in this frame's dispatch, whatever lies over it.
+// every press, those on buttons included, except
+// while a canvas that blocks the game's input is up (Canvas::blocksGameInput, an ad's creative):
+// then the Engine withholds the frame's presses and keys from the game. click() is the script's
+// `click NAME`: a press and release on that very button in this frame's dispatch, whatever lies
+// over it.
 //
 // State is per engine (this object); nothing is kept per process. Main thread only.
 #pragma once
@@ -36,6 +39,9 @@ public:
     // Queues a press and release on `button` for this frame's dispatch; false (and nothing
     // queued) when the button is not interactable, enabled and active.
     bool click(Button& button);
+
+    // A canvas that keeps the input from the game is up (see Canvas::blocksGameInput).
+    bool gameInputBlocked(const World& world) { return canvases_.gameInputBlocked(world); }
 
 private:
     CanvasStack canvases_;

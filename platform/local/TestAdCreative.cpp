@@ -51,7 +51,10 @@ Text& addLabel(World& engine, SceneObject& parent, const char* name, Vec2 anchor
 TestAdCreative& TestAdCreative::create(World& engine, std::function<void()> onClose) {
     SceneObject& root = engine.createObject("TestAd");
     engine.keepAcrossScenes(root);
-    root.addComponent<Canvas>().sortingOrder = kSortingOrder;
+    auto& canvas = root.addComponent<Canvas>();
+    canvas.sortingOrder = kSortingOrder;
+    // An ad's own screen: a tap on it, or the back key, never reaches the game under it.
+    canvas.blocksGameInput = true;
     TestAdCreative& creative = root.addComponent<TestAdCreative>();
 
     SceneObject& backdrop = engine.createObject("TestAdBackdrop", &root);

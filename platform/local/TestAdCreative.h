@@ -3,7 +3,8 @@
 // A canvas of its own above everything else (scene canvases and the toast), kept across scene
 // loads and switched off while no ad is up. It shows the format, the unit, "Test ad" and a
 // countdown of the seconds the ad still runs, over an opaque backdrop that also keeps the
-// pointer from the buttons under it, and a close button on the object named "AdClose" (the
+// pointer from the buttons under it (and, as its canvas blocks the game's input, every press and
+// key from the game), and a close button on the object named "AdClose" (the
 // script's `click AdClose` presses it too). AdNetworkLocal builds it once and drives it; headless
 // runs build it as well, so a script can close an ad there, but nothing draws it. Main thread
 // only.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -86,16 +87,24 @@ TEST(LaunchAdsOnTheAdNetwork, ALaunchInterstitialLoadsShowsClosesByItselfAndEnds
     EXPECT_FALSE(run.shown("LoadingCanvas")) << "1.5 s after it opened";
     EXPECT_FALSE(run.flowEnded());
     run.run(0.6);
-    EXPECT_EQ(run.events("interstitial").back(), "closed");
+    // The flow's end switches the game-over interstitial on, which asks for its first ad.
+    const Events events = run.events("interstitial");
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], "closed");
+    EXPECT_EQ(events.back(), "load");
     EXPECT_TRUE(run.flowEnded());
 }
 
-TEST(LaunchAdsOnTheAdNetwork, ModesWithoutALaunchAdAskTheNetworkForNothing) {
+TEST(LaunchAdsOnTheAdNetwork, ModesWithoutALaunchAdAskOnlyForTheAdsOfPlay) {
     for (int mode : {0, 3}) {
         SCOPED_TRACE(mode);
         NetworkRun run(mode, 15, network({}));
         run.run(2.0);
-        EXPECT_TRUE(run.trace.lines("ad").empty());
+        // Only the controllers of play that the flow's end switched on ask: one ad each.
+        const Events interstitials = run.events("interstitial");
+        EXPECT_EQ(std::count(interstitials.begin(), interstitials.end(), "load"), 1);
+        const Events appOpens = run.events("app_open");
+        EXPECT_EQ(std::count(appOpens.begin(), appOpens.end(), "load"), 1);
         EXPECT_TRUE(run.flowEnded());
     }
 }

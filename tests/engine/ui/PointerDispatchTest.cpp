@@ -216,6 +216,40 @@ TEST_F(PointerDispatchTest, AScriptedClickReachesItsButtonEvenUnderACover) {
     EXPECT_FALSE(engine.pointer().click(play));
 }
 
+// What the play loop sees of the back key.
+struct BackCounter : Component {
+    void update() override {
+        if (service<Input>().backReleased()) {
+            ++backs;
+        }
+    }
+    int backs = 0;
+};
+
+TEST_F(PointerDispatchTest, ACanvasThatBlocksTheGameTakesEveryPressAndKeyWhileItIsUp) {
+    BackCounter& back = engine.createObject("BackKey").addComponent<BackCounter>();
+    button("Play", canvas("Panel", 0));
+    SceneObject& layer = canvas("AdLayer", 2000);
+    layer.getComponent<Canvas>()->blocksGameInput = true;
+    button("Close", layer, {540, 300});
+
+    tap(at(540, 1500));
+    tap(at(540, 300));
+    events.next = [](Input& input) { input.releaseKey(Key::Back); };
+    engine.frame(kFrame);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Close"}) << "its own buttons still work";
+    EXPECT_EQ(counter->presses, 0) << "the game under it saw no press";
+    EXPECT_EQ(back.backs, 0);
+
+    layer.setActive(false);
+    tap(at(540, 960));
+    events.next = [](Input& input) { input.releaseKey(Key::Back); };
+    engine.frame(kFrame);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Close", "Play"}));
+    EXPECT_EQ(counter->presses, 1) << "once it is gone the game sees presses again";
+    EXPECT_EQ(back.backs, 1);
+}
+
 TEST(PointerDispatch, TwoEnginesOneAfterTheOtherEachGetTheirClicks) {
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
