@@ -174,5 +174,29 @@ TEST_F(RewardedContinueEndToEnd, AHomeKeyExitDuringTheVideoShowsNoAdOverItAndCon
     EXPECT_EQ(state["prefs"]["videoAdd"], 0);
 }
 
+TEST_F(RewardedContinueEndToEnd, ALoadCutByTheNetworkGoingOffFailsAndTheNextTapLoadsAgain) {
+    // The video asked for after the first continue (16.5 s) meets the network off; after the
+    // second game over one tap loads a video and the next shows it.
+    const json network{{"interstitial", adFormat(1.0, 2.0)},
+                       {"app_open", adFormat(1.0, 2.0)},
+                       {"rewarded", adFormat(1.0, 3.0)}};
+    const std::vector<json> lines =
+        run("13 click ShowContinuePanel\n13.5 click ClickOnWatchVideo\n16.6 network off\n"
+            "17.5 network on\n22 click ShowContinuePanel\n22.5 click ClickOnWatchVideo\n"
+            "23.5 click ClickOnWatchVideo\n",
+            30.0, network, {"--autoplay", "--bot-error", "0.1"});
+    int failures = 0;
+    for (const json& line : linesOfType(lines, "ad")) {
+        failures += line["format"] == "rewarded" && line["event"] == "failed" ? 1 : 0;
+    }
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(logCount(lines, "entered rewardedAd is null & internet is present so loading video"),
+              1);
+    EXPECT_EQ(logCount(lines, "1. continue started"), 2);
+    const json& state = lines.back();
+    EXPECT_EQ(state["game_over"], false);
+    EXPECT_EQ(state["score"], 11) << "both continues kept the score";
+}
+
 }  // namespace
 }  // namespace quenzo
