@@ -3,8 +3,6 @@
 #include "ads/AppOpenAds.h"
 #include "ads/InterstitialAds.h"
 #include "ads/LaunchAds.h"
-#include "ads/RewardVideoAds.h"
-#include "ads/VideoAds.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
@@ -151,19 +149,6 @@ LaunchAds& buildLaunchAds(World& engine) {
     launch.interstitialAds = interstitials;
     launch.AppOpen = appOpen;
     return launch;
-}
-
-// The rewarded videos of the continue. Both stay for the whole run; built again with the menu,
-// the copies remove themselves. No control calls VideoAds.ShowRewardVideo: the continue offer's
-// watch-video controls all go through RewardVideoAds.
-void buildRewardedVideos(World& engine) {
-    const Settings& settings = engine.services().get<Settings>();
-    auto& videos = engine.createObject("RewardVideoAds").addComponent<RewardVideoAds>();
-    videos.AndroidRewardVideoAdUnitId = settings.adUnits.rewarded;
-    videos.adShowType = settings.adShowType == Settings::AdShowType::Testing
-                            ? RewardVideoAds::AdShowType::Testing
-                            : RewardVideoAds::AdShowType::Release;
-    engine.createObject("VideoAds").addComponent<VideoAds>();
 }
 
 void buildConsent(World& engine, SceneObject& loadingPanel) {
@@ -353,7 +338,6 @@ void buildMenuScene(World& engine) {
     // The launch controller comes first: the consent gate finds it when it starts.
     LaunchAds& launch = buildLaunchAds(engine);
     buildConsent(engine, *launch.LoadingCanvas.get());
-    buildRewardedVideos(engine);
 
     buildBackground(engine);
     VolumeManager& volume = addBackgroundMusic(engine);

@@ -203,15 +203,19 @@ TEST_F(RewardedVideoTest, ARewardThatClosesAfterThePlayerLeftTheRoundContinuesNo
     EXPECT_EQ(continues(), 0);
 }
 
-TEST_F(RewardedVideoTest, TheRewardedControllersStayForTheWholeRun) {
+TEST_F(RewardedVideoTest, TheRewardedControllersComeWithTheFirstGameAndStayForTheWholeRun) {
     startMenu();
+    EXPECT_EQ(RewardVideoAds::instance.get(), nullptr) << "no video before the first game";
+    load("Game");
     RewardVideoAds* first = RewardVideoAds::instance.get();
     VideoAds* second = VideoAds::instance.get();
-    load("Game");
+    ASSERT_NE(first, nullptr);
     load("FirstScene");
+    load("Game");
+    run(0.1);
     EXPECT_EQ(RewardVideoAds::instance.get(), first);
     EXPECT_EQ(VideoAds::instance.get(), second);
-    EXPECT_EQ(loadsOf(kRewardUnit).size(), 1u) << "a copy made by the menu asks for nothing";
+    EXPECT_EQ(loadsOf(kRewardUnit).size(), 1u) << "a copy made by a later game asks for nothing";
     EXPECT_EQ(loadsOf(VideoAds::kVideoIdentifier).size(), 1u);
 }
 
@@ -253,6 +257,7 @@ TEST_F(RewardedVideoTest, VideoAdsClosedEarlyEndsTheRoundAgain) {
 
 TEST_F(RewardedVideoTest, VideoAdsWithNothingLoadedShowsTheToastAndRequests) {
     startMenu();
+    load("Game");
     VideoAds& videoAds = *VideoAds::instance.get();
     ASSERT_EQ(loadsOf(VideoAds::kVideoIdentifier).size(), 1u);
     videoAds.ShowRewardVideo();
