@@ -66,6 +66,12 @@ void AppOpenAds::onFocus(bool hasFocus) {
     engine().time().setTimeScale(1.0f);
     service<engine::AudioDevice>().setPaused(false);
     const bool homePressed = GetIsHomeButtonPressed();
+    if (adOnScreen_) {
+        if (homePressed) {
+            ResetIsHomeButtonPressed();
+        }
+        return;
+    }
     if (homePressed && appOpenAd) {
         ResetIsHomeButtonPressed();
         if (!coverRoutineRunning_) {
@@ -203,6 +209,7 @@ void AppOpenAds::ShowAppOpenAd() {
     };
     const LaunchAds* launch = LaunchAds::instance.get();
     if (launch != nullptr && launch->currentAppState == LaunchAds::CurrentAppState::Foreground) {
+        adOnScreen_ = true;
         appOpenAd->show();
         return;
     }
@@ -221,6 +228,7 @@ void AppOpenAds::discardAd() {
 
 void AppOpenAds::HandleAdDismissed() {
     Log::info("App Open ad dismissed.");
+    adOnScreen_ = false;
     HidePanel();
     discardAd();
     RequestAndLoadAppOpenAd();
@@ -228,6 +236,7 @@ void AppOpenAds::HandleAdDismissed() {
 
 void AppOpenAds::HandleAdFailedToPresent(const AdError& error) {
     Log::info("App Open ad failed to present with error: {}", error.message);
+    adOnScreen_ = false;
     HidePanel();
     discardAd();
     RequestAndLoadAppOpenAd();

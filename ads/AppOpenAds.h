@@ -90,6 +90,9 @@ private:
     AdSdk* sdk_ = nullptr;
     // The cover routine is running: a second return within its second starts no second one.
     bool coverRoutineRunning_ = false;
+    // The held ad is on screen, from show() until it is dismissed or fails to present: a player
+    // who leaves with the home key meanwhile comes back to it, not to a second one.
+    bool adOnScreen_ = false;
 };
 
 }  // namespace quenzo

@@ -195,6 +195,26 @@ TEST_F(AppOpenAdsTest, APlayerWhoLeavesAgainUnderTheCoverGetsNoAdAndNoCoverLeftB
     EXPECT_TRUE(ad->shown) << "the second home-key exit shows the kept ad on return";
 }
 
+TEST_F(AppOpenAdsTest, APlayerWhoLeavesWhileTheAdIsUpComesBackToItAndToNoSecondCover) {
+    start();
+    std::shared_ptr<ScriptedAd> ad = fillLatest(AdFormat::AppOpen);
+    home();
+    comeBack();
+    run(1.05);
+    ad->open();
+    home();
+    comeBack();
+    run(1.5);
+    EXPECT_FALSE(coverUp());
+    EXPECT_FALSE(ad->destroyed);
+    EXPECT_FALSE(host.isHomeButtonPressed()) << "this exit was answered by the ad it left";
+    EXPECT_EQ(log.count(LogLevel::Info, "ShowAppOpenAdWithLoading"), 1);
+    ad->close();
+    EXPECT_TRUE(ad->destroyed);
+    EXPECT_EQ(loadsOf(AdFormat::AppOpen).size(), 2u);
+    EXPECT_EQ(timeScale(), 1.0f);
+}
+
 TEST_F(AppOpenAdsTest, TwoReturnsWithinTheCoversSecondShowTheAdOnce) {
     start();
     std::shared_ptr<ScriptedAd> ad = fillLatest(AdFormat::AppOpen);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,27 @@ TEST_F(AdsInPlayEndToEnd, EveryGameOverWithALoadedAdShowsOneAndItsCloseAsksForTh
     EXPECT_EQ(lines.back()["results"]["shown"], true);
 }
 
+TEST_F(AdsInPlayEndToEnd, TheSameSeedGivesTheSameAdsAtTheSameMoments) {
+    // Half the loads fill: which ones, and when everything happens, follow from the seed alone.
+    const json network{{"interstitial", adFormat(0.5, 0.5, 2.0)},
+                       {"app_open", adFormat(0.5, 0.5, 2.0)}};
+    const std::string script =
+        "1 click PlayClick\n6 home\n7 return\n14 click CloseGameOver2\n20 home\n21 return\n";
+    std::vector<std::vector<json>> runs;
+    for (int i = 0; i < 2; ++i) {
+        std::filesystem::remove_all(dataDir);
+        std::vector<json> ads;
+        for (const json& line : run(script, 28.0, network, {"--autoplay", "--bot-error", "0.6"})) {
+            if (line["type"] == "ad" || line["type"] == "analytics") {
+                ads.push_back(line);
+            }
+        }
+        runs.push_back(std::move(ads));
+    }
+    EXPECT_FALSE(runs[0].empty());
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
 TEST_F(AdsInPlayEndToEnd, AHomeKeyExitShowsTheAppOpenAdBehindOneSecondOfCoverOnReturn) {
     const json network{{"interstitial", adFormat(1.0, 0.5, 2.0)},
                        {"app_open", adFormat(1.0, 0.5, 2.0)}};
@@ -153,6 +175,22 @@ TEST_F(AdsInPlayEndToEnd, WithFillZeroNoAdEverComesAndTheGameAndItsResultsStillW
     EXPECT_EQ(lines.back()["game_over"], true);
     EXPECT_EQ(lines.back()["results"]["shown"], true);
     EXPECT_EQ(lines.back()["scene"], "Game");
+}
+
+TEST_F(AdsInPlayEndToEnd, LoadsLostToTheNetworkGoingOffFailAndOnlyTheAppOpenAdTriesAgain) {
+    // Both first loads are in flight (2 s) while the network is off; a home-key return retries
+    // the app-open ad, and the next return shows it. The interstitial never asks again.
+    const json network{{"interstitial", adFormat(1.0, 2.0, 2.0)},
+                       {"app_open", adFormat(1.0, 2.0, 2.0)}};
+    const std::vector<json> lines =
+        run("1 network off\n3 network on\n5 home\n6 return\n10 home\n11 return\n", 16.0, network);
+    EXPECT_EQ(adEvents(lines, "interstitial"), (std::vector<std::string>{"load", "failed"}));
+    EXPECT_EQ(adEvents(lines, "app_open"),
+              (std::vector<std::string>{"load", "failed", "load", "loaded", "shown", "opened",
+                                        "impression", "paid", "closed", "load"}));
+    EXPECT_NEAR(timeOf(lines, "app_open", "load", 1), 6.0, 0.05);
+    EXPECT_NEAR(timeOf(lines, "app_open", "shown"), 12.0, 0.05);
+    EXPECT_EQ(logCount(lines, "Failed to load the ad. (reason: Network error: no connection)"), 1);
 }
 
 TEST_F(AdsInPlayEndToEnd, TapsAndTheBackKeyOnAFullScreenAdNeverReachTheGameUnderIt) {

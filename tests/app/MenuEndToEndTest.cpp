@@ -73,8 +73,11 @@ TEST_F(MenuEndToEnd, AFirstRunWaitsForTheAcceptAndALaterRunLaunchesAtOnce) {
 }
 
 TEST_F(MenuEndToEnd, PlayLoadsTheGameAndTheBackKeyComesBackToTheMenu) {
+    // No launch ad: a full-screen ad would take the back key itself.
     const std::vector<json> lines =
-        run("1 click playButton\n2 click PlayClick\n4 back\n5 back\n", 6.0);
+        run("0 pref LaunchAdStatusInRemoteConfig int 0\n1 click playButton\n2 click PlayClick\n4 "
+            "back\n5 back\n",
+            6.0);
     std::vector<std::string> loaded;
     for (const json& line : test::linesOfType(lines, "scene")) {
         if (line["event"] == "loaded") {
@@ -89,7 +92,10 @@ TEST_F(MenuEndToEnd, PlayLoadsTheGameAndTheBackKeyComesBackToTheMenu) {
 }
 
 TEST_F(MenuEndToEnd, LeaveEndsTheProcessAtOnceWithItsPreferencesKept) {
-    const std::vector<json> lines = run("1 click playButton\n2 back\n3 click MoreClose\n", 10.0);
+    const std::vector<json> lines =
+        run("0 pref LaunchAdStatusInRemoteConfig int 0\n1 click playButton\n2 back\n3 click "
+            "MoreClose\n",
+            10.0);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back()["type"], "state") << "no orderly end";
     EXPECT_LT(lines.back()["t"].get<double>(), 3.1);

@@ -68,6 +68,10 @@ TEST_F(ConsentTest, ReturningFromThePlaySceneRunsNoSecondConsentCheck) {
     const PrivacyPolicy* gate = PrivacyPolicy::instance.get();
     const LaunchAds* launch = LaunchAds::instance.get();
 
+    // The flow's end started the controllers of play, which asked for their own ads.
+    run(0.1);
+    const std::size_t loads = sdk->loads.size();
+    const int initializations = sdk->initializations;
     click("PlayClick");
     EXPECT_EQ(engine.scenes().activeSceneName(), "Game");
     run(1.0);
@@ -83,8 +87,8 @@ TEST_F(ConsentTest, ReturningFromThePlaySceneRunsNoSecondConsentCheck) {
     EXPECT_EQ(LaunchAds::instance.get(), launch);
     EXPECT_FALSE(shown("privacypolicy"));
     EXPECT_FALSE(shown("LoadingCanvas"));
-    EXPECT_EQ(sdk->loads.size(), 1u);
-    EXPECT_EQ(sdk->initializations, 1);
+    EXPECT_EQ(sdk->loads.size(), loads);
+    EXPECT_EQ(sdk->initializations, initializations);
     EXPECT_TRUE(shown("PlayClick"));
 }
 
