@@ -13,6 +13,7 @@
 #include "frontend/UITextGradient.h"
 #include "gameplay/GameStartsInLoadingScreen.h"
 #include "platform/Settings.h"
+#include "scenes/CrossPromoGrid.h"
 #include "scenes/SceneLook.h"
 
 #include <string>
@@ -114,6 +115,7 @@ void buildResults(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     // Room under the card for whatever the results show beside them.
     SceneObject& scrollview = uiObject(engine, "GameOverScrollview", results);
     placeFromTop(scrollview, 1780.0f, {1000, 240});
+    addCrossPromoGrid(engine, scrollview, "gameover", scrollview, {1000, 240}, {150, 192}, 40.0f);
 
     // The results ease in, so a loss on the top of the stick is seen before they cover it;
     // their buttons work from the first frame.

@@ -3,6 +3,7 @@
 #include "ads/AppOpenAds.h"
 #include "ads/InterstitialAds.h"
 #include "ads/LaunchAds.h"
+#include "crosspromo/CrossPromotionAds.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
@@ -23,6 +24,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
 #include "scenes/BackgroundMusic.h"
+#include "scenes/CrossPromoGrid.h"
 #include "scenes/SceneLook.h"
 
 #include <cmath>
@@ -274,6 +276,7 @@ void buildMoreGames(World& engine, Menu& menu) {
     SceneObject& grid = uiObject(engine, "MoreGamesGrid", card);
     placeFromTop(grid, 490.0f, {820, 560});
     addImage(grid, {0.93f, 0.94f, 0.98f, 1.0f}, rounded({820, 560}, 40.0f)).raycastTarget = false;
+    addCrossPromoGrid(engine, panel, "gamequit", grid, {820, 560}, {170, 232}, 48.0f);
     addLabel(engine, card, "LeaveText", "Leaving so soon?", 64.0f, kSoftInk, 870.0f, {800, 90});
     engine::Button& leave = addButton(engine, card, "MoreClose", "Leave", kCoral, kCoralLight,
                                       1070.0f, {390, 150}, -210.0f);
@@ -338,6 +341,8 @@ void buildMenuScene(World& engine) {
     // The launch controller comes first: the consent gate finds it when it starts.
     LaunchAds& launch = buildLaunchAds(engine);
     buildConsent(engine, *launch.LoadingCanvas.get());
+    // The promotion catalogue lives for the whole run, like the launch controller.
+    engine.createObject("CrossPromotionAds").addComponent<CrossPromotionAds>();
 
     buildBackground(engine);
     VolumeManager& volume = addBackgroundMusic(engine);

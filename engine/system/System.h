@@ -54,6 +54,8 @@ public:
     // Kernel name and release with the distribution's name, e.g. "Linux 6.1.0 (Debian 12)".
     std::string operatingSystem() const;
     static std::string productName() { return "Quenzo"; }
+    // The store id of this game (its Android application id).
+    static std::string applicationId() { return "com.velmor.quenzo"; }
     std::string productVersion() const;
 
     // ---- Network ------------------------------------------------------------------------------

@@ -1,0 +1,541 @@
+#include "crosspromo/CrossPromotionAds.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/OutsideFile.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/WorkerTask.h"
+#include "engine/core/World.h"
+#include "engine/image/ImageCodec.h"
+#include "engine/net/HttpClient.h"
+#include "engine/shared/Texture.h"
+#include "engine/system/System.h"
+#include "engine/system/WholeFile.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "platform/Settings.h"
+#include "platform/android/QuitHelperBridge.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace quenzo {
+
+using engine::Log;
+namespace fs = std::filesystem;
+
+engine::Ref<CrossPromotionAds> CrossPromotionAds::instance;
+
+namespace {
+
+constexpr int kIconJpegQuality = 75;
+
+// A name from the catalogue used as a file name: it must stay one entry of its folder.
+bool isBareName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find("..") == std::string::npos &&
+           name.find('\0') == std::string::npos && !fs::path(name).is_absolute();
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The texts at positions 0..count-1 of `member` in `entry`, or nothing when the entry is not an
+// object with that member, the array is shorter, or a value is neither a string nor a number.
+std::optional<std::vector<std::string>> texts(const engine::JsonValue& entry,
+                                              std::string_view member, std::size_t count) {
+    const engine::JsonValue array = entry[member];
+    if (!array.isArray() || array.size() < count) {
+        return std::nullopt;
+    }
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        const engine::JsonValue value = array[i];
+        if (!value.isString() && !value.isNumber()) {
+            return std::nullopt;
+        }
+        out.push_back(value.text());
+    }
+    return out;
+}
+
+// Deletes the files of `folder` ending in `extension` whose full path (folder + name) is not
+// listed.
+void deleteUnlisted(const std::string& folder, const std::string& extension,
+                    const std::vector<std::string>& listed) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) {
+        Log::warning("[crosspromo] cannot list {}: {}", folder, error.message());
+        return;
+    }
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= extension.size() ||
+            name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+            continue;
+        }
+        const std::string path = folder + name;
+        if (!contains(listed, path)) {
+            std::error_code removeError;
+            fs::remove(path, removeError);
+            if (removeError) {
+                Log::warning("[crosspromo] cannot delete {}: {}", path, removeError.message());
+            }
+        }
+    }
+}
+
+std::string host(const std::string& url) {
+    const std::size_t start = url.find("://");
+    if (start == std::string::npos) {
+        return {};
+    }
+    std::string name = url.substr(start + 3);
+    name = name.substr(0, name.find_first_of("/:?#"));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+bool endsWith(const std::string& text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+// ---- Life cycle ----------------------------------------------------------------------------
+
+void CrossPromotionAds::onCreate() {
+    if (instance && instance.get() != this) {
+        engine().destroy(sceneObject());
+        return;
+    }
+    instance = this;
+    engine().keepAcrossScenes(sceneObject());
+
+    const std::string base = service<Settings>().crossPromotionBaseUrl;
+    androidJSONUrl = base + "/games/android/newcrosspromotion/gamespromotion.JSON";
+    iosJSONUrl = base + "/games/android/newcrosspromotion/gamespromotionios.JSON";
+    androidImageUrl = base + "/games/android/newcrosspromotion/300x300/";
+    iosImageUrl = base + "/games/android/newcrosspromotion/300x300ios/";
+
+    const std::string persistentDataPath = service<engine::System>().dataFolder().string();
+    jsonPath = persistentDataPath + "/Resources/gamespromotion.json";
+    appIconPath = persistentDataPath + "/Resources/Icons/";
+    videoPromotionPath = persistentDataPath + "/Resources/Videos/";
+    jsonUrl = androidJSONUrl;
+    imageUrl = androidImageUrl;
+}
+
+void CrossPromotionAds::onFocus(bool hasFocus) {
+    isPaused = !hasFocus;
+}
+
+void CrossPromotionAds::onPause(bool paused) {
+    isPaused = paused;
+}
+
+bool CrossPromotionAds::serverConfigured() {
+    const std::string name = host(jsonUrl);
+    if (!endsWith(name, ".example") && !endsWith(name, ".invalid") && name != "example" &&
+        name != "invalid") {
+        return true;
+    }
+    if (!placeholderLogged_) {
+        placeholderLogged_ = true;
+        Log::info(
+            "[crosspromo] no cross-promotion server is configured ({}); nothing is "
+            "downloaded",
+            jsonUrl);
+    }
+    return false;
+}
+
+// ---- The refresh -----------------------------------------------------------------------------
+
+void CrossPromotionAds::Show(engine::Ref<engine::SceneObject> RefObj, engine::Template RefButton,
+                             engine::Ref<engine::SceneObject> RefContent,
+                             engine::Ref<engine::SceneObject> RefLoading) {
+    engine::SceneObject* host = RefObj.get();
+    if (host == nullptr) {
+        return;
+    }
+    ImageNameList imageNameList;
+    if (host->tag() == "gameover" || host->tag() == "gamequit") {
+        imageNameList = std::make_shared<std::vector<std::string>>();
+    }
+    const Grid grid{RefObj, std::move(RefButton), RefContent, RefLoading};
+
+    const std::string resources = service<engine::System>().dataFolder().string() + "/Resources/";
+    for (const std::string& folder : {resources, appIconPath, videoPromotionPath}) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error) {
+            Log::error("[crosspromo] cannot create {}: {}", folder, error.message());
+        }
+    }
+
+    if (service<engine::System>().isNetworkReachable()) {
+        startRoutine(GetJSONFile(imageNameList, grid));
+    }
+    if (fileExists(jsonPath)) {
+        ShowCrossPromoGames(imageNameList, grid);
+    }
+}
+
+engine::Routine CrossPromotionAds::GetJSONFile(ImageNameList imageNameList, Grid grid) {
+    isJSONDownloaded = false;
+    if (!serverConfigured()) {
+        co_return;
+    }
+    engine::HttpClient& http = service<engine::HttpClient>();
+    std::shared_ptr<engine::HttpRequest> request =
+        http.get(jsonUrl, service<Settings>().bodyLimits.document);
+    // A named wait: this compiler destroys a capturing lambda made inside a co_await
+    // expression twice.
+    engine::Wait answered = engine::waitUntil([request] { return request->isDone(); });
+    co_await answered;
+
+    if (request->isNetworkError() || request->isHttpError()) {
+        Log::error("{}", request->errorText());
+        request.reset();
+        // The retry goes out on the next frame at the soonest, however fast this one failed.
+        co_await engine::nextFrame();
+        startRoutine(GetJSONFile(std::move(imageNameList), std::move(grid)));
+        co_return;
+    }
+    try {
+        std::string error;
+        if (!engine::WholeFile::write(jsonPath, request->body(), error)) {
+            Log::error("IOException while Json Write: {}", error);
+            co_return;
+        }
+        request.reset();
+        isJSONDownloaded = true;
+        ShowCrossPromoGames(imageNameList, grid);
+    } catch (const std::exception& failure) {
+        Log::error("IOException while Json Write: {}", failure.what());
+    }
+}
+
+void CrossPromotionAds::ShowCrossPromoGames(const ImageNameList& imageNameList, const Grid& grid) {
+    const engine::SceneObject* host = grid.RefObj.get();
+    if (host == nullptr || !host->activeInHierarchy() || !fileExists(jsonPath)) {
+        return;
+    }
+    const engine::OutsideFile::Read read =
+        engine::OutsideFile::read(jsonPath, service<Settings>().bodyLimits.document);
+    if (!read.bytes) {
+        Log::error("IOException while Json Write: {}: {}", jsonPath, read.error);
+        return;
+    }
+    std::string why;
+    std::optional<engine::JsonValue> document = engine::JsonValue::parse(*read.bytes, &why);
+    if (!document) {
+        Log::error("[crosspromo] the cached catalogue {} is refused: {}", jsonPath, why);
+        return;
+    }
+    jsonData = std::move(*document);
+    if (!jsonData.has("GameDetails")) {
+        return;
+    }
+    if (!jsonData["GameDetails"].isArray()) {
+        // A broken catalogue is no reason to empty the cache.
+        Log::error("[crosspromo] the catalogue's \"GameDetails\" is not an array");
+        return;
+    }
+
+    imageNameListFromJSON.clear();
+    for (const GameEntry& game : gameEntries(jsonData)) {
+        const std::string path = appIconPath + game.imageName + ".jpg";
+        if (!contains(imageNameListFromJSON, path)) {
+            imageNameListFromJSON.push_back(path);
+        }
+        if (!fileExists(path)) {
+            DownloadAppIcon(game.imageName, imageNameList, grid);
+        }
+    }
+    DisplayAppIcon(imageNameList, grid);
+    DeleteUnusedIcons();
+}
+
+std::vector<CrossPromotionAds::GameEntry> CrossPromotionAds::gameEntries(
+    const engine::JsonValue& catalogue) {
+    std::vector<GameEntry> games;
+    const engine::JsonValue details = catalogue["GameDetails"];
+    for (std::size_t i = 0; i < details.size(); ++i) {
+        const std::optional<std::vector<std::string>> values =
+            texts(details[i], "packagename_imagename_gamename", 3);
+        if (!values) {
+            Log::warning("[crosspromo] game entry {} is not three texts; skipped", i);
+            continue;
+        }
+        if (!isBareName((*values)[1])) {
+            Log::warning(
+                "[crosspromo] game entry {} names its icon \"{}\", not a bare file "
+                "name; skipped",
+                i, (*values)[1]);
+            continue;
+        }
+        games.push_back({(*values)[0], (*values)[1], (*values)[2]});
+    }
+    return games;
+}
+
+// ---- Icons -------------------------------------------------------------------------------------
+
+void CrossPromotionAds::DownloadAppIcon(const std::string& imageName,
+                                        const ImageNameList& imageNameList, const Grid& grid) {
+    if (!serverConfigured()) {
+        return;
+    }
+    startRoutine(GetRemoteTexture(imageName, imageNameList, grid));
+}
+
+engine::Routine CrossPromotionAds::GetRemoteTexture(std::string imageName,
+                                                    ImageNameList imageNameList, Grid grid) {
+    std::shared_ptr<engine::HttpRequest> request = service<engine::HttpClient>().get(
+        imageUrl + imageName + ".jpg", service<Settings>().bodyLimits.image);
+    while (!request->isDone()) {
+        co_await engine::waitRealSeconds(0.033);
+    }
+    if (request->isNetworkError() || request->isHttpError()) {
+        Log::error("{}, URL:{}", request->errorText(), request->url());
+        co_return;
+    }
+
+    // Decoding and re-encoding a picture takes milliseconds: off the frame.
+    struct Encoded {
+        std::vector<std::uint8_t> jpeg;
+        std::string error;
+    };
+    engine::WorkerTask<Encoded> encoding =
+        engine::WorkerTask<Encoded>::start(engine().externalWork(), [body = request->body()] {
+            engine::ImageCodec::Decoded decoded = engine::ImageCodec::decode(body);
+            if (!decoded.picture) {
+                return Encoded{{}, decoded.error};
+            }
+            Encoded encoded{engine::ImageCodec::encodeJpeg(*decoded.picture, kIconJpegQuality), {}};
+            if (encoded.jpeg.empty()) {
+                encoded.error = "the picture could not be encoded";
+            }
+            return encoded;
+        });
+    const std::string url = request->url();
+    request.reset();
+    engine::Wait encoded = engine::waitUntil([&encoding] { return encoding.isDone(); });
+    co_await encoded;
+
+    std::optional<Encoded>& result = encoding.result();
+    if (!result || !result->error.empty()) {
+        Log::error("{}, URL:{}", result ? result->error : "the picture could not be decoded", url);
+        co_return;
+    }
+    std::string error;
+    if (!engine::WholeFile::write(appIconPath + imageName + ".jpg", result->jpeg, error)) {
+        Log::error("[crosspromo] {}", error);
+        co_return;
+    }
+    DisplayAppIcon(imageNameList, grid);
+}
+
+void CrossPromotionAds::DisplayAppIcon(const ImageNameList& imageNameList, const Grid& grid) {
+    engine::SceneObject* content = grid.RefContent.get();
+    if (!imageNameList || jsonData.empty() || !jsonData.has("GameDetails") || content == nullptr ||
+        !grid.RefButton.isSet()) {
+        return;
+    }
+    const std::string ownId = engine::System::applicationId();
+    for (const GameEntry& game : gameEntries(jsonData)) {
+        const std::string path = appIconPath + game.imageName + ".jpg";
+        if (!fileExists(path) || contains(*imageNameList, path) || game.packageName == ownId) {
+            continue;
+        }
+        imageNameList->push_back(path);
+
+        engine::SceneObject& clone = engine().instantiate(grid.RefButton, content);
+        engine::Transform& root = clone.transform();
+        if (root.childCount() >= 2) {
+            startRoutine(ShowPicture(path, root.child(0).sceneObject()));
+            if (auto* caption = root.child(1).sceneObject().getComponent<engine::Text>()) {
+                caption->setText(game.gameName);
+            }
+        }
+        root.setLocalScale(engine::Vec3::one());
+        if (auto* button = clone.getComponent<engine::Button>()) {
+            button->addClickAction(
+                [self = engine::Ref<CrossPromotionAds>(this), pckgName = game.packageName] {
+                    if (CrossPromotionAds* live = self.get()) {
+                        live->OnClick(pckgName);
+                    }
+                });
+        }
+        if (engine::SceneObject* loading = grid.RefLoading.get()) {
+            loading->setActive(false);
+        }
+    }
+}
+
+engine::Routine CrossPromotionAds::ShowPicture(std::string path,
+                                               engine::Ref<engine::SceneObject> display) {
+    // The button is there at once; its picture follows when the file has been decoded, so a
+    // grid of cached icons costs its frame no decoding.
+    const std::uint64_t limit = service<Settings>().bodyLimits.image;
+    engine::WorkerTask<engine::Picture> decoding = engine::WorkerTask<engine::Picture>::start(
+        engine().externalWork(), [path, limit]() -> engine::Picture {
+            const engine::OutsideFile::Read read = engine::OutsideFile::read(path, limit);
+            if (!read.bytes) {
+                throw std::runtime_error(read.error);
+            }
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(read.bytes->data());
+            engine::ImageCodec::Decoded decoded =
+                engine::ImageCodec::decode({bytes, read.bytes->size()});
+            if (!decoded.picture) {
+                throw std::runtime_error(decoded.error);
+            }
+            return std::move(*decoded.picture);
+        });
+    engine::Wait decoded = engine::waitUntil([&decoding] { return decoding.isDone(); });
+    co_await decoded;
+
+    std::optional<engine::Picture>& picture = decoding.result();
+    engine::SceneObject* target = display.get();
+    if (!picture) {
+        Log::warning("[crosspromo] the icon {} cannot be shown", path);
+        co_return;
+    }
+    if (target == nullptr) {
+        co_return;
+    }
+    if (auto* image = target->getComponent<engine::Image>()) {
+        image->setTexture(std::make_shared<engine::Texture>(path, picture->width, picture->height,
+                                                            std::move(picture->rgba)));
+    }
+}
+
+void CrossPromotionAds::DeleteUnusedIcons() {
+    if (isJSONDownloaded) {
+        deleteUnlisted(appIconPath, ".jpg", imageNameListFromJSON);
+    }
+}
+
+// ---- Grid actions ----------------------------------------------------------------------------
+
+void CrossPromotionAds::DestroyAll() {
+    for (engine::SceneObject* object : engine().findAllWithTag("prototype")) {
+        if (object->activeInHierarchy()) {
+            engine().destroy(*object);
+        }
+    }
+}
+
+void CrossPromotionAds::OnClick(const std::string& pckgName) {
+    service<engine::System>().openAddress("market://details?id=" + pckgName);
+}
+
+void CrossPromotionAds::QuitApplication() {
+    try {
+        QuitHelperBridge::AN_Exit(engine());
+    } catch (const std::exception& error) {
+        Log::exception("[crosspromo] quit helper: {}", error.what());
+    }
+}
+
+// ---- Videos ------------------------------------------------------------------------------------
+
+void CrossPromotionAds::StartDownloadingVideos() {
+    if (jsonData.empty() || !jsonData.has("VideoPromotionDetails")) {
+        return;
+    }
+    if (!jsonData["VideoPromotionDetails"].isArray()) {
+        Log::error("[crosspromo] the catalogue's \"VideoPromotionDetails\" is not an array");
+        return;
+    }
+    videoNameListFromJSON.clear();
+    for (const VideoEntry& video : videoEntries(jsonData)) {
+        const std::string path = videoPromotionPath + video.videoName + ".mp4";
+        if (!contains(videoNameListFromJSON, path)) {
+            videoNameListFromJSON.push_back(path);
+        }
+        if (!fileExists(path)) {
+            startRoutine(DownloadVideo(video.videoName, video.url));
+        }
+    }
+    DeleteUnusedVideos();
+}
+
+std::vector<CrossPromotionAds::VideoEntry> CrossPromotionAds::videoEntries(
+    const engine::JsonValue& catalogue) {
+    std::vector<VideoEntry> videos;
+    const engine::JsonValue details = catalogue["VideoPromotionDetails"];
+    for (std::size_t i = 0; i < details.size(); ++i) {
+        const std::optional<std::vector<std::string>> values =
+            texts(details[i], "packagename_videoname_gamename_url", 4);
+        if (!values) {
+            Log::warning("[crosspromo] video entry {} is not four texts; skipped", i);
+            continue;
+        }
+        if (!isBareName((*values)[1])) {
+            Log::warning(
+                "[crosspromo] video entry {} names its file \"{}\", not a bare file "
+                "name; skipped",
+                i, (*values)[1]);
+            continue;
+        }
+        videos.push_back({(*values)[0], (*values)[1], (*values)[2], (*values)[3]});
+    }
+    return videos;
+}
+
+engine::Routine CrossPromotionAds::DownloadVideo(std::string name, std::string url) {
+    std::shared_ptr<engine::HttpRequest> request =
+        service<engine::HttpClient>().get(url, service<Settings>().bodyLimits.video);
+    engine::Wait answered = engine::waitUntil([request] { return request->isDone(); });
+    co_await answered;
+    if (request->isNetworkError() || request->isHttpError()) {
+        Log::error("{}", request->errorText());
+        co_return;
+    }
+    // A video runs to megabytes: written off the frame.
+    engine::WorkerTask<std::string> writing = engine::WorkerTask<std::string>::start(
+        engine().externalWork(),
+        [file = videoPromotionPath + name + ".mp4", body = request->body()] {
+            std::string error;
+            engine::WholeFile::write(file, body, error);
+            return error;
+        });
+    request.reset();
+    engine::Wait written = engine::waitUntil([&writing] { return writing.isDone(); });
+    co_await written;
+    if (!writing.result() || !writing.result()->empty()) {
+        Log::error("IOException while Json Write: {}",
+                   writing.result() ? *writing.result() : std::string("the write failed"));
+    }
+}
+
+std::optional<std::string> CrossPromotionAds::GetPathToVideo(const std::string& filename) const {
+    const std::string path = videoPromotionPath + filename + ".mp4";
+    if (isBareName(filename) && fileExists(path)) {
+        return path;
+    }
+    return std::nullopt;
+}
+
+void CrossPromotionAds::DeleteUnusedVideos() {
+    if (isJSONDownloaded) {
+        deleteUnlisted(videoPromotionPath, ".mp4", videoNameListFromJSON);
+    }
+}
+
+}  // namespace quenzo

@@ -1,0 +1,71 @@
+#include "engine/image/ImageCodec.h"
+
+#include "engine/core/Log.h"
+
+#include <fmt/format.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace quenzo::engine {
+
+namespace {
+
+ImageCodec::Decoded refuse(std::string why) {
+    Log::warning("[image] picture refused: {}", why);
+    return {std::nullopt, std::move(why)};
+}
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+ImageCodec::Decoded ImageCodec::decode(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        return refuse(bytes.empty() ? "no bytes" : "file too large");
+    }
+    const auto length = static_cast<int>(bytes.size());
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {
+        return refuse(fmt::format("not an image ({})", stbi_failure_reason()));
+    }
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        return refuse(
+            fmt::format("{} x {} is larger than {} x {}", width, height, kMaxSide, kMaxSide));
+    }
+    stbi_uc* pixels =
+        stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, STBI_rgb_alpha);
+    if (pixels == nullptr) {
+        return refuse(fmt::format("cannot be decoded ({})", stbi_failure_reason()));
+    }
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
+    stbi_image_free(pixels);
+    return {std::move(picture), {}};
+}
+
+std::vector<std::uint8_t> ImageCodec::encodeJpeg(const Picture& picture, int quality) {
+    std::vector<std::uint8_t> out;
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
+        return out;
+    }
+    if (stbi_write_jpg_to_func(appendBytes, &out, picture.width, picture.height, 4,
+                               picture.rgba.data(), std::clamp(quality, 1, 100)) == 0) {
+        out.clear();
+    }
+    return out;
+}
+
+}  // namespace quenzo::engine

@@ -1,0 +1,23 @@
+// WholeFile: writes a file whole, so a reader never sees half of it.
+//
+// The bytes go to a temporary file beside the target ("<name>.<pid>-<n>.part") and are renamed over
+// it: a failed or interrupted write leaves the old file as it was, and the temporary file is
+// removed again. The temporary name ends in ".part", so listings by the target's extension
+// never see it. Any thread, one writer per file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace quenzo::engine {
+
+class WholeFile {
+public:
+    // True when the file now holds exactly `bytes`; otherwise false and why in `error`.
+    static bool write(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                      std::string& error);
+};
+
+}  // namespace quenzo::engine
