@@ -17,8 +17,8 @@ namespace {
 
 // The remote-configuration controller starts with the menu and stays for the whole run; a
 // second copy (the menu loaded again) removes itself.
-void addFirebaseController(engine::World& engine) {
-    engine.createObject("FirebaseController").addComponent<FirebaseController>();
+FirebaseController& addFirebaseController(engine::World& engine) {
+    return engine.createObject("FirebaseController").addComponent<FirebaseController>();
 }
 
 // The rewarded videos of the continue come with the first game, so none is asked for before the
@@ -44,8 +44,8 @@ void addNotifications(engine::World& engine) {
 
 void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene("FirstScene", [](engine::World& engine) {
-        addFirebaseController(engine);
-        buildMenuScene(engine);
+        FirebaseController& firebase = addFirebaseController(engine);
+        buildMenuScene(engine, firebase);
         addNotifications(engine);
     });
     scenes.registerScene("Game", [](engine::World& engine) {
