@@ -1,8 +1,10 @@
 #include "ads/VideoAds.h"
 
+#include "crosspromo/StreamVideo.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/Button.h"
 #include "gameplay/GameManager.h"
 #include "platform/android/AndroidToastBridge.h"
 
@@ -131,6 +133,12 @@ engine::Routine VideoAds::OnADClosed() {
     if (isRewarded) {
         UserEarnedReward();
     } else {
+        StreamVideo* popup = StreamVideo::instance.get();
+        const engine::Button* promotion =
+            popup != nullptr ? popup->VideoPromoButton.get() : nullptr;
+        if (promotion != nullptr && promotion->sceneObject().activeInHierarchy()) {
+            popup->HideCrossPromotionVideoPopupUI(true);
+        }
         Log::info("Gameover called from Reward video ad closed...!!!");
         if (GameManager* game = GameManager::gameManagerInstance.get()) {
             game->GameOver();

@@ -112,7 +112,8 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     auto* screenshot = app.add_option("--screenshot", options.screenshotFile,
                                       "Save what the window shows to this PNG file");
     auto* at = app.add_option("--at", options.screenshotAtSeconds,
-                              "Real time of the screenshot, in seconds")
+                              "Real time of the screenshot, in seconds; several times give "
+                              "FILE-1, FILE-2, ...")
                    ->check(kFinite & kNonNegative);
     screenshot->needs(at);
     at->needs(screenshot);

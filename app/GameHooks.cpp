@@ -1,8 +1,10 @@
 #include "app/GameHooks.h"
 
 #include "app/Options.h"
+#include "crosspromo/StreamVideo.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GameManager.h"
 #include "platform/PreferenceStore.h"
@@ -26,6 +28,13 @@ RunState currentGameState(engine::World& world) {
         }
         if (const engine::Text* current = game->CurrentScoreText.get()) {
             state.scoreText = current->text();
+        }
+    }
+    if (const StreamVideo* popup = StreamVideo::instance.get()) {
+        const engine::Button* promote = popup->VideoPromoButton.get();
+        state.promotionShown = promote != nullptr && promote->sceneObject().activeInHierarchy();
+        if (const engine::Text* title = popup->GameTitle.get()) {
+            state.promotionTitle = title->text();
         }
     }
     return state;

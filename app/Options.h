@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quenzo {
 
@@ -46,9 +47,11 @@ struct Options {
     bool autoplay = false;
     double botErrorSeconds = 0.0;
 
-    // Window mode: save what the window shows at this real time.
+    // Window mode: save what the window shows at these real times, in order. With one time the
+    // picture goes to screenshotFile; with several, the Nth to its name with "-N" before the
+    // extension (shot-1.png, shot-2.png), so moving pictures can be compared within one run.
     std::optional<std::filesystem::path> screenshotFile;
-    std::optional<double> screenshotAtSeconds;
+    std::vector<double> screenshotAtSeconds;
 
     // Window mode: write each frame's end (Unix seconds) and its working time (ms, without the
     // wait for the next refresh) to this file when the run ends, for the benchmarks.

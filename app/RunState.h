@@ -22,6 +22,9 @@ struct RunState {
     std::string lossCause;
     std::string lossRing;
     bool lossRingInPlay = false;
+    // The continue offer's promotion pop-up: on show or not, and the title of the game it shows.
+    bool promotionShown = false;
+    std::string promotionTitle;
 };
 
 }  // namespace quenzo

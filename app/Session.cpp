@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/ExecutableFolder.h"
 #include "app/Runner.h"
 #include "app/ScriptPlayer.h"
 #include "engine/core/Guarded.h"
@@ -114,6 +115,7 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
     engine::System& system = services.provide(std::make_unique<engine::System>(trace));
     system.setRunMode(options.headless ? engine::RunMode::Headless : engine::RunMode::Window);
     system.setDataFolder(*dataFolder);
+    system.setAssetFolder(ExecutableFolder::find() / "assets");
     // The font bakes while the store opens and the window comes up.
     services.provide(std::make_unique<engine::Fonts>(settings.fontPath)).prepareDefaultFont();
     PreferenceStore& store = services.provide(PreferenceStoreSqlite::open(*dataFolder));
@@ -160,23 +162,26 @@ void Session::writeStateLine() {
     if (hooks_.state) {
         engine::guarded("state hook", [&] { state = hooks_.state(); });
     }
-    engine_->trace().write("state", {
-                                        {"scene", engine_->scenes().activeSceneName()},
-                                        {"score", state.score},
-                                        {"best", state.best},
-                                        {"game_over", state.gameOver},
-                                        {"rings_placed", state.ringsPlaced},
-                                        {"results",
-                                         {{"shown", state.resultsShown},
-                                          {"high_score_text", state.highScoreText},
-                                          {"score_text", state.scoreText}}},
-                                        {"loss",
-                                         {{"cause", state.lossCause},
-                                          {"ring", state.lossRing},
-                                          {"ring_in_play", state.lossRingInPlay}}},
-                                        {"frames", engine_->time().frameCount()},
-                                        {"prefs", store().allValues()},
-                                    });
+    engine_->trace().write(
+        "state",
+        {
+            {"scene", engine_->scenes().activeSceneName()},
+            {"score", state.score},
+            {"best", state.best},
+            {"game_over", state.gameOver},
+            {"rings_placed", state.ringsPlaced},
+            {"results",
+             {{"shown", state.resultsShown},
+              {"high_score_text", state.highScoreText},
+              {"score_text", state.scoreText}}},
+            {"loss",
+             {{"cause", state.lossCause},
+              {"ring", state.lossRing},
+              {"ring_in_play", state.lossRingInPlay}}},
+            {"promotion", {{"shown", state.promotionShown}, {"title", state.promotionTitle}}},
+            {"frames", engine_->time().frameCount()},
+            {"prefs", store().allValues()},
+        });
 }
 
 void Session::stopTracing() {

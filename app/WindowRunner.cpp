@@ -40,6 +40,22 @@ private:
 
 }  // namespace
 
+// One shot per time, in time order; with several times each file name gets its number.
+std::vector<WindowRunner::Shot> WindowRunner::shotsOf(const std::filesystem::path& file,
+                                                      std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    std::vector<Shot> shots;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        std::filesystem::path numbered = file;
+        if (times.size() > 1) {
+            numbered.replace_filename(file.stem().string() + "-" + std::to_string(i + 1) +
+                                      file.extension().string());
+        }
+        shots.push_back({times[i], numbered});
+    }
+    return shots;
+}
+
 WindowRunner::Created WindowRunner::create(const Options& options, WallClock& clock) {
     auto window = engine::WindowSdl::create({});
     if (!window.window) {
@@ -52,8 +68,7 @@ WindowRunner::Created WindowRunner::create(const Options& options, WallClock& cl
     std::unique_ptr<WindowRunner> runner(
         new WindowRunner(clock, std::move(window.window), std::move(renderer.renderer)));
     if (options.screenshotFile) {
-        runner->screenshotFile_ = options.screenshotFile;
-        runner->screenshotAtSeconds_ = options.screenshotAtSeconds.value_or(0.0);
+        runner->shots_ = shotsOf(*options.screenshotFile, options.screenshotAtSeconds);
     }
     runner->frameLimit_ = options.frames;
     runner->secondsLimit_ = options.seconds;
@@ -88,11 +103,15 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
         const double frameStart = clock_.now();
         engine.frame(delta);
 
-        bool shotTaken = false;
-        if (screenshotFile_ && engine.time().realtimeSinceStartup() >= screenshotAtSeconds_) {
-            screenshotFailed_ =
-                !engine::Screenshot::capture(screenshotFile_->string(), window_->drawableSize());
-            shotTaken = true;
+        bool shotsDone = false;
+        if (nextShot_ < shots_.size() &&
+            engine.time().realtimeSinceStartup() >= shots_[nextShot_].atSeconds) {
+            if (!engine::Screenshot::capture(shots_[nextShot_].file.string(),
+                                             window_->drawableSize())) {
+                screenshotFailed_ = true;
+            }
+            ++nextShot_;
+            shotsDone = nextShot_ == shots_.size();
         }
         window_->present();
         if (frameTimesFile_) {
@@ -104,7 +123,7 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
         const bool framesDone = frameLimit_ && engine.time().frameCount() >= *frameLimit_;
         const bool secondsDone =
             secondsLimit_ && engine.time().realtimeSinceStartup() >= *secondsLimit_;
-        if (shotTaken || framesDone || secondsDone || events_->quitRequested() ||
+        if (shotsDone || framesDone || secondsDone || events_->quitRequested() ||
             (stopRequested && stopRequested())) {
             break;
         }

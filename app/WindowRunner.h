@@ -6,9 +6,9 @@
 // events come first in each frame, then the events of the source already installed (the script
 // player), so a script can tap a window run too. Each frame takes the real time since the last;
 // frames are paced to the display's refresh when vsync does not do it. The run ends when the
-// window is closed, when `stopRequested` reads true, or right after the screenshot asked for by
-// --screenshot FILE --at SECONDS (real time since start) is saved, or after --frames N or
-// --seconds S (real time). With
+// window is closed, when `stopRequested` reads true, or right after the last screenshot asked
+// for by --screenshot FILE --at SECONDS... (real times since start) is saved, or after
+// --frames N or --seconds S (real time). With
 // --frame-times FILE it keeps every frame's end and working time in memory (reserved up front)
 // and writes them when the run ends. Main thread.
 #pragma once
@@ -61,8 +61,13 @@ private:
     std::unique_ptr<engine::WindowSdl> window_;
     std::unique_ptr<engine::RendererGL> renderer_;
     std::unique_ptr<engine::SdlEventSource> events_;
-    std::optional<std::filesystem::path> screenshotFile_;
-    double screenshotAtSeconds_ = 0.0;
+    struct Shot {
+        double atSeconds = 0.0;
+        std::filesystem::path file;
+    };
+    static std::vector<Shot> shotsOf(const std::filesystem::path& file, std::vector<double> times);
+    std::vector<Shot> shots_;  // by time
+    std::size_t nextShot_ = 0;
     bool screenshotFailed_ = false;
     std::optional<uint64_t> frameLimit_;
     std::optional<double> secondsLimit_;

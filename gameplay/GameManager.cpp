@@ -2,6 +2,7 @@
 
 #include "ads/InterstitialAds.h"
 #include "ads/RewardVideoAds.h"
+#include "crosspromo/StreamVideo.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -9,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "gameplay/BottonCollider.h"
 #include "gameplay/GameStartsInLoadingScreen.h"
@@ -55,6 +57,17 @@ void removeBody(SceneObject& object) {
     if (auto* body = engine::RigidBody::of(object)) {
         object.engine().destroy(*body);
     }
+}
+
+// The promotion pop-up, when there is one and it is on show (its promotion button's object is
+// active in the scene): only then do the game over and the continue close it.
+StreamVideo* activePromotionPopup() {
+    StreamVideo* popup = StreamVideo::instance.get();
+    if (popup == nullptr) {
+        return nullptr;
+    }
+    const engine::Button* button = popup->VideoPromoButton.get();
+    return button != nullptr && button->sceneObject().activeInHierarchy() ? popup : nullptr;
 }
 
 // Clears the trigger flags of a ring's direct children and switches those triggers on again.
@@ -267,6 +280,9 @@ void GameManager::PlaySound(const engine::AudioClipPtr& clip) {
 // ---- Results and leaving ---------------------------------------------------------------------
 
 void GameManager::GameOver() {
+    if (StreamVideo* popup = activePromotionPopup()) {
+        popup->HideCrossPromotionVideoPopupUI(true);
+    }
     if (!isGameOver) {
         isGameOver = true;
         GameCompleted();
@@ -492,7 +508,11 @@ void GameManager::recycle(int index) {
 // ---- Continue --------------------------------------------------------------------------------
 
 void GameManager::ShowContinuePanel() {
-    setActive(watchVideo, true);
+    if (StreamVideo* popup = StreamVideo::instance.get()) {
+        popup->PlayCrossPromotionVideo();
+    } else {
+        setActive(watchVideo, true);
+    }
 }
 
 // The continue itself comes later: the rewarded-video controller writes "videoAdd" once the video
@@ -506,6 +526,9 @@ void GameManager::ClickOnWatchVideo() {
 }
 
 void GameManager::RewardedContinueGamePlay() {
+    if (StreamVideo* popup = activePromotionPopup()) {
+        popup->HideCrossPromotionVideoPopupUI(false);
+    }
     Log::info("1. continue started");
     setActive(gameOverPanel, false);
     Log::info("2. continue: results panel hidden");

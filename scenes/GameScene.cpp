@@ -1,5 +1,6 @@
 #include "scenes/GameScene.h"
 
+#include "crosspromo/StreamVideo.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -7,8 +8,12 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Engine.h"
+#include "engine/system/System.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
 #include "gameplay/BottonCollider.h"
 #include "gameplay/ConstantWorldScale.h"
 #include "gameplay/GameManager.h"
@@ -279,6 +284,41 @@ std::function<void()> onController(GameManager& controller,
     };
 }
 
+// The continue offer's pop-up: its player on its own object, fitting frames into the video's
+// rectangle, and the built-in promotion for when no catalogue video can be shown.
+void buildPromotionPopup(World& engine, const PromotionPopupUi& ui, GameManager& controller) {
+    SceneObject& root = *ui.root;
+    auto& player = root.addComponent<engine::VideoPlayer>();
+    player.playOnAwake = false;  // the pop-up chooses its video when the offer opens
+    player.renderWidth = PromotionPopupUi::kVideoWidth;
+    player.renderHeight = PromotionPopupUi::kVideoHeight;
+
+    auto& popup = root.addComponent<StreamVideo>();
+    popup.rawImage = ui.rawImage;
+    popup.DefaultVideoToPlay = std::make_shared<const engine::VideoClip>(engine::VideoClip{
+        "default-promotion",
+        engine.services().get<engine::System>().assetFolder() / "video/default-promotion.mp4"});
+    popup.VideoPromoButton = ui.videoPromoButton;
+    popup.NoThanks = ui.noThanks;
+    popup.WatchNow = ui.watchNow;
+    popup.GameTitle = ui.gameTitle;
+    popup.WatchVideoPanelImage = ui.watchVideoPanelImage;
+    popup.WatchVideoPopupImage = ui.watchVideoPopupImage;
+    popup.MaskImage = ui.maskImage;
+    popup.LoadingIndicatorImage = ui.loadingIndicatorImage;
+    popup.iOSToastMsg = ui.iOSToastMsg;
+
+    ui.watchNow->addClickAction(
+        onController(controller, [](GameManager& game) { game.ClickOnWatchVideo(); }));
+    // Declining closes the pop-up and leaves the results as they were: the game stays over.
+    engine::Ref<StreamVideo> target(popup);
+    ui.noThanks->addClickAction([target] {
+        if (StreamVideo* live = target.get()) {
+            live->HideCrossPromotionVideoPopupUI(true);
+        }
+    });
+}
+
 }  // namespace
 
 void buildGameScene(World& engine) {
@@ -357,6 +397,7 @@ void buildGameScene(World& engine) {
         onController(controller, [](GameManager& game) { game.CloseRateUsPanel(); }));
     ui.watchVideoButton->addClickAction(
         onController(controller, [](GameManager& game) { game.ClickOnWatchVideo(); }));
+    buildPromotionPopup(engine, ui.popup, controller);
 }
 
 }  // namespace quenzo

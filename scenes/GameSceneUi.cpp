@@ -5,8 +5,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frontend/LoadingCircle.h"
 #include "frontend/PanelEntrance.h"
 #include "frontend/ScorePop.h"
 #include "frontend/SendMail.h"
@@ -173,6 +175,70 @@ void buildWatchVideo(World& engine, SceneObject& results, GameSceneUi& ui) {
     ui.watchVideo = &offer;
 }
 
+// The card's top sits 290 pixels down the canvas; the video stands between the title and the
+// three buttons.
+constexpr float kPopupCardCentre = 960.0f;
+constexpr Vec2 kPopupCardSize{940, 1340};
+constexpr float kPopupVideoCentre = 480.0f;
+constexpr float kPopupMaskBorder = 16.0f;
+
+// Hidden as the pop-up's hide leaves it: displays off, parts inactive, no spinner.
+void buildPromotionPopup(World& engine, SceneObject& canvas, PromotionPopupUi& popup) {
+    SceneObject& root = fullScreen(engine, "StreamVideo", canvas);
+    popup.root = &root;
+
+    SceneObject& panel = addWindowShade(engine, "WatchVideoPanelImage", root);
+    popup.watchVideoPanelImage = panel.getComponent<engine::Image>();
+    SceneObject& card =
+        addCard(engine, "WatchVideoPopupImage", root, kPopupCardCentre, kPopupCardSize);
+    popup.watchVideoPopupImage = card.getComponent<engine::Image>();
+
+    popup.gameTitle = &addLabel(engine, card, "GameTitle", "", 70.0f, kInk, 85.0f, {860, 100});
+
+    const Vec2 video{static_cast<float>(PromotionPopupUi::kVideoWidth),
+                     static_cast<float>(PromotionPopupUi::kVideoHeight)};
+    const Vec2 mask{video.x + 2.0f * kPopupMaskBorder, video.y + 2.0f * kPopupMaskBorder};
+    SceneObject& maskObject = uiObject(engine, "MaskImage", card);
+    placeFromTop(maskObject, kPopupVideoCentre, mask);
+    popup.maskImage = &addImage(maskObject, kInk, rounded(mask, 36.0f));
+    popup.maskImage->raycastTarget = false;
+    SceneObject& picture = uiObject(engine, "rawImage", maskObject);
+    placeFromTop(picture, mask.y * 0.5f, video);
+    popup.rawImage = &picture.addComponent<engine::RawImage>();
+    popup.rawImage->raycastTarget = false;
+    popup.rawImage->color = {1.0f, 1.0f, 1.0f, 0.0f};
+
+    SceneObject& indicator = uiObject(engine, "LoadingIndicatorImage", card);
+    placeFromTop(indicator, kPopupVideoCentre, {110, 110});
+    popup.loadingIndicatorImage =
+        &addImage(indicator, {1.0f, 1.0f, 1.0f, 0.0f}, rounded({110, 110}, 30.0f));
+    popup.loadingIndicatorImage->raycastTarget = false;
+    indicator.addComponent<LoadingCircle>().setEnabled(false);
+
+    popup.videoPromoButton = &addButton(engine, card, "VideoPromoButton", "Get this game", kBlue,
+                                        kSky, 880.0f, {620, 120});
+    popup.watchNow = &addButton(engine, card, "WatchNow", "Watch to continue", kTeal, kTealLight,
+                                1040.0f, {800, 150});
+    popup.noThanks =
+        &addButton(engine, card, "NoThanks", "No thanks", kSlate, kSlate, 1210.0f, {420, 110});
+
+    // The toast stands at the bottom of the screen, over everything else.
+    SceneObject& toast = uiObject(engine, "iOSToastMsg", root);
+    placeFromTop(toast, 1780.0f, {900, 120});
+    addImage(toast, {0.1f, 0.1f, 0.12f, 0.85f}, rounded({900, 120}, 60.0f)).raycastTarget = false;
+    addLabel(engine, toast, "iOSToastText", "", 48.0f, Color::white(), 60.0f, {860, 100});
+    toast.setActive(false);
+    popup.iOSToastMsg = &toast;
+
+    popup.watchVideoPanelImage->setEnabled(false);
+    popup.watchVideoPopupImage->setEnabled(false);
+    for (SceneObject* part :
+         {&maskObject, &popup.gameTitle->sceneObject(), &popup.videoPromoButton->sceneObject(),
+          &popup.watchNow->sceneObject(), &popup.noThanks->sceneObject()}) {
+        part->setActive(false);
+    }
+}
+
 }  // namespace
 
 GameSceneUi buildGameSceneUi(World& engine) {
@@ -189,6 +255,7 @@ GameSceneUi buildGameSceneUi(World& engine) {
     // The offer is shown over the results and belongs to them: the continue, which hides the
     // results, takes it off the play view too, where its buttons would turn taps into drops.
     buildWatchVideo(engine, *ui.gameOverPanel, ui);
+    buildPromotionPopup(engine, canvas, ui.popup);
 
     ui.gameOverPanel->setActive(false);
     ui.rateUs->setActive(false);

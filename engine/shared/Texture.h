@@ -26,6 +26,12 @@ public:
         rgba_ = std::move(rgba);
         version_ = nextVersion();
     }
+    // Exchanges the pixels with `rgba` (same size, the caller's promise) and counts as a change:
+    // a video hands frames over this way without allocating.
+    void swapPixels(std::vector<uint8_t>& rgba) {
+        rgba_.swap(rgba);
+        version_ = nextVersion();
+    }
     uint64_t version() const { return version_; }
 
 private:

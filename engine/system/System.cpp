@@ -89,6 +89,16 @@ std::filesystem::path System::dataFolder() const {
     return folder;
 }
 
+void System::setAssetFolder(std::filesystem::path folder) {
+    std::lock_guard lock(folderMutex_);
+    assetFolder_ = std::move(folder);
+}
+
+std::filesystem::path System::assetFolder() const {
+    std::lock_guard lock(folderMutex_);
+    return assetFolder_;
+}
+
 bool System::openAddress(std::string_view address) {
     trace_.write("url", {{"address", std::string(address)}});
     if (address.empty() || address.front() == '-') {

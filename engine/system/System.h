@@ -1,9 +1,10 @@
 // System: what the game asks of the device and the desktop around it.
 //
 // Opening an address (store pages, mail, web pages), device and product information, network
-// reachability and the persistent data folder. One per run, provided by the app as a service
-// (components: service<System>()); the app sets the run mode and the data folder (--data-dir)
-// before the first scene loads, the script player the reachability override.
+// reachability, the persistent data folder and the folder of shipped files. One per run, provided
+// by the app as a service (components: service<System>()); the app sets the run mode, the data
+// folder (--data-dir) and the asset folder before the first scene loads, the script player the
+// reachability override.
 //
 // Opening an address always writes a `url` trace line; a window run then hands the address to the
 // desktop's handler (xdg-open) as its one argument, never through a shell, while a headless run
@@ -41,6 +42,11 @@ public:
     // ~/.local/share/quenzo).
     void setDataFolder(std::filesystem::path folder);
     std::filesystem::path dataFolder() const;
+    // Where the files shipped with the game live (the default promotion video, ...). The app
+    // sets it to the `assets` folder beside its executable; until then, `assets` in the current
+    // folder.
+    void setAssetFolder(std::filesystem::path folder);
+    std::filesystem::path assetFolder() const;
 
     // ---- Addresses ----------------------------------------------------------------------------
     // Traces the address and, in a window run, asks the desktop to open it. False when it was
@@ -72,6 +78,7 @@ private:
     std::atomic<int> networkOverride_{-1};
     mutable std::mutex folderMutex_;
     std::filesystem::path dataFolder_;
+    std::filesystem::path assetFolder_ = "assets";
 };
 
 }  // namespace quenzo::engine

@@ -4,7 +4,9 @@
 #include "ads/RewardVideoAds.h"
 #include "ads/VideoAds.h"
 
+#include "crosspromo/StreamVideo.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/MovePingPong.h"
 #include "tests/frontend/MenuFixture.h"
@@ -60,6 +62,11 @@ public:
     std::shared_ptr<ScriptedAd> fillLatest(const std::string& unit) {
         return sdk->fill(loadsOf(unit).back());
     }
+    bool promotionShown() const {
+        const StreamVideo* popup = StreamVideo::instance.get();
+        return popup != nullptr && popup->VideoPromoButton &&
+               popup->VideoPromoButton->sceneObject().activeInHierarchy();
+    }
     int continues() const { return log.count(LogLevel::Info, "1. continue started"); }
 };
 
@@ -68,7 +75,10 @@ TEST_F(RewardedVideoTest, AWatchedVideoContinuesTheLostGameOnceWithItsScore) {
     std::shared_ptr<ScriptedAd> ad = fillLatest(kRewardUnit);
     const std::string ring = game().lastRing->name();
 
-    game().ClickOnWatchVideo();
+    game().ShowContinuePanel();
+    engine.frame(kFrame);
+    ASSERT_TRUE(promotionShown());
+    click("WatchNow");
     EXPECT_TRUE(ad->shown);
     EXPECT_TRUE(log.contains(LogLevel::Info, "###1. clicked on OnWatchVideo started"));
     EXPECT_TRUE(log.contains(LogLevel::Info, "Showing reward video"));
@@ -91,15 +101,21 @@ TEST_F(RewardedVideoTest, AWatchedVideoContinuesTheLostGameOnceWithItsScore) {
     EXPECT_FALSE(shown("gameOverPanel"));
     EXPECT_TRUE(game().lastRing->getComponent<MovePingPong>()->enabled());
     EXPECT_EQ(store.getInt("videoAdd"), 0);
+    EXPECT_FALSE(promotionShown());
 }
 
-TEST_F(RewardedVideoTest, AVideoClosedEarlyLeavesTheGameOverWithTheResults) {
+TEST_F(RewardedVideoTest, AVideoClosedEarlyHidesThePopupAndLeavesTheGameOverWithTheResults) {
     loseAGame();
     std::shared_ptr<ScriptedAd> ad = fillLatest(kRewardUnit);
-    game().ClickOnWatchVideo();
+    game().ShowContinuePanel();
+    engine.frame(kFrame);
+    ASSERT_TRUE(promotionShown());
+    click("WatchNow");
+    EXPECT_TRUE(ad->shown);
     ad->open();
     ad->close();
     run(0.5);
+    EXPECT_FALSE(promotionShown());
     EXPECT_TRUE(game().isGameOver);
     EXPECT_EQ(continues(), 0);
     EXPECT_TRUE(shown("GameOverPanel"));
@@ -243,13 +259,17 @@ TEST_F(RewardedVideoTest, VideoAdsContinuesAfterTheRewardAtTheEndOfTheCloseFrame
     EXPECT_EQ(continues(), 1);
 }
 
-TEST_F(RewardedVideoTest, VideoAdsClosedEarlyEndsTheRoundAgain) {
+TEST_F(RewardedVideoTest, VideoAdsClosedEarlyHidesThePopupAndEndsTheRoundAgain) {
     loseAGame();
     std::shared_ptr<ScriptedAd> ad = fillLatest(VideoAds::kVideoIdentifier);
+    game().ShowContinuePanel();
+    engine.frame(kFrame);
+    ASSERT_TRUE(promotionShown());
     VideoAds::instance->ShowRewardVideo();
     ad->open();
     ad->close();
     run(0.5);
+    EXPECT_FALSE(promotionShown());
     EXPECT_TRUE(game().isGameOver);
     EXPECT_EQ(continues(), 0);
     EXPECT_TRUE(log.contains(LogLevel::Info, "Gameover called from Reward video ad closed...!!!"));

@@ -60,7 +60,10 @@ TEST(CommandLineOptions, ReadsEveryOption) {
     const CommandLine::Result window = parse({"--screenshot", "shot.png", "--at", "2.5"});
     ASSERT_TRUE(window.options) << window.message;
     EXPECT_EQ(window.options->screenshotFile, std::filesystem::path("shot.png"));
-    EXPECT_EQ(window.options->screenshotAtSeconds, 2.5);
+    EXPECT_EQ(window.options->screenshotAtSeconds, std::vector<double>{2.5});
+    EXPECT_EQ(
+        parse({"--screenshot", "shot.png", "--at", "2.5", "2.75"}).options->screenshotAtSeconds,
+        (std::vector<double>{2.5, 2.75}));
 }
 
 TEST(CommandLineOptions, HelpIsAnAnswerNotAnError) {

@@ -95,7 +95,7 @@ TEST_F(RewardedContinueEndToEnd, AWholeRunWithEveryAdOfPlayInItsPlace) {
                        {"rewarded", adFormat(1.0, 3.0)}};
     const std::string script =
         "13 click ShowContinuePanel\n"
-        "13.5 click ClickOnWatchVideo\n"
+        "13.5 click WatchNow\n"
         "23 home\n"
         "24 return\n"
         "29 click CloseGameOver1\n";
@@ -131,13 +131,12 @@ TEST_F(RewardedContinueEndToEnd, WithoutVideosTheOfferLogsAndTheGameStaysOverWit
     const json network{{"interstitial", adFormat(0.0, 2.0)},
                        {"app_open", adFormat(0.0, 2.0)},
                        {"rewarded", adFormat(0.0, 3.0)}};
-    for (const Case& c :
-         {Case{"no fill", "13 click ShowContinuePanel\n13.5 click ClickOnWatchVideo\n",
-               "entered rewardedAd is null & internet is present so loading video"},
-          Case{"offline",
-               "12 network off\n13 click ShowContinuePanel\n"
-               "13.5 click ClickOnWatchVideo\n14 click ClickOnWatchVideo\n",
-               "Internet Not Available"}}) {
+    for (const Case& c : {Case{"no fill", "13 click ShowContinuePanel\n13.5 click WatchNow\n",
+                               "entered rewardedAd is null & internet is present so loading video"},
+                          Case{"offline",
+                               "12 network off\n13 click ShowContinuePanel\n"
+                               "13.5 click WatchNow\n14 click WatchNow\n",
+                               "Internet Not Available"}}) {
         SCOPED_TRACE(c.name);
         const std::vector<json> lines =
             run(c.script, 16.0, network, {"--autoplay", "--bot-error", "0.1"});
@@ -153,13 +152,32 @@ TEST_F(RewardedContinueEndToEnd, WithoutVideosTheOfferLogsAndTheGameStaysOverWit
     }
 }
 
+TEST_F(RewardedContinueEndToEnd, AVideoClosedBeforeItsRewardClosesThePopupAndTheGameStaysOver) {
+    const json network{{"interstitial", adFormat(1.0, 2.0)},
+                       {"app_open", adFormat(1.0, 2.0)},
+                       {"rewarded", adFormat(1.0, 3.0)}};
+    const std::vector<json> lines =
+        run("13 click ShowContinuePanel\n13.5 click WatchNow\n14.5 click AdClose\n", 18.0, network,
+            {"--autoplay", "--bot-error", "0.1"});
+    const std::vector<std::string> expected{"interstitial shown", "interstitial closed",
+                                            "rewarded shown", "rewarded closed"};
+    EXPECT_EQ(shows(lines), expected);
+    EXPECT_EQ(logCount(lines, "1. continue started"), 0);
+    EXPECT_EQ(logCount(lines, "Gameover called from Reward video ad closed...!!!"), 1);
+    const json& state = lines.back();
+    EXPECT_EQ(state["game_over"], true);
+    EXPECT_EQ(state["score"], 6);
+    EXPECT_EQ(state["results"]["shown"], true);
+    EXPECT_EQ(state["promotion"]["shown"], false);
+}
+
 TEST_F(RewardedContinueEndToEnd, AHomeKeyExitDuringTheVideoShowsNoAdOverItAndContinuesOnce) {
     const json network{{"interstitial", adFormat(1.0, 2.0)},
                        {"app_open", adFormat(1.0, 2.0)},
                        {"rewarded", adFormat(1.0, 3.0)}};
     const std::vector<json> lines =
-        run("13 click ShowContinuePanel\n13.5 click ClickOnWatchVideo\n14 home\n15 return\n", 24.0,
-            network, {"--autoplay", "--bot-error", "0.1"});
+        run("13 click ShowContinuePanel\n13.5 click WatchNow\n14 home\n15 return\n", 24.0, network,
+            {"--autoplay", "--bot-error", "0.1"});
     const std::vector<std::string> expected{"interstitial shown", "interstitial closed",
                                             "rewarded shown",     "app_open failed_to_show",
                                             "rewarded reward",    "rewarded closed",
@@ -181,9 +199,9 @@ TEST_F(RewardedContinueEndToEnd, ALoadCutByTheNetworkGoingOffFailsAndTheNextTapL
                        {"app_open", adFormat(1.0, 2.0)},
                        {"rewarded", adFormat(1.0, 3.0)}};
     const std::vector<json> lines =
-        run("13 click ShowContinuePanel\n13.5 click ClickOnWatchVideo\n16.6 network off\n"
-            "17.5 network on\n22 click ShowContinuePanel\n22.5 click ClickOnWatchVideo\n"
-            "23.5 click ClickOnWatchVideo\n",
+        run("13 click ShowContinuePanel\n13.5 click WatchNow\n16.6 network off\n"
+            "17.5 network on\n22 click ShowContinuePanel\n22.5 click WatchNow\n"
+            "23.5 click WatchNow\n",
             30.0, network, {"--autoplay", "--bot-error", "0.1"});
     int failures = 0;
     for (const json& line : linesOfType(lines, "ad")) {

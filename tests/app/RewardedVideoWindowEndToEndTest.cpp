@@ -59,7 +59,7 @@ protected:
         for (const char* at : {"4.5", "6.0", "7.5", "9.0", "10.5"}) {
             script += std::string(at) + " tap 0.5 0.1\n";
         }
-        script += "12 click ShowContinuePanel\n12.5 click ClickOnWatchVideo\n" + more;
+        script += "12 click ShowContinuePanel\n12.5 click WatchNow\n" + more;
         const std::string scriptFile = (home / "script.txt").string();
         const std::string shot = (home / "shot.png").string();
         std::ofstream(scriptFile) << script;

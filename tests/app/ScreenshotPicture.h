@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,22 @@ struct Picture {
             }
         }
         return hits;
+    }
+    // Pixels inside the box where the two pictures differ by more than a faint shimmer.
+    int differences(const Picture& other, float left, float top, float right, float bottom) const {
+        int found = 0;
+        for (int y = static_cast<int>(top * height); y < static_cast<int>(bottom * height); ++y) {
+            for (int x = static_cast<int>(left * width); x < static_cast<int>(right * width); ++x) {
+                const std::size_t at = static_cast<std::size_t>((y * width + x) * 4);
+                for (std::size_t channel = 0; channel < 3; ++channel) {
+                    if (std::abs(rgba[at + channel] - other.rgba[at + channel]) > 24) {
+                        ++found;
+                        break;
+                    }
+                }
+            }
+        }
+        return found;
     }
     int area(float left, float top, float right, float bottom) const {
         return (static_cast<int>(right * width) - static_cast<int>(left * width)) *

@@ -1,6 +1,7 @@
 // The game in a real window on a virtual display: the consent screen of a first run, the launch
 // ad after the accept and the menu once it is closed, the play scene after the countdown, and
-// the results after a lost game, read back from the window's screenshots.
+// the results after a lost game, and the continue offer's moving promotion video, read back from
+// the window's screenshots.
 #include "tests/app/QuenzoProcess.h"
 #include "tests/app/ScreenshotPicture.h"
 #include "tests/app/VirtualDisplay.h"
@@ -50,21 +51,33 @@ protected:
     }
     Picture shootFrom(std::vector<std::string> arguments, const std::string& script,
                       double atSeconds) {
+        return std::move(shootFrom(std::move(arguments), script, std::vector{atSeconds})[0]);
+    }
+    // One run, a screenshot at each time.
+    std::vector<Picture> shootFrom(std::vector<std::string> arguments, const std::string& script,
+                                   const std::vector<double>& times) {
         const std::string scriptFile = (home / "script.txt").string();
-        const std::string shot = (home / "shot.png").string();
         std::ofstream(scriptFile) << script;
         for (const std::string& more :
              {std::string("--data-dir"), (home / "data").string(), std::string("--seed"),
               std::string("3"), std::string("--script"), scriptFile, std::string("--screenshot"),
-              shot, std::string("--at"), std::to_string(atSeconds)}) {
+              (home / "shot.png").string(), std::string("--at")}) {
             arguments.push_back(more);
+        }
+        for (double at : times) {
+            arguments.push_back(std::to_string(at));
         }
         const test::ProcessResult result = test::runQuenzo(home, arguments);
         EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
-        Picture picture = Picture::load(shot);
-        EXPECT_EQ(picture.width, 540);
-        EXPECT_EQ(picture.height, 960);
-        return picture;
+        std::vector<Picture> pictures;
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            const std::string name =
+                times.size() == 1 ? "shot.png" : "shot-" + std::to_string(i + 1) + ".png";
+            pictures.push_back(Picture::load((home / name).string()));
+            EXPECT_EQ(pictures.back().width, 540) << name;
+            EXPECT_EQ(pictures.back().height, 960) << name;
+        }
+        return pictures;
     }
 
     std::unique_ptr<test::VirtualDisplay> display;
@@ -102,6 +115,34 @@ TEST_F(WindowScreenshot, TappingAwayAfterTheCountdownEndsInTheResultsPanel) {
               results.area(left, top, right, bottom) * 6 / 10)
         << "the white results card";
     EXPECT_GT(results.count(left, top, right, bottom, dark), 500) << "its dark title";
+}
+
+// The continue offer's pop-up: the video's rectangle well inside its edges (the picture is fitted
+// into it), and the game's title above it, in fractions of the window.
+constexpr std::array<float, 4> kPopupVideoBox{0.37f, 0.26f, 0.63f, 0.54f};
+constexpr std::array<float, 4> kPopupTitleBox{0.2f, 0.175f, 0.8f, 0.215f};
+
+TEST_F(WindowScreenshot, TheContinueOfferPlaysAMovingPromotionVideoUnderAFixedTitle) {
+    // Taps until one misses (see above); the offer opens on the results' Continue button.
+    std::string script;
+    for (const char* at : {"3.5", "5.0", "6.5", "8.0", "9.5"}) {
+        script += std::string(at) + " tap 0.5 0.1\n";
+    }
+    script += "11 click ShowContinuePanel\n";
+    const std::vector<Picture> shots = shootFrom({"--scene", "Game"}, script, {13.5, 13.8});
+    ASSERT_EQ(shots.size(), 2u);
+    ASSERT_FALSE(shots[0].rgba.empty());
+    ASSERT_FALSE(shots[1].rgba.empty());
+
+    const auto [left, top, right, bottom] = kPopupVideoBox;
+    EXPECT_GT(shots[1].differences(shots[0], left, top, right, bottom),
+              shots[0].area(left, top, right, bottom) / 50)
+        << "the video's picture moves";
+    const auto [titleLeft, titleTop, titleRight, titleBottom] = kPopupTitleBox;
+    EXPECT_EQ(shots[1].differences(shots[0], titleLeft, titleTop, titleRight, titleBottom), 0)
+        << "the title stands still";
+    EXPECT_GT(shots[0].count(titleLeft, titleTop, titleRight, titleBottom, dark), 200)
+        << "the title is written on the card";
 }
 
 TEST_F(WindowScreenshot, AFirstRunOpensOnTheConsentCardAndTheAcceptLeadsToTheLaunchAdThenTheMenu) {

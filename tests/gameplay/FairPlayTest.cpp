@@ -1,11 +1,12 @@
 // Games end only by the player's own ring, and every dropped ring gets an outcome: the floor
-// trigger after a relocation, the continue's panels, a continue and a tap in one frame, and a
+// trigger after a relocation, the continue's pop-up, a continue and a tap in one frame, and a
 // ring that comes to rest where no trigger reaches it.
 #include "GameSceneFixture.h"
 
 #include "engine/core/EulerAngles.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "scenes/GameScene.h"
 
 #include <ostream>
@@ -75,34 +76,39 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(tested.param.name);
     });
 
-// After a continue the play view is clear again: the offer went with the results, so a tap
-// there reaches the game as a drop of the re-placed ring and nothing else.
-TEST_F(GameScene, ContinueClearsTheWatchVideoOfferOffThePlayView) {
+// After a continue the play view is clear again: the promotion pop-up closed with the results,
+// so a tap there reaches the game as a drop of the re-placed ring and nothing else.
+TEST_F(GameScene, ContinueClearsThePromotionPopupOffThePlayView) {
     startAiming();
     game().GameOver();
     engine.find("ShowContinuePanel")->getComponent<engine::Button>()->click();
     engine.frame(frame);
-    ASSERT_TRUE(game().watchVideo->activeInHierarchy());
+    ASSERT_NE(engine.find("WatchNow"), nullptr);
+    EXPECT_FALSE(game().watchVideo->activeSelf());
 
     store.setInt("videoAdd", 1);
     engine.frame(frame);
     EXPECT_FALSE(game().isGameOver);
-    EXPECT_FALSE(game().watchVideo->activeInHierarchy());
-    EXPECT_EQ(engine.find("WatchVideoShade"), nullptr);
     EXPECT_FALSE(game().BlackTransferentPanel->activeInHierarchy());
-    EXPECT_EQ(engine.find("WatchVideoInActive"), nullptr);
+    for (const char* part : {"WatchNow", "NoThanks", "VideoPromoButton", "MaskImage"}) {
+        EXPECT_EQ(engine.find(part), nullptr) << part;
+    }
+    EXPECT_FALSE(object("WatchVideoPanelImage").getComponent<engine::Image>()->enabled());
 }
 
-// Declining the offer hides it and keeps the results; the ring stays where the loss left it.
-TEST_F(GameScene, NoThanksHidesTheOfferAndKeepsTheResults) {
+// Declining the offer closes the pop-up and keeps the results; the ring stays where the loss
+// left it.
+TEST_F(GameScene, NoThanksClosesThePopupAndKeepsTheResults) {
     startAiming();
     game().GameOver();
     engine.find("ShowContinuePanel")->getComponent<engine::Button>()->click();
     engine.frame(frame);
-    engine.find("WatchVideoInActive")->getComponent<engine::Button>()->click();
+    engine.find("NoThanks")->getComponent<engine::Button>()->click();
     engine.frame(frame);
-    EXPECT_FALSE(game().watchVideo->activeSelf());
+    EXPECT_EQ(engine.find("WatchNow"), nullptr);
+    EXPECT_FALSE(object("WatchVideoPopupImage").getComponent<engine::Image>()->enabled());
     EXPECT_TRUE(game().GameOverPanel->activeInHierarchy());
+    EXPECT_NE(engine.find("ShowContinuePanel"), nullptr);
     EXPECT_TRUE(game().isGameOver);
     EXPECT_TRUE(game().lastRing->getComponent<MovePingPong>()->enabled());
 }
