@@ -17,15 +17,14 @@
 // remote-configuration controller and the ad network call in on it).
 #pragma once
 
+#include "ads/RemoteConfigSucessEventAssignReward.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "platform/Ad.h"
 #include "platform/AdSdk.h"
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace quenzo {
 
@@ -34,17 +33,6 @@ class SceneObject;
 }
 
 class FirebaseController;
-
-// A parameterless notification whose listeners the scene adds.
-class RemoteConfigSucessEventAssignReward {
-public:
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    void Invoke() const;
-    bool empty() const { return listeners_.empty(); }
-
-private:
-    std::vector<std::function<void()>> listeners_;
-};
 
 class GameStartup : public engine::Component {
 public:
