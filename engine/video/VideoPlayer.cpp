@@ -25,7 +25,9 @@ void VideoPlayer::SetDirectAudioMute(int /*track*/, bool /*mute*/) {
 }
 
 void VideoPlayer::onCreate() {
-    if (playOnAwake) {
+    // A player made before its source is known waits for Prepare() or Play().
+    const bool hasSource = source == VideoSource::VideoClip ? clip != nullptr : !url.empty();
+    if (playOnAwake && hasSource) {
         Play();
     }
 }

@@ -3,7 +3,7 @@
 // Prepare() starts a worker thread that opens the file and decodes its first picture; the game
 // polls isPrepared() once per frame. Play() before preparation has finished starts playing once
 // it has (and prepares first when nothing was). playOnAwake plays the source as soon as the
-// component is created.
+// component is created, when it has one by then.
 //
 // Sources: a clip shipped with the game, or `url`, which must be a path of a local file (no
 // network address plays). Pictures are laid out in renderWidth x renderHeight by aspectRatio
