@@ -192,6 +192,8 @@ void buildPromotionPopup(World& engine, SceneObject& canvas, PromotionPopupUi& p
     SceneObject& card =
         addCard(engine, "WatchVideoPopupImage", root, kPopupCardCentre, kPopupCardSize);
     popup.watchVideoPopupImage = card.getComponent<engine::Image>();
+    // Opaque: the results card behind it must not show through.
+    popup.watchVideoPopupImage->color = Color::white();
 
     popup.gameTitle = &addLabel(engine, card, "GameTitle", "", 70.0f, kInk, 85.0f, {860, 100});
 

@@ -123,21 +123,23 @@ constexpr std::array<float, 4> kPopupVideoBox{0.37f, 0.26f, 0.63f, 0.54f};
 constexpr std::array<float, 4> kPopupTitleBox{0.2f, 0.175f, 0.8f, 0.215f};
 
 TEST_F(WindowScreenshot, TheContinueOfferPlaysAMovingPromotionVideoUnderAFixedTitle) {
-    // Taps until one misses (see above); the offer opens on the results' Continue button.
-    std::string script;
-    for (const char* at : {"3.5", "5.0", "6.5", "8.0", "9.5"}) {
+    // From the menu, where the catalogue component starts; then taps until one misses (see
+    // above), and the offer opens on the results' Continue button.
+    std::string script = "0.5 click playButton\n2 click AdClose\n2.5 click PlayClick\n";
+    for (const char* at : {"6.0", "7.5", "9.0", "10.5", "12.0"}) {
         script += std::string(at) + " tap 0.5 0.1\n";
     }
-    script += "11 click ShowContinuePanel\n";
-    const std::vector<Picture> shots = shootFrom({"--scene", "Game"}, script, {13.5, 13.8});
+    script += "13.5 click ShowContinuePanel\n";
+    const std::vector<Picture> shots = shootFrom({}, script, {16.0, 16.3});
     ASSERT_EQ(shots.size(), 2u);
     ASSERT_FALSE(shots[0].rgba.empty());
     ASSERT_FALSE(shots[1].rgba.empty());
 
     const auto [left, top, right, bottom] = kPopupVideoBox;
-    EXPECT_GT(shots[1].differences(shots[0], left, top, right, bottom),
-              shots[0].area(left, top, right, bottom) / 50)
-        << "the video's picture moves";
+    const int moved = shots[1].differences(shots[0], left, top, right, bottom);
+    RecordProperty("video_pixels_changed", moved);
+    RecordProperty("video_pixels", shots[0].area(left, top, right, bottom));
+    EXPECT_GT(moved, shots[0].area(left, top, right, bottom) / 50) << "the video's picture moves";
     const auto [titleLeft, titleTop, titleRight, titleBottom] = kPopupTitleBox;
     EXPECT_EQ(shots[1].differences(shots[0], titleLeft, titleTop, titleRight, titleBottom), 0)
         << "the title stands still";

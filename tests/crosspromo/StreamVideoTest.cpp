@@ -249,9 +249,13 @@ TEST_F(PromotionPopup, TheDefaultVideoPreparesAndReplacesTheSpinner) {
     EXPECT_FLOAT_EQ(popup().rawImage->color.a, 0.0f);
     EXPECT_TRUE(popup().LoadingIndicatorImage->getComponent<LoadingCircle>()->enabled());
 
-    const std::optional<int> frames = framesUntilPrepared();
-    ASSERT_TRUE(frames.has_value());
-    RecordProperty("frames_until_prepared", *frames);
+    // The in-process engine runs its frames flat out, unpaced: the wall time is the figure.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(framesUntilPrepared().has_value());
+    RecordProperty("milliseconds_until_prepared",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - started)
+                                        .count()));
     engine.frame(frame);
     EXPECT_EQ(donePreparing, 1);
     EXPECT_FLOAT_EQ(popup().rawImage->color.a, 1.0f);

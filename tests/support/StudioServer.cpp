@@ -67,6 +67,9 @@ StudioServer::StudioServer(const StudioServerSetup& setup) : root_("quenzo-studi
     for (const std::string& fault : setup.faults) {
         words.insert(words.end(), {"--fault", fault});
     }
+    if (setup.catalogue) {
+        words.emplace_back("--catalogue");
+    }
     for (const std::string& redirect : setup.redirects) {
         words.insert(words.end(), {"--redirect", redirect});
     }

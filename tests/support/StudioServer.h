@@ -28,6 +28,8 @@ struct StudioServerSetup {
     // "PATH=ADDRESS", answered with a 302 to ADDRESS.
     std::vector<std::string> redirects{};
     StudioTransport transport = StudioTransport::TrustedHttps;
+    // Also serve the studio's promotion catalogue, icons and videos (--catalogue).
+    bool catalogue = false;
 };
 
 class StudioServer {

@@ -5,7 +5,11 @@
 // a server error, throttling, a dropped connection, a stall, a body cut short, a body without a
 // declared length that never ends, a redirect, or the file itself after a second's wait (a slow
 // server).
+// With --catalogue it also serves the studio's promotion catalogue, made at start-up into a
+// temporary folder: the games, their icons and their videos (see PromotionCatalogue.h); a file
+// of the same path under --root wins. Faults apply to those paths as to any other.
 // The first line on stdout is "listening on PORT"; SIGTERM or SIGINT stops it.
+#include "PromotionCatalogue.h"
 #include "engine/core/Log.h"
 
 #include <httplib.h>
@@ -20,6 +24,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -110,6 +116,7 @@ public:
         });
     }
 
+    // Folders served at "/", the first one that has a file wins.
     bool mount(const std::string& root) { return server_->set_mount_point("/", root); }
 
     // The port listened on, or -1.
@@ -226,6 +233,7 @@ int run(int argc, char** argv) {
     std::string key;
     std::vector<std::string> faultArgs;
     std::vector<std::string> redirectArgs;
+    bool catalogue = false;
     app.add_option("--root", root, "Folder whose files are served")
         ->required()
         ->check(CLI::ExistingDirectory);
@@ -238,6 +246,8 @@ int run(int argc, char** argv) {
         "--fault", faultArgs,
         "PATH=KIND, KIND one of 500, 429, 429-forever, close, stall, truncated, endless, slow");
     app.add_option("--redirect", redirectArgs, "PATH=ADDRESS, answered with a 302 to ADDRESS");
+    app.add_flag("--catalogue", catalogue,
+                 "Also serve the studio's promotion catalogue with its icons and videos");
     CLI11_PARSE(app, argc, argv);
 
     std::map<std::string, Fault> faults;
@@ -295,6 +305,23 @@ int run(int argc, char** argv) {
         std::cerr << "studio-server: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;
     }
+    std::filesystem::path catalogueFolder;
+    if (catalogue) {
+        char pattern[] = "/tmp/studio-catalogue-XXXXXX";
+        std::string error;
+        const std::string origin = std::string(cert.empty() ? "http" : "https") +
+                                   "://127.0.0.1:" + std::to_string(listening);
+        if (mkdtemp(pattern) == nullptr ||
+            !PromotionCatalogue::write(catalogueFolder = pattern, origin, error) ||
+            !server.mount(catalogueFolder.string())) {
+            std::cerr << "studio-server: cannot make the promotion catalogue: " << error << "\n";
+            std::error_code ignored;
+            if (!catalogueFolder.empty()) {
+                std::filesystem::remove_all(catalogueFolder, ignored);
+            }
+            return 1;
+        }
+    }
     std::thread stopper([&] {
         int received = 0;
         sigwait(&stopSignals, &received);
@@ -305,6 +332,10 @@ int run(int argc, char** argv) {
     server.markListenEnded();
     kill(getpid(), SIGTERM);
     stopper.join();
+    if (!catalogueFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(catalogueFolder, ignored);
+    }
     return clean ? 0 : 1;
 }
 

@@ -1,0 +1,70 @@
+// The promoted-games grid through the quenzo binary, against the studio server's catalogue over
+// HTTPS: the first run fills the cache and a click opens a store page; a run without network
+// builds the grid from the cache alone.
+#include "tests/app/QuenzoProcess.h"
+#include "tests/support/StudioServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quenzo {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class CrossPromotionEndToEnd : public testing::Test {
+protected:
+    std::vector<json> run(const std::string& script, double seconds) {
+        const std::string scriptFile = (home / "script.txt").string();
+        std::ofstream(scriptFile) << script;
+        const std::string settingsFile = (home / "settings.json").string();
+        std::ofstream(settingsFile) << json{
+            {"cross_promotion_base_url", studio.url("")},
+            {"ca_file",
+             test::StudioServer::caFile()}}.dump();
+        const test::ProcessResult result = test::runQuenzo(
+            home, {"--headless", "--data-dir", dataDir.string(), "--trace", trace, "--settings",
+                   settingsFile, "--script", scriptFile, "--seconds", std::to_string(seconds)});
+        EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+        return test::readTrace(trace);
+    }
+
+    static std::vector<std::string> addresses(const std::vector<json>& lines) {
+        std::vector<std::string> out;
+        for (const json& line : test::linesOfType(lines, "url")) {
+            out.push_back(line["address"]);
+        }
+        return out;
+    }
+
+    test::StudioServer studio{test::StudioServerSetup{.catalogue = true}};
+    test::ScratchFolder home;
+    fs::path dataDir = home / "data";
+    std::string trace = (home / "trace.jsonl").string();
+};
+
+TEST_F(CrossPromotionEndToEnd, TheMoreGamesPanelShowsTheStudiosGamesAndOpensTheirStorePages) {
+    // Accept the terms, open the more-games panel with the back key, click the first game.
+    std::vector<json> first = run("1 click playButton\n2 back\n4 click CrossPromoButton\n", 5.0);
+    EXPECT_EQ(addresses(first),
+              std::vector<std::string>{"market://details?id=com.velmor.stackbloom"});
+    const fs::path icons = dataDir / "Resources" / "Icons";
+    for (const char* name :
+         {"stackbloom", "orbitdrop", "tinyharbor", "ropeclimb", "pixelpond", "quenzo"}) {
+        EXPECT_TRUE(fs::exists(icons / (std::string(name) + ".jpg"))) << name;
+    }
+    EXPECT_TRUE(fs::exists(dataDir / "Resources" / "gamespromotion.json"));
+
+    // No network: the cached grid alone, the same first game.
+    std::vector<json> offline = run("0 network off\n1 back\n2 click CrossPromoButton\n", 3.0);
+    EXPECT_EQ(addresses(offline),
+              std::vector<std::string>{"market://details?id=com.velmor.stackbloom"});
+}
+
+}  // namespace
+}  // namespace quenzo
