@@ -124,12 +124,13 @@ constexpr std::array<float, 4> kPopupTitleBox{0.2f, 0.175f, 0.8f, 0.215f};
 
 TEST_F(WindowScreenshot, TheContinueOfferPlaysAMovingPromotionVideoUnderAFixedTitle) {
     // From the menu, where the catalogue component starts; then taps until one misses (see
-    // above), and the offer opens on the results' Continue button.
+    // above), the game over's interstitial is closed, and the offer opens on the results'
+    // Continue button.
     std::string script = "0.5 click playButton\n2 click AdClose\n2.5 click PlayClick\n";
     for (const char* at : {"6.0", "7.5", "9.0", "10.5", "12.0"}) {
         script += std::string(at) + " tap 0.5 0.1\n";
     }
-    script += "13.5 click ShowContinuePanel\n";
+    script += "13 click AdClose\n13.5 click ShowContinuePanel\n";
     const std::vector<Picture> shots = shootFrom({}, script, {16.0, 16.3});
     ASSERT_EQ(shots.size(), 2u);
     ASSERT_FALSE(shots[0].rgba.empty());
