@@ -18,6 +18,7 @@
 #include "platform/android/QuitHelperBridge.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -188,6 +189,8 @@ void CrossPromotionAds::Show(engine::Ref<engine::SceneObject> RefObj, engine::Te
 
     if (service<engine::System>().isNetworkReachable()) {
         startRoutine(GetJSONFile(imageNameList, grid));
+    } else {
+        Log::info("[crosspromo] no network: the cached catalogue, icons and videos are used");
     }
     if (fileExists(jsonPath)) {
         ShowCrossPromoGames(imageNameList, grid);

@@ -16,7 +16,8 @@
 //
 // One instance per run, kept across scene loads; a second copy destroys its own object on
 // creation. Main thread, except the decoding and re-encoding of pictures, which run on worker
-// tasks. Log lines start with "[crosspromo]", except the texts the game has always logged.
+// tasks. Log lines start with "[crosspromo]", except a failed request's own error text and the
+// "IOException while Json Write: " lines, which are logged bare.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -8,11 +8,13 @@
 // "". Any thread, as long as one value is not shared between threads.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace quenzo::engine {
@@ -38,7 +40,16 @@ public:
     JsonValue operator[](std::size_t index) const;
     // The member; empty when missing or not an object.
     JsonValue operator[](std::string_view member) const;
-    JsonValue operator[](const char* member) const { return (*this)[std::string_view(member)]; }
+    // Any integer index (v[0] would otherwise be ambiguous); a negative one reads empty.
+    template <std::integral Index>
+    JsonValue operator[](Index index) const {
+        if constexpr (std::is_signed_v<Index>) {
+            if (index < 0) {
+                return {};
+            }
+        }
+        return (*this)[static_cast<std::size_t>(index)];
+    }
     // A string unchanged, a number as its decimal text (integers without a point), else "".
     std::string text() const;
 

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 class CrossPromotionEndToEnd : public testing::Test {
 protected:
-    std::vector<json> run(const std::string& script, double seconds) {
+    std::vector<json> run(const std::string& script, double seconds,
+                          const std::vector<std::string>& extra = {}) {
         const std::string scriptFile = (home / "script.txt").string();
         std::ofstream(scriptFile) << script;
         const std::string settingsFile = (home / "settings.json").string();
@@ -27,9 +28,12 @@ protected:
             {"cross_promotion_base_url", studio.url("")},
             {"ca_file",
              test::StudioServer::caFile()}}.dump();
-        const test::ProcessResult result = test::runQuenzo(
-            home, {"--headless", "--data-dir", dataDir.string(), "--trace", trace, "--settings",
-                   settingsFile, "--script", scriptFile, "--seconds", std::to_string(seconds)});
+        std::vector<std::string> arguments{
+            "--headless", "--data-dir", dataDir.string(),       "--trace",
+            trace,        "--settings", settingsFile,           "--script",
+            scriptFile,   "--seconds",  std::to_string(seconds)};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const test::ProcessResult result = test::runQuenzo(home, arguments);
         EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
         return test::readTrace(trace);
     }
@@ -68,6 +72,24 @@ TEST_F(CrossPromotionEndToEnd, TheMoreGamesPanelShowsTheStudiosGamesAndOpensThei
     std::vector<json> offline = run("0 network off\n1 back\n2 click CrossPromoButton\n", 3.0);
     EXPECT_EQ(addresses(offline),
               std::vector<std::string>{"market://details?id=com.velmor.stackbloom"});
+}
+
+TEST_F(CrossPromotionEndToEnd, TheResultsShowTheGridOfTheComponentKeptFromTheMenu) {
+    // Accept, play, let a clumsy bot lose, then keep clicking the first grid button.
+    std::string script = "1 click playButton\n2 click PlayClick\n3 autoplay on\n";
+    for (int t = 6; t <= 28; t += 2) {
+        script += std::to_string(t) + " click CrossPromoButton\n";
+    }
+    const std::vector<json> lines = run(script, 30.0, {"--bot-error", "0.6", "--seed", "3"});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["scene"], "Game");
+    EXPECT_EQ(lines.back()["results"]["shown"], true);
+    const std::vector<std::string> opened = addresses(lines);
+    ASSERT_FALSE(opened.empty());
+    for (const std::string& address : opened) {
+        EXPECT_EQ(address.rfind("market://details?id=com.velmor.", 0), 0u) << address;
+        EXPECT_NE(address, "market://details?id=com.velmor.quenzo");
+    }
 }
 
 }  // namespace

@@ -25,8 +25,10 @@ std::string served(const std::string& path) {
 TEST(CrossPromotionCache, AFirstRefreshWithoutNetworkOrCacheMakesEmptyFoldersAndShowsNothing) {
     test::CrossPromoFixture run("https://127.0.0.1:1");
     run.system.setNetworkOverride(false);
+    LogCapture log;
     run.open();
     run.runFor(0.2);
+    EXPECT_TRUE(log.contains(LogLevel::Info, "[crosspromo] no network"));
     EXPECT_TRUE(fs::is_directory(run.resources() / "Icons"));
     EXPECT_TRUE(fs::is_directory(run.resources() / "Videos"));
     EXPECT_TRUE(fs::is_empty(run.resources() / "Icons"));

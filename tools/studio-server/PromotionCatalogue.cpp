@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace quenzo::tools {
@@ -91,7 +92,12 @@ bool PromotionCatalogue::write(const fs::path& root, const std::string& origin,
                                std::string& error) {
     nlohmann::json games = nlohmann::json::array();
     nlohmann::json videos = nlohmann::json::array();
-    std::uint32_t seed = 1;
+    struct VideoJob {
+        std::string name;
+        PromoVideoOptions options;
+        std::string error;
+    };
+    std::vector<VideoJob> jobs;
     for (const PromotedGame& game : kGames) {
         games.push_back(
             {{"packagename_imagename_gamename", {game.package, game.image, game.name}}});
@@ -105,22 +111,36 @@ bool PromotionCatalogue::write(const fs::path& root, const std::string& origin,
         if (game.videoHue < 0.0f) {
             continue;
         }
-        const std::string videoName = std::string(game.image) + "_promo";
-        const fs::path videoFile = root / kFolder / "videos" / (videoName + ".mp4");
-        std::error_code made;
-        fs::create_directories(videoFile.parent_path(), made);
-        PromoVideoOptions options;
-        options.look.hue = game.videoHue;
-        options.look.seed = seed++;
-        options.seconds = 4.0;
-        if (!PromoVideoWriter::write(videoFile, options, error)) {
-            error = "video " + videoName + ": " + error;
+        VideoJob job{std::string(game.image) + "_promo", {}, {}};
+        // Small and short: the server makes them at every start, and a fixture server must
+        // start in a moment (under the sanitizers too).
+        job.options.look = {240, 428, game.videoHue, static_cast<std::uint32_t>(jobs.size() + 1)};
+        job.options.seconds = 3.0;
+        job.options.fps = 15;
+        videos.push_back({{"packagename_videoname_gamename_url",
+                           {game.package, job.name, game.name,
+                            origin + "/" + kFolder + "videos/" + job.name + ".mp4"}}});
+        jobs.push_back(std::move(job));
+    }
+
+    std::error_code made;
+    fs::create_directories(root / kFolder / "videos", made);
+    std::vector<std::thread> encoders;
+    for (VideoJob& job : jobs) {
+        encoders.emplace_back([&job, folder = root / kFolder / "videos"] {
+            PromoVideoWriter::write(folder / (job.name + ".mp4"), job.options, job.error);
+        });
+    }
+    for (std::thread& encoder : encoders) {
+        encoder.join();
+    }
+    for (const VideoJob& job : jobs) {
+        if (!job.error.empty()) {
+            error = "video " + job.name + ": " + job.error;
             return false;
         }
-        videos.push_back({{"packagename_videoname_gamename_url",
-                           {game.package, videoName, game.name,
-                            origin + "/" + kFolder + "videos/" + videoName + ".mp4"}}});
     }
+
     const nlohmann::json catalogue = {{"GameDetails", games}, {"VideoPromotionDetails", videos}};
     const std::string text = catalogue.dump(2) + "\n";
     return writeBytes(root / kFolder / "gamespromotion.JSON",
