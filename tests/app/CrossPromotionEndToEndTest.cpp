@@ -53,11 +53,11 @@ protected:
 };
 
 TEST_F(CrossPromotionEndToEnd, TheMoreGamesPanelShowsTheStudiosGamesAndOpensTheirStorePages) {
-    // Accept the terms (with the launch ad off, whose screen would take the back key), open the
-    // more-games panel with the back key, click the first game.
+    // Accept the terms, open the more-games panel with the back key, click the first game. No
+    // launch ad: a full-screen ad would take the back key itself.
     std::vector<json> first =
-        run("0 pref LaunchAdStatusInRemoteConfig int 0\n1 click playButton\n2 back\n"
-            "4 click CrossPromoButton\n",
+        run("0 pref LaunchAdStatusInRemoteConfig int 0\n1 click playButton\n2 back\n4 click "
+            "CrossPromoButton\n",
             5.0);
     EXPECT_EQ(addresses(first),
               std::vector<std::string>{"market://details?id=com.velmor.stackbloom"});

@@ -18,12 +18,14 @@ using test::linesOfType;
 using test::readTrace;
 using test::runQuenzo;
 
-// From the menu, where the catalogue component starts: the consent (with the launch ad off, whose
-// screen would keep the tap from the game), then play; a tap half a second after the countdown
-// drops the ring off the stick (seed 3), so the game is over before 6.5 s. The continue offer
-// opens a second later.
+// The ad network fills nothing, so no full-screen ad pauses the game or covers the offer.
+constexpr const char* kNoAds =
+    R"({"ad_network": {"interstitial": {"fill": 0}, "app_open": {"fill": 0}}})";
+
+// From the menu, where the catalogue component starts: the consent, then play; a tap half a
+// second after the countdown drops the ring off the stick (seed 3), so the game is over before
+// 6.5 s. The continue offer opens a second later.
 constexpr const char* kLoseThenOpenTheOffer =
-    "0 pref LaunchAdStatusInRemoteConfig int 0\n"
     "1 click playButton\n"
     "2 click PlayClick\n"
     "5.5 tap\n"
@@ -34,9 +36,12 @@ protected:
     std::vector<json> run(const std::string& script, const char* seconds) {
         const std::string scriptFile = (home / "script.txt").string();
         std::ofstream(scriptFile) << script;
+        const std::string settings = (home / "settings.json").string();
+        std::ofstream(settings) << kNoAds;
         const test::ProcessResult result =
-            runQuenzo(home, {"--headless", "--seed", "3", "--seconds", seconds, "--data-dir",
-                             (home / "data").string(), "--script", scriptFile, "--trace", trace});
+            runQuenzo(home, {"--headless", "--seed", "3", "--seconds", seconds, "--settings",
+                             settings, "--data-dir", (home / "data").string(), "--script",
+                             scriptFile, "--trace", trace});
         EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
         return readTrace(trace);
     }

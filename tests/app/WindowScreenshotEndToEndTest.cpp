@@ -124,14 +124,17 @@ constexpr std::array<float, 4> kPopupTitleBox{0.2f, 0.175f, 0.8f, 0.215f};
 
 TEST_F(WindowScreenshot, TheContinueOfferPlaysAMovingPromotionVideoUnderAFixedTitle) {
     // From the menu, where the catalogue component starts; then taps until one misses (see
-    // above), the game over's interstitial is closed, and the offer opens on the results'
-    // Continue button.
-    std::string script = "0.5 click playButton\n2 click AdClose\n2.5 click PlayClick\n";
+    // above), and the offer opens on the results' Continue button.
+    std::string script = "0.5 click playButton\n2.5 click PlayClick\n";
     for (const char* at : {"6.0", "7.5", "9.0", "10.5", "12.0"}) {
         script += std::string(at) + " tap 0.5 0.1\n";
     }
-    script += "13 click AdClose\n13.5 click ShowContinuePanel\n";
-    const std::vector<Picture> shots = shootFrom({}, script, {16.0, 16.3});
+    script += "13.5 click ShowContinuePanel\n";
+    // No ad fills, so none covers the offer.
+    const std::string settings = (home / "settings.json").string();
+    std::ofstream(settings)
+        << R"({"ad_network": {"interstitial": {"fill": 0}, "app_open": {"fill": 0}}})";
+    const std::vector<Picture> shots = shootFrom({"--settings", settings}, script, {16.0, 16.3});
     ASSERT_EQ(shots.size(), 2u);
     ASSERT_FALSE(shots[0].rgba.empty());
     ASSERT_FALSE(shots[1].rgba.empty());
