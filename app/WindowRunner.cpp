@@ -94,6 +94,7 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
     WindowThenScript events(*events_, script);
     engine.setEventSource(&events);
     engine.setRenderer(renderer_.get());
+    engine.time().setFixedSteps(false);
 
     const double framePeriod = 1.0 / std::max(window_->refreshRate(), 1);
     double last = clock_.now();

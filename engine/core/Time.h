@@ -32,6 +32,12 @@ public:
     // The Engine's side: start a new frame that lasted `realSeconds`.
     void advance(double realSeconds);
 
+    // Frame times are fixed steps handed in by the runner (headless and in-process runs), not
+    // measured ones. Work that must land on a given frame for a run to repeat may wait for it
+    // on such a clock; on a measured clock a wait would only stall the window.
+    bool fixedSteps() const { return fixedSteps_; }
+    void setFixedSteps(bool fixed) { fixedSteps_ = fixed; }
+
 private:
     double deltaTime_ = 0.0;
     double unscaledDeltaTime_ = 0.0;
@@ -40,6 +46,7 @@ private:
     double unscaledTime_ = 0.0;
     double realTime_ = 0.0;
     uint64_t frameCount_ = 0;
+    bool fixedSteps_ = true;
 };
 
 }  // namespace quenzo::engine

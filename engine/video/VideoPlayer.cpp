@@ -11,8 +11,10 @@ namespace quenzo::engine {
 
 namespace {
 
-// How long a frame waits for the picture due when the worker is behind (a headless run going
-// faster than real time); the worker decodes one in a few milliseconds.
+// How long a frame on a fixed-step clock waits for the picture due when the worker is behind (a
+// headless run going faster than real time), so every run shows the same picture on the same
+// frame; the worker decodes one in a few milliseconds. A window never waits: a late picture
+// simply shows a frame later.
 constexpr std::chrono::milliseconds kDueFrameWait{50};
 
 }  // namespace
@@ -138,7 +140,8 @@ void VideoPlayer::pump() {
         return;
     }
     clock_ += engine().time().unscaledDeltaTime();
-    worker_->takeFrame(clock_, *texture_, kDueFrameWait);
+    worker_->takeFrame(clock_, *texture_,
+                       engine().time().fixedSteps() ? kDueFrameWait : std::chrono::milliseconds{0});
     if (worker_->finished()) {
         playing_ = false;
         ended_ = true;

@@ -11,7 +11,8 @@
 // whatever audioOutputMode says, and SetDirectAudioMute has nothing to mute.
 //
 // Timing follows the engine's unscaled clock while playing, so a headless run shows the same
-// picture on the same frame every time; the hand-over to the texture happens in a frame pump,
+// picture on the same frame every time (on a fixed-step clock a frame waits briefly for a late
+// picture; a window never waits); the hand-over to the texture happens in a frame pump,
 // before the updates, and allocates nothing. A source that is not a video of ours (not a video,
 // cut short, no video stream, a codec we lack, a picture over 4096 pixels a side) never becomes
 // prepared and logs one line. Stop() or destroying the component stops the worker at once.
