@@ -1,6 +1,7 @@
 #include "gameplay/GameManager.h"
 
 #include "ads/InterstitialAds.h"
+#include "ads/RewardVideoAds.h"
 #include "crosspromo/StreamVideo.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -514,9 +515,15 @@ void GameManager::ShowContinuePanel() {
     }
 }
 
-// The rewarded video is shown by the rewarded-video controller; a build without one has nothing
-// to show, and the results screen stays.
-void GameManager::ClickOnWatchVideo() {}
+// The continue itself comes later: the rewarded-video controller writes "videoAdd" once the video
+// closed with its reward, and update() turns that into RewardedContinueGamePlay.
+void GameManager::ClickOnWatchVideo() {
+    if (RewardVideoAds* videos = RewardVideoAds::instance.get()) {
+        Log::info("###1. clicked on OnWatchVideo started");
+        videos->ShowRewardedVideo();
+        Log::info("###Last. clicked on OnWatchVideo Done");
+    }
+}
 
 void GameManager::RewardedContinueGamePlay() {
     if (StreamVideo* popup = activePromotionPopup()) {

@@ -185,6 +185,7 @@ public:
                 {"ad_network", adNetwork(s.adNetwork)},
                 {"ca_file", text(s.caFile)},
                 {"allow_loopback_http", flag(s.allowLoopbackHttp)},
+                {"launch_gate", flag(s.launchGate)},
                 {"font_path", text(s.fontPath)},
                 {"body_limits", bodyLimits(s.bodyLimits)}});
     }

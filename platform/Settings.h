@@ -76,6 +76,9 @@ struct Settings {
     AdNetwork adNetwork;
     std::string caFile;              // extra CA bundle to trust; empty for the system's only
     bool allowLoopbackHttp = false;  // plain http://127.0.0.1 for local fixture servers
+    // Whether the menu's startup gate shows its own interstitial once the remote values are in
+    // (the gate then shares the launch ad's loading cover); off, a start shows the launch ad only.
+    bool launchGate = false;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     BodyLimits bodyLimits;
 

@@ -6,11 +6,12 @@
 #include "platform/MessagingClient.h"
 #include "platform/PreferenceStore.h"
 #include "platform/RemoteConfigService.h"
+#include "remoteconfig/RemoteInteger.h"
 
 #include <fmt/chrono.h>
 
-#include <charconv>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 
 namespace quenzo {
@@ -36,27 +37,12 @@ public:
     std::string key;
 };
 
-// Parses a decimal integer the way the remote values are written: blanks around it and a
-// leading sign are allowed, anything else (an empty text, "1.5", "yes") is not.
 int32_t parseInteger(std::string_view key, const std::string& text) {
-    constexpr std::string_view kBlanks = " \t\r\n\f\v";
-    std::string_view digits = text;
-    std::size_t first = digits.find_first_not_of(kBlanks);
-    digits = first == std::string_view::npos ? std::string_view() : digits.substr(first);
-    digits = digits.substr(0, digits.find_last_not_of(kBlanks) + 1);
-    if (!digits.empty() && digits.front() == '+') {
-        digits.remove_prefix(1);
-        if (!digits.empty() && digits.front() == '-') {
-            digits = {};
-        }
-    }
-    int32_t value = 0;
-    const char* end = digits.data() + digits.size();
-    auto [position, error] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || error != std::errc() || position != end) {
+    std::optional<int32_t> value = RemoteInteger::parse(text);
+    if (!value) {
         throw UnparsedValue(key, text);
     }
-    return value;
+    return *value;
 }
 
 std::string formatTime(FetchInfo::Clock::time_point time) {

@@ -1,6 +1,7 @@
 #include "scenes/MenuScene.h"
 
 #include "ads/AppOpenAds.h"
+#include "ads/GameStartup.h"
 #include "ads/InterstitialAds.h"
 #include "ads/LaunchAds.h"
 #include "crosspromo/CrossPromotionAds.h"
@@ -23,6 +24,7 @@
 #include "frontend/VolumeManager.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
+#include "remoteconfig/FirebaseController.h"
 #include "scenes/BackgroundMusic.h"
 #include "scenes/CrossPromoGrid.h"
 #include "scenes/SceneLook.h"
@@ -151,6 +153,28 @@ LaunchAds& buildLaunchAds(World& engine) {
     launch.interstitialAds = interstitials;
     launch.AppOpen = appOpen;
     return launch;
+}
+
+// The startup gate hears every configuration cycle of the remote-configuration controller. Only
+// with the launch_gate setting does it act on it, over the launch ad's own loading canvas;
+// otherwise a start shows the launch ad alone. Built again with the menu, it works with the
+// controllers that stay for the run, since the copies built beside it remove themselves.
+void buildStartupGate(World& engine, LaunchAds& built, FirebaseController& firebase) {
+    const Settings& settings = engine.services().get<Settings>();
+    auto& gate = engine.createObject("GameStartup").addComponent<GameStartup>();
+    gate.LaunchAdUnitId = settings.adUnits.launchGate;
+    gate.firebaseController =
+        FirebaseController::instance ? FirebaseController::instance.get() : &firebase;
+    if (!settings.launchGate) {
+        return;
+    }
+    LaunchAds& launch = LaunchAds::instance ? *LaunchAds::instance.get() : built;
+    gate.LoadingCanvas = launch.LoadingCanvas;
+    gate.OnLaunchAdStatusSet.AddListener([target = engine::Ref<GameStartup>(gate)] {
+        if (GameStartup* live = target.get()) {
+            live->LaunchAd();
+        }
+    });
 }
 
 void buildConsent(World& engine, SceneObject& loadingPanel) {
@@ -337,12 +361,13 @@ void buildRateUs(World& engine, Menu& menu) {
 
 }  // namespace
 
-void buildMenuScene(World& engine) {
+void buildMenuScene(World& engine, FirebaseController& firebase) {
     // The launch controller comes first: the consent gate finds it when it starts.
     LaunchAds& launch = buildLaunchAds(engine);
     buildConsent(engine, *launch.LoadingCanvas.get());
     // The promotion catalogue lives for the whole run, like the launch controller.
     engine.createObject("CrossPromotionAds").addComponent<CrossPromotionAds>();
+    buildStartupGate(engine, launch, firebase);
 
     buildBackground(engine);
     VolumeManager& volume = addBackgroundMusic(engine);

@@ -16,6 +16,10 @@ namespace engine {
 class World;
 }
 
-void buildMenuScene(engine::World& engine);
+class FirebaseController;
+
+// `firebase` is the remote-configuration controller built with this scene, which the startup
+// gate listens to when it is the first one.
+void buildMenuScene(engine::World& engine, FirebaseController& firebase);
 
 }  // namespace quenzo

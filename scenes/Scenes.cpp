@@ -1,8 +1,11 @@
 #include "scenes/Scenes.h"
 
+#include "ads/RewardVideoAds.h"
+#include "ads/VideoAds.h"
 #include "engine/core/SceneManager.h"
 #include "engine/runtime/Engine.h"
 #include "notifications/TestNotifications.h"
+#include "platform/Settings.h"
 #include "remoteconfig/FirebaseController.h"
 #include "scenes/BackgroundMusic.h"
 #include "scenes/GameScene.h"
@@ -14,8 +17,22 @@ namespace {
 
 // The remote-configuration controller starts with the menu and stays for the whole run; a
 // second copy (the menu loaded again) removes itself.
-void addFirebaseController(engine::World& engine) {
-    engine.createObject("FirebaseController").addComponent<FirebaseController>();
+FirebaseController& addFirebaseController(engine::World& engine) {
+    return engine.createObject("FirebaseController").addComponent<FirebaseController>();
+}
+
+// The rewarded videos of the continue come with the first game, so none is asked for before the
+// player has accepted the privacy terms, and stay for the whole run; the copies a later game
+// builds remove themselves. No control calls VideoAds.ShowRewardVideo: the continue offer's
+// watch-video controls all go through RewardVideoAds.
+void addRewardedVideos(engine::World& engine) {
+    const Settings& settings = engine.services().get<Settings>();
+    auto& videos = engine.createObject("RewardVideoAds").addComponent<RewardVideoAds>();
+    videos.AndroidRewardVideoAdUnitId = settings.adUnits.rewarded;
+    videos.adShowType = settings.adShowType == Settings::AdShowType::Testing
+                            ? RewardVideoAds::AdShowType::Testing
+                            : RewardVideoAds::AdShowType::Release;
+    engine.createObject("VideoAds").addComponent<VideoAds>();
 }
 
 // Each scene has its own, so leaving the game from either scene schedules the invitation back.
@@ -27,12 +44,13 @@ void addNotifications(engine::World& engine) {
 
 void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene("FirstScene", [](engine::World& engine) {
-        addFirebaseController(engine);
-        buildMenuScene(engine);
+        FirebaseController& firebase = addFirebaseController(engine);
+        buildMenuScene(engine, firebase);
         addNotifications(engine);
     });
     scenes.registerScene("Game", [](engine::World& engine) {
         buildGameScene(engine);
+        addRewardedVideos(engine);
         addBackgroundMusic(engine);
         addNotifications(engine);
     });

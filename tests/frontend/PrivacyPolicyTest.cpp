@@ -68,13 +68,13 @@ TEST_F(ConsentTest, ReturningFromThePlaySceneRunsNoSecondConsentCheck) {
     const PrivacyPolicy* gate = PrivacyPolicy::instance.get();
     const LaunchAds* launch = LaunchAds::instance.get();
 
-    // The flow's end started the controllers of play, which asked for their own ads.
-    run(0.1);
-    const std::size_t loads = sdk->loads.size();
-    const int initializations = sdk->initializations;
+    // The flow's end started the controllers of play, and the first game the rewarded videos,
+    // which all asked for their own ads.
     click("PlayClick");
     EXPECT_EQ(engine.scenes().activeSceneName(), "Game");
     run(1.0);
+    const std::size_t loads = sdk->loads.size();
+    const int initializations = sdk->initializations;
     back();
     for (int i = 0; i < 60 && engine.scenes().activeSceneName() != "FirstScene"; ++i) {
         engine.frame(kFrame);

@@ -57,6 +57,7 @@ TEST(SettingsTest, AFileChangesOnlyTheKeysItNames) {
         "web_host": "https://127.0.0.1:8443",
         "ad_show_type": "Testing",
         "allow_loopback_http": true,
+        "launch_gate": true,
         "ad_units": {"rewarded": "unit-r"},
         "ad_network": {"rewarded": {"fill": 0.25, "paid_micros": 5000000000, "precision": 3}},
         "body_limits": {"video": 1000000}
@@ -66,6 +67,7 @@ TEST(SettingsTest, AFileChangesOnlyTheKeysItNames) {
     expected.webHost = "https://127.0.0.1:8443";
     expected.adShowType = Settings::AdShowType::Testing;
     expected.allowLoopbackHttp = true;
+    expected.launchGate = true;
     expected.adUnits.rewarded = "unit-r";
     expected.adNetwork.rewarded.fill = 0.25;
     expected.adNetwork.rewarded.paidMicros = 5000000000;
@@ -120,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrongValue{R"("web_host": 5)", "web_host"}, WrongValue{R"("ca_file": null)", "ca_file"},
         WrongValue{R"("allow_loopback_http": "yes")", "allow_loopback_http"},
+        WrongValue{R"("launch_gate": 1)", "launch_gate"},
         WrongValue{R"("ad_show_type": "Debug")", "ad_show_type"},
         WrongValue{R"("ad_units": ["a"])", "ad_units"},
         WrongValue{R"("ad_units": {"app_open": 7})", "ad_units.app_open"},

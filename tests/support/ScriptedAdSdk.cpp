@@ -31,6 +31,12 @@ void ScriptedAd::failToShow(const AdError& error) {
     }
 }
 
+void ScriptedAd::earn(const AdReward& reward) {
+    if (!destroyed && events.reward) {
+        events.reward(reward);
+    }
+}
+
 void ScriptedAdSdk::initialize(std::function<void()> done) {
     ++initializations;
     if (done) {

@@ -28,6 +28,8 @@ public:
     void close();
     void pay(const AdValue& value);
     void failToShow(const AdError& error);
+    // A rewarded video ran its length.
+    void earn(const AdReward& reward = {"coins", 1.0});
 
     bool shown = false;
     bool destroyed = false;

@@ -1,0 +1,157 @@
+#include "ads/VideoAds.h"
+
+#include "crosspromo/StreamVideo.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Button.h"
+#include "gameplay/GameManager.h"
+#include "platform/android/AndroidToastBridge.h"
+
+#include <exception>
+
+namespace quenzo {
+
+using engine::Log;
+
+engine::Ref<VideoAds> VideoAds::instance;
+
+void VideoAds::onCreate() {
+    if (instance && instance.get() != this) {
+        engine().destroy(sceneObject());
+        return;
+    }
+    adRequestStatus = AdRequestStatus::AdRequesting;
+    instance = this;
+    engine().keepAcrossScenes(sceneObject());
+    sdk_ = engine().services().find<AdSdk>();
+    if (sdk_ == nullptr) {
+        Log::error("[ads] this run has no ad network; VideoAds has no videos");
+    }
+    RequestRewardBasedVideo();
+}
+
+// ---- Loading -------------------------------------------------------------------------------
+
+void VideoAds::RequestVideoAdOnLaunchAdFinished() {
+    adRequestStatus = AdRequestStatus::AdRequesting;
+    RequestRewardBasedVideo();
+}
+
+void VideoAds::RequestRewardBasedVideo() {
+    Log::info("VideoAds: RequestRewardBasedVideo, status {}", static_cast<int>(adRequestStatus));
+    if (adRequestStatus == AdRequestStatus::AdLoaded) {
+        return;
+    }
+    Log::info("New video rewardedAd requesting...");
+    if (sdk_ == nullptr) {
+        return;
+    }
+    // A new request replaces the video held, as a new ad object would; a failed load is not
+    // listened to.
+    const uint64_t request = ++request_;
+    sdk_->load(AdFormat::Rewarded, kVideoIdentifier,
+               [self = engine::Ref<VideoAds>(this), request](std::shared_ptr<Ad> ad,
+                                                             std::optional<AdError> /*error*/) {
+                   VideoAds* live = self.get();
+                   if (live == nullptr || request != live->request_) {
+                       if (ad) {
+                           ad->destroy();
+                       }
+                       return;
+                   }
+                   if (!ad) {
+                       return;
+                   }
+                   ad->events.opened = [self] {
+                       if (self) {
+                           self->HandleOnAdOpening();
+                       }
+                   };
+                   ad->events.reward = [self](const AdReward& reward) {
+                       if (self) {
+                           self->HandleUserEarnedReward(reward);
+                       }
+                   };
+                   ad->events.closed = [self] {
+                       if (self) {
+                           self->HandleOnAdClosed();
+                       }
+                   };
+                   if (live->rewardedAd && live->rewardedAd != ad) {
+                       live->rewardedAd->destroy();
+                   }
+                   live->rewardedAd = std::move(ad);
+                   live->HandleOnAdLoaded();
+               });
+    Log::info("VideoAds: video requested");
+}
+
+// ---- Showing -------------------------------------------------------------------------------
+
+void VideoAds::ShowRewardVideo() {
+    Log::info("VideoAds: ShowRewardVideo");
+    if (rewardedAd && rewardedAd->canShow()) {
+        rewardedAd->show();
+        return;
+    }
+    RequestRewardBasedVideo();
+    makeToast("Video Not Loaded!. Make sure your WiFi or data is on and try again.", 1);
+}
+
+void VideoAds::makeToast(const std::string& text, int length) {
+    try {
+        AndroidToastBridge::makeToast(engine(), text, length);
+    } catch (const std::exception& error) {
+        Log::exception("[ads] VideoAds: toast failed: {}", error.what());
+    }
+}
+
+// ---- Ad network callbacks ------------------------------------------------------------------
+
+void VideoAds::HandleOnAdLoaded() {
+    adRequestStatus = AdRequestStatus::AdLoaded;
+}
+
+void VideoAds::HandleOnAdOpening() {
+    Log::info("VideoAds: video opening");
+}
+
+void VideoAds::HandleUserEarnedReward(const AdReward& /*reward*/) {
+    Log::info("HandleUserEarnedReward...");
+    isRewarded = true;
+}
+
+void VideoAds::HandleOnAdClosed() {
+    adRequestStatus = AdRequestStatus::AdClosed;
+    startRoutine(OnADClosed());
+    Log::info("VideoAds: video closed");
+}
+
+engine::Routine VideoAds::OnADClosed() {
+    co_await engine::endOfFrame();
+    if (isRewarded) {
+        UserEarnedReward();
+    } else {
+        StreamVideo* popup = StreamVideo::instance.get();
+        const engine::Button* promotion =
+            popup != nullptr ? popup->VideoPromoButton.get() : nullptr;
+        if (promotion != nullptr && promotion->sceneObject().activeInHierarchy()) {
+            popup->HideCrossPromotionVideoPopupUI(true);
+        }
+        Log::info("Gameover called from Reward video ad closed...!!!");
+        if (GameManager* game = GameManager::gameManagerInstance.get()) {
+            game->GameOver();
+        }
+    }
+    isRewarded = false;
+    RequestRewardBasedVideo();
+}
+
+void VideoAds::UserEarnedReward() {
+    if (GameManager* game = GameManager::gameManagerInstance.get()) {
+        game->RewardedContinueGamePlay();
+    }
+}
+
+}  // namespace quenzo
