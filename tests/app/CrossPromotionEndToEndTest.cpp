@@ -62,8 +62,12 @@ TEST_F(CrossPromotionEndToEnd, TheMoreGamesPanelShowsTheStudiosGamesAndOpensThei
         run("0 pref LaunchAdStatusInRemoteConfig int 0\n1 click playButton\n2 back\n4 click "
             "CrossPromoButton\n",
             5.0);
-    EXPECT_EQ(addresses(first),
-              std::vector<std::string>{"market://details?id=com.velmor.stackbloom"});
+    // With nothing cached, buttons come in the order the icons arrive, so any studio game may
+    // be first; never the running game itself.
+    const std::vector<std::string> firstOpened = addresses(first);
+    ASSERT_EQ(firstOpened.size(), 1u);
+    EXPECT_EQ(firstOpened[0].rfind("market://details?id=com.velmor.", 0), 0u) << firstOpened[0];
+    EXPECT_NE(firstOpened[0], "market://details?id=com.velmor.quenzo");
     const fs::path icons = dataDir / "Resources" / "Icons";
     for (const char* name :
          {"stackbloom", "orbitdrop", "tinyharbor", "ropeclimb", "pixelpond", "quenzo"}) {
@@ -71,7 +75,7 @@ TEST_F(CrossPromotionEndToEnd, TheMoreGamesPanelShowsTheStudiosGamesAndOpensThei
     }
     EXPECT_TRUE(fs::exists(dataDir / "Resources" / "gamespromotion.json"));
 
-    // No network: the cached grid alone, the same first game.
+    // No network: the cached grid alone, in catalogue order, so its first game comes first.
     std::vector<json> offline = run("0 network off\n1 back\n2 click CrossPromoButton\n", 3.0);
     EXPECT_EQ(addresses(offline),
               std::vector<std::string>{"market://details?id=com.velmor.stackbloom"});
