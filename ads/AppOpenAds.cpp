@@ -3,6 +3,7 @@
 #include "ads/AdRevenueReporter.h"
 #include "ads/LaunchAds.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/Engine.h"
@@ -28,8 +29,7 @@ constexpr const char* kSwitchKey = "AppResumeAppOpenAdStatusInRemoteConfig";
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void AppOpenAds::onCreate() {
-    if (instance && instance.get() != this) {
-        engine().destroy(sceneObject());
+    if (!engine::claimKeptInstance(instance, *this)) {
         return;
     }
     PreferenceStore& store = service<PreferenceStore>();
@@ -37,8 +37,6 @@ void AppOpenAds::onCreate() {
         store.setInt(kSwitchKey, 1);
     }
     adRequestStatus = AdRequestStatus::OnStart;
-    instance = this;
-    engine().keepAcrossScenes(sceneObject());
     sdk_ = engine().services().find<AdSdk>();
     if (sdk_ == nullptr) {
         Log::error("[ads] this run has no ad network; no app-open ad on resume");

@@ -2,6 +2,7 @@
 
 #include "ads/AdRevenueReporter.h"
 #include "ads/AppOpenAds.h"
+#include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/net/HttpClient.h"
@@ -41,14 +42,11 @@ bool isActive(const engine::Ref<engine::SceneObject>& object) {
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void LaunchAds::onCreate() {
-    if (instance && instance.get() != this) {
-        engine().destroy(sceneObject());
+    if (!engine::claimKeptInstance(instance, *this)) {
         return;
     }
     // The desktop window keeps the screen awake by itself while it is open (the screen saver is
     // off for as long as a window of ours exists), so there is nothing to ask for here.
-    instance = this;
-    engine().keepAcrossScenes(sceneObject());
 
     PreferenceStore& store = service<PreferenceStore>();
     if (!store.hasKey("LaunchAdStatusInRemoteConfig")) {

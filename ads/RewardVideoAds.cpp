@@ -1,6 +1,7 @@
 #include "ads/RewardVideoAds.h"
 
 #include "ads/LaunchAds.h"
+#include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/Engine.h"
@@ -19,12 +20,9 @@ engine::Ref<RewardVideoAds> RewardVideoAds::instance;
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void RewardVideoAds::onCreate() {
-    if (instance && instance.get() != this) {
-        engine().destroy(sceneObject());
+    if (!engine::claimKeptInstance(instance, *this)) {
         return;
     }
-    instance = this;
-    engine().keepAcrossScenes(sceneObject());
     adRequestStatus = AdRequestStatus::OnStart;
     sdk_ = engine().services().find<AdSdk>();
     if (sdk_ == nullptr) {

@@ -1,6 +1,7 @@
 #include "ads/VideoAds.h"
 
 #include "crosspromo/StreamVideo.h"
+#include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/Engine.h"
@@ -17,13 +18,10 @@ using engine::Log;
 engine::Ref<VideoAds> VideoAds::instance;
 
 void VideoAds::onCreate() {
-    if (instance && instance.get() != this) {
-        engine().destroy(sceneObject());
+    if (!engine::claimKeptInstance(instance, *this)) {
         return;
     }
     adRequestStatus = AdRequestStatus::AdRequesting;
-    instance = this;
-    engine().keepAcrossScenes(sceneObject());
     sdk_ = engine().services().find<AdSdk>();
     if (sdk_ == nullptr) {
         Log::error("[ads] this run has no ad network; VideoAds has no videos");

@@ -1,5 +1,6 @@
 #include "crosspromo/CrossPromotionAds.h"
 
+#include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/OutsideFile.h"
 #include "engine/core/SceneObject.h"
@@ -118,12 +119,9 @@ bool endsWith(const std::string& text, std::string_view suffix) {
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void CrossPromotionAds::onCreate() {
-    if (instance && instance.get() != this) {
-        engine().destroy(sceneObject());
+    if (!engine::claimKeptInstance(instance, *this)) {
         return;
     }
-    instance = this;
-    engine().keepAcrossScenes(sceneObject());
 
     const std::string base = service<Settings>().crossPromotionBaseUrl;
     androidJSONUrl = base + "/games/android/newcrosspromotion/gamespromotion.JSON";

@@ -1,6 +1,7 @@
 #include "frontend/PrivacyPolicy.h"
 
 #include "ads/LaunchAds.h"
+#include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/Engine.h"
@@ -12,12 +13,9 @@ namespace quenzo {
 engine::Ref<PrivacyPolicy> PrivacyPolicy::instance;
 
 void PrivacyPolicy::onCreate() {
-    if (instance && instance.get() != this) {
-        engine().destroy(sceneObject());
+    if (!engine::claimKeptInstance(instance, *this)) {
         return;
     }
-    instance = this;
-    engine().keepAcrossScenes(sceneObject());
 }
 
 void PrivacyPolicy::onStart() {

@@ -1,5 +1,6 @@
 #include "remoteconfig/FirebaseController.h"
 
+#include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/OutsideText.h"
 #include "engine/runtime/Engine.h"
@@ -54,12 +55,9 @@ std::string formatTime(FetchInfo::Clock::time_point time) {
 
 void FirebaseController::onCreate() {
     Log::info("FirebaseController: created");
-    if (instance && instance.get() != this) {
-        engine().destroy(sceneObject());
+    if (!engine::claimKeptInstance(instance, *this)) {
         return;
     }
-    instance = this;
-    engine().keepAcrossScenes(sceneObject());
 }
 
 void FirebaseController::onStart() {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,7 @@ namespace {
 
 using nlohmann::json;
 using test::linesOfType;
-using test::readTrace;
-using test::runQuenzo;
+using test::logCount;
 
 json adFormat(double fill, double latency, double length) {
     return {{"fill", fill}, {"latency_s", latency}, {"length_s", length}, {"paid_micros", 4000}};
@@ -30,32 +28,18 @@ protected:
     // A headless run of `seconds` with this script after the accept; its trace lines.
     std::vector<json> run(const std::string& script, double seconds, const json& network,
                           const std::vector<std::string>& more = {}) {
-        const std::string settings = (home / "settings.json").string();
-        std::ofstream(settings) << json{
+        const json settings = {
             {"ad_show_type", "Release"},
             {"ad_units", {{"interstitial", "unit-interstitial"}, {"app_open", "unit-app-open"}}},
-            {"ad_network", network}}.dump();
-        const std::string scriptFile = (home / "script.txt").string();
-        std::ofstream(scriptFile) << "0 pref LaunchAdStatusInRemoteConfig int 0\n"
-                                  << "0.5 click playButton\n"
-                                  << script;
-        std::vector<std::string> arguments{"--headless",
-                                           "--seed",
-                                           "7",
-                                           "--data-dir",
-                                           dataDir,
-                                           "--trace",
-                                           trace,
-                                           "--settings",
-                                           settings,
-                                           "--script",
-                                           scriptFile,
-                                           "--seconds",
-                                           std::to_string(seconds)};
+            {"ad_network", network}};
+        std::vector<std::string> arguments{"--seed", "7"};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        const test::ProcessResult result = runQuenzo(home, arguments);
-        EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
-        return readTrace(trace);
+        return test::runHeadless(
+            home,
+            {.settings = settings,
+             .script = "0 pref LaunchAdStatusInRemoteConfig int 0\n0.5 click playButton\n" + script,
+             .seconds = seconds,
+             .moreArguments = arguments});
     }
     // The ad events of a format, in order.
     static std::vector<std::string> adEvents(const std::vector<json>& lines, const char* format) {
@@ -79,17 +63,9 @@ protected:
         }
         return -1.0;
     }
-    static int logCount(const std::vector<json>& lines, const std::string& text) {
-        int found = 0;
-        for (const json& line : linesOfType(lines, "log")) {
-            found += line["text"] == text ? 1 : 0;
-        }
-        return found;
-    }
 
     test::ScratchFolder home;
     std::string dataDir = (home / "data").string();
-    std::string trace = (home / "trace.jsonl").string();
 };
 
 TEST_F(AdsInPlayEndToEnd, EveryGameOverWithALoadedAdShowsOneAndItsCloseAsksForTheNext) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,24 +20,14 @@ class CrossPromotionEndToEnd : public testing::Test {
 protected:
     std::vector<json> run(const std::string& script, double seconds,
                           const std::vector<std::string>& extra = {}) {
-        const std::string scriptFile = (home / "script.txt").string();
-        std::ofstream(scriptFile) << script;
-        const std::string settingsFile = (home / "settings.json").string();
         // No ad fills, so none covers the panels the script opens.
         const json noFill = {{"fill", 0}};
-        std::ofstream(settingsFile)
-            << json{{"cross_promotion_base_url", studio.url("")},
-                    {"ca_file", test::StudioServer::caFile()},
-                    {"ad_network", {{"interstitial", noFill}, {"app_open", noFill}}}}
-                   .dump();
-        std::vector<std::string> arguments{
-            "--headless", "--data-dir", dataDir.string(),       "--trace",
-            trace,        "--settings", settingsFile,           "--script",
-            scriptFile,   "--seconds",  std::to_string(seconds)};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        const test::ProcessResult result = test::runQuenzo(home, arguments);
-        EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
-        return test::readTrace(trace);
+        const json settings = {{"cross_promotion_base_url", studio.url("")},
+                               {"ca_file", test::StudioServer::caFile()},
+                               {"ad_network", {{"interstitial", noFill}, {"app_open", noFill}}}};
+        return test::runHeadless(
+            home,
+            {.settings = settings, .script = script, .seconds = seconds, .moreArguments = extra});
     }
 
     static std::vector<std::string> addresses(const std::vector<json>& lines) {
@@ -52,7 +41,6 @@ protected:
     test::StudioServer studio{test::StudioServerSetup{.catalogue = true}};
     test::ScratchFolder home;
     fs::path dataDir = home / "data";
-    std::string trace = (home / "trace.jsonl").string();
 };
 
 TEST_F(CrossPromotionEndToEnd, TheMoreGamesPanelShowsTheStudiosGamesAndOpensTheirStorePages) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +14,7 @@ namespace {
 
 using nlohmann::json;
 using test::linesOfType;
-using test::readTrace;
-using test::runQuenzo;
+using test::logCount;
 
 // The ad network fills nothing, so no full-screen ad pauses the game or covers the offer.
 constexpr const char* kNoAds =
@@ -33,17 +31,11 @@ constexpr const char* kLoseThenOpenTheOffer =
 
 class PromotionPopupEndToEnd : public testing::Test {
 protected:
-    std::vector<json> run(const std::string& script, const char* seconds) {
-        const std::string scriptFile = (home / "script.txt").string();
-        std::ofstream(scriptFile) << script;
-        const std::string settings = (home / "settings.json").string();
-        std::ofstream(settings) << kNoAds;
-        const test::ProcessResult result =
-            runQuenzo(home, {"--headless", "--seed", "3", "--seconds", seconds, "--settings",
-                             settings, "--data-dir", (home / "data").string(), "--script",
-                             scriptFile, "--trace", trace});
-        EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
-        return readTrace(trace);
+    std::vector<json> run(const std::string& script, double seconds) {
+        return test::runHeadless(home, {.settings = json::parse(kNoAds),
+                                        .script = script,
+                                        .seconds = seconds,
+                                        .moreArguments = {"--seed", "3"}});
     }
 
     static std::optional<int64_t> frameOf(const std::vector<json>& lines, const std::string& text) {
@@ -55,26 +47,17 @@ protected:
         return std::nullopt;
     }
 
-    static int logged(const std::vector<json>& lines, const std::string& text) {
-        int found = 0;
-        for (const json& line : linesOfType(lines, "log")) {
-            found += line["text"] == text ? 1 : 0;
-        }
-        return found;
-    }
-
     test::ScratchFolder home;
-    std::string trace = (home / "trace.jsonl").string();
 };
 
 TEST_F(PromotionPopupEndToEnd, TheOfferShowsTheDefaultPromotionAndItsTapOpensTheStore) {
     const std::vector<json> lines =
-        run(std::string(kLoseThenOpenTheOffer) + "9.5 click VideoPromoButton\n", "10");
+        run(std::string(kLoseThenOpenTheOffer) + "9.5 click VideoPromoButton\n", 10.0);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(logged(lines, "Called Gameover....!!!"), 1);
+    EXPECT_EQ(logCount(lines, "Called Gameover....!!!"), 1);
     // The game over finds nothing on show; the offer hides the pop-up once before it opens.
-    EXPECT_EQ(logged(lines, "HideCrossPromotionVideoPopupUI ++++++++"), 1);
-    EXPECT_EQ(logged(lines, "Done Preparing Video"), 1);
+    EXPECT_EQ(logCount(lines, "HideCrossPromotionVideoPopupUI ++++++++"), 1);
+    EXPECT_EQ(logCount(lines, "Done Preparing Video"), 1);
     const std::optional<int64_t> opened = frameOf(lines, "HideCrossPromotionVideoPopupUI ++++++++");
     const std::optional<int64_t> prepared = frameOf(lines, "Done Preparing Video");
     ASSERT_TRUE(opened && prepared);
@@ -100,7 +83,7 @@ TEST_F(PromotionPopupEndToEnd, NoThanksGoesBackToTheResults) {
     const std::vector<json> lines = run(std::string(kLoseThenOpenTheOffer) +
                                             "8.5 click NoThanks\n"
                                             "9 click VideoPromoButton\n",
-                                        "10");
+                                        10.0);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(linesOfType(lines, "url").empty());
     const json& state = lines.back();

@@ -108,4 +108,49 @@ inline ProcessResult runQuenzo(const ScratchFolder& home,
     return result;
 }
 
+// How many log lines say exactly `text`.
+inline int logCount(const std::vector<nlohmann::json>& lines, const std::string& text) {
+    int found = 0;
+    for (const nlohmann::json& line : linesOfType(lines, "log")) {
+        found += line["text"] == text ? 1 : 0;
+    }
+    return found;
+}
+
+// A headless run of the binary as most end-to-end tests make one: its settings and script are
+// written into `home`, its data folder is `home`/data and its trace, read back, is the result.
+struct HeadlessRun {
+    nlohmann::json settings = nlohmann::json::object();
+    std::string script;
+    double seconds = 1.0;
+    std::vector<std::string> moreArguments;
+};
+
+inline std::filesystem::path traceFileOf(const ScratchFolder& home) {
+    return home / "trace.jsonl";
+}
+
+inline std::vector<nlohmann::json> runHeadless(const ScratchFolder& home, const HeadlessRun& run) {
+    const std::string settingsFile = (home / "settings.json").string();
+    std::ofstream(settingsFile) << run.settings.dump();
+    const std::string scriptFile = (home / "script.txt").string();
+    std::ofstream(scriptFile) << run.script;
+    const std::string trace = traceFileOf(home).string();
+    std::vector<std::string> arguments{"--headless",
+                                       "--data-dir",
+                                       (home / "data").string(),
+                                       "--trace",
+                                       trace,
+                                       "--settings",
+                                       settingsFile,
+                                       "--script",
+                                       scriptFile,
+                                       "--seconds",
+                                       std::to_string(run.seconds)};
+    arguments.insert(arguments.end(), run.moreArguments.begin(), run.moreArguments.end());
+    const ProcessResult result = runQuenzo(home, arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    return readTrace(trace);
+}
+
 }  // namespace quenzo::test

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,8 +15,7 @@ namespace {
 
 using nlohmann::json;
 using test::linesOfType;
-using test::readTrace;
-using test::runQuenzo;
+using test::logCount;
 
 json adFormat(double fill, double length) {
     return {{"fill", fill}, {"latency_s", 0.5}, {"length_s", length}, {"paid_micros", 1000}};
@@ -27,40 +25,24 @@ class RewardedContinueEndToEnd : public ::testing::Test {
 protected:
     std::vector<json> run(const std::string& script, double seconds, const json& network,
                           const std::vector<std::string>& more = {}) {
-        const std::string settings = (home / "settings.json").string();
-        std::ofstream(settings)
-            << json{{"ad_show_type", "Release"},
-                    {"ad_units",
-                     {{"interstitial", "unit-interstitial"},
-                      {"app_open", "unit-app-open"},
-                      {"rewarded", "unit-rewarded"}}},
-                    {"ad_network", network},
-                    // Offline, the connection check asks a port nobody listens on.
-                    {"allow_loopback_http", true},
-                    {"connectivity_probe_url", "http://127.0.0.1:9/generate_204"}}
-                   .dump();
-        const std::string scriptFile = (home / "script.txt").string();
-        std::ofstream(scriptFile) << "0 pref LaunchAdStatusInRemoteConfig int 0\n"
-                                  << "0.5 click playButton\n"
-                                  << "1 click PlayClick\n"
-                                  << script;
-        std::vector<std::string> arguments{"--headless",
-                                           "--seed",
-                                           "7",
-                                           "--data-dir",
-                                           dataDir,
-                                           "--trace",
-                                           trace,
-                                           "--settings",
-                                           settings,
-                                           "--script",
-                                           scriptFile,
-                                           "--seconds",
-                                           std::to_string(seconds)};
+        const json settings{{"ad_show_type", "Release"},
+                            {"ad_units",
+                             {{"interstitial", "unit-interstitial"},
+                              {"app_open", "unit-app-open"},
+                              {"rewarded", "unit-rewarded"}}},
+                            {"ad_network", network},
+                            // Offline, the connection check asks a port nobody listens on.
+                            {"allow_loopback_http", true},
+                            {"connectivity_probe_url", "http://127.0.0.1:9/generate_204"}};
+        std::vector<std::string> arguments{"--seed", "7"};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        const test::ProcessResult result = runQuenzo(home, arguments);
-        EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
-        return readTrace(trace);
+        return test::runHeadless(home, {.settings = settings,
+                                        .script = "0 pref LaunchAdStatusInRemoteConfig int 0\n"
+                                                  "0.5 click playButton\n"
+                                                  "1 click PlayClick\n" +
+                                                  script,
+                                        .seconds = seconds,
+                                        .moreArguments = arguments});
     }
     // The ads' events that show something, in order, as "format event".
     static std::vector<std::string> shows(const std::vector<json>& lines) {
@@ -74,17 +56,8 @@ protected:
         }
         return events;
     }
-    static int logCount(const std::vector<json>& lines, const std::string& text) {
-        int found = 0;
-        for (const json& line : linesOfType(lines, "log")) {
-            found += line["text"] == text ? 1 : 0;
-        }
-        return found;
-    }
 
     test::ScratchFolder home;
-    std::string dataDir = (home / "data").string();
-    std::string trace = (home / "trace.jsonl").string();
 };
 
 TEST_F(RewardedContinueEndToEnd, AWholeRunWithEveryAdOfPlayInItsPlace) {
