@@ -131,7 +131,9 @@ TEST(CrossPromotionCache, UnusedFilesGoOnlyAfterADownloadInThisRunAndOtherKindsN
         stale(run);
         run.cache(run.videoFile("kept"), "cached video");
         run.open();
-        ASSERT_TRUE(run.runUntil([&] { return fs::exists(run.icon("a")); }));
+        // The icon may come from the cached catalogue before the fresh one is written.
+        ASSERT_TRUE(run.runUntil(
+            [&] { return run.promotion->jsonDownloaded() && fs::exists(run.icon("a")); }));
         EXPECT_FALSE(fs::exists(run.icon("gone")));
         EXPECT_TRUE(fs::exists(run.videoFile("gone")));  // until the video pass
         run.promotion->StartDownloadingVideos();
