@@ -3,6 +3,7 @@
 #include "platform/local/PreferenceStoreSqlite.h"
 
 #include "QuietLog.h"
+#include "TempPath.h"
 
 #include <unistd.h>
 
@@ -15,8 +16,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;
-    static const fs::path folder =
-        fs::temp_directory_path() / ("quenzo-fuzz-prefs-" + std::to_string(getpid()));
+    static const TempPath temp{fs::temp_directory_path() /
+                               ("quenzo-fuzz-prefs-" + std::to_string(getpid()))};
+    const fs::path& folder = temp.path;
     fs::remove_all(folder);
     fs::create_directories(folder);
     {

@@ -3,6 +3,7 @@
 #include "engine/video/VideoDecoder.h"
 
 #include "QuietLog.h"
+#include "TempPath.h"
 
 #include <unistd.h>
 
@@ -16,9 +17,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using quenzo::engine::VideoDecoder;
-    static const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("quenzo-fuzz-video-" + std::to_string(getpid()) + ".mp4");
+    static const TempPath temp{std::filesystem::temp_directory_path() /
+                               ("quenzo-fuzz-video-" + std::to_string(getpid()) + ".mp4")};
+    const std::filesystem::path& file = temp.path;
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
