@@ -1,6 +1,7 @@
 #include "engine/image/ImageCodec.h"
 
 #include "engine/core/Log.h"
+#include "engine/image/JpegHuffmanCheck.h"
 
 #include <fmt/format.h>
 #include <stb/stb_image.h>
@@ -30,6 +31,9 @@ void appendBytes(void* context, void* data, int size) {
 ImageCodec::Decoded ImageCodec::decode(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         return refuse(bytes.empty() ? "no bytes" : "file too large");
+    }
+    if (const std::optional<std::string> problem = JpegHuffmanCheck::problem(bytes)) {
+        return refuse(fmt::format("not an image ({})", *problem));
     }
     const auto length = static_cast<int>(bytes.size());
     int width = 0;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quenzo::engine {
 namespace {
@@ -56,6 +59,63 @@ TEST(ImageCodec, RefusesBytesThatAreNoPictureAndPicturesLargerThanTheBoundBefore
         << refused.error;
     EXPECT_TRUE(log.contains(LogLevel::Warning, "[image] picture refused"));
     EXPECT_TRUE(ImageCodec::decode(ImageCodec::encodeJpeg(gradient(4096, 8), 75)).picture);
+}
+
+// Where the counts of the `table`th Huffman table of the first DHT segment start.
+std::size_t huffmanCounts(const std::vector<std::uint8_t>& jpeg, int table) {
+    const std::vector<std::uint8_t> dht = {0xFF, 0xC4};
+    std::size_t at = std::search(jpeg.begin(), jpeg.end(), dht.begin(), dht.end()) - jpeg.begin();
+    at += 5;  // the marker, the length and the class-and-slot byte
+    for (int i = 0; i < table; ++i) {
+        int codes = 0;
+        for (int count = 0; count < 16; ++count) {
+            codes += jpeg.at(at + count);
+        }
+        at += 16 + codes + 1;
+    }
+    return at;
+}
+
+// Sixteen counts of 17 claim 272 codes, more than a table holds: the decoder library would build
+// them all and write past its table (a fuzzing find). Refused whatever table it is and wherever it
+// comes, a clean picture still decoding.
+TEST(ImageCodec, RefusesAHuffmanTableOfMoreCodesThanATableHolds) {
+    LogCapture log;
+    const std::vector<std::uint8_t> clean = ImageCodec::encodeJpeg(gradient(16, 16), 75);
+    ASSERT_TRUE(ImageCodec::decode(clean).picture);
+    auto overfull = [&clean](int table) {
+        std::vector<std::uint8_t> jpeg = clean;
+        std::fill_n(jpeg.begin() + static_cast<std::ptrdiff_t>(huffmanCounts(jpeg, table)), 16, 17);
+        return jpeg;
+    };
+    // A segment of one such table after the scan, where a progressive picture has its next ones.
+    std::vector<std::uint8_t> afterScan = clean;
+    std::vector<std::uint8_t> segment = {0xFF, 0xC4, 0x00, 0x13, 0x10};
+    segment.insert(segment.end(), 16, 17);
+    afterScan.insert(afterScan.end() - 2, segment.begin(), segment.end());
+    // Counts of 255 in the last table, which runs past the end of the file.
+    std::vector<std::uint8_t> pastTheEnd = overfull(3);
+    pastTheEnd.resize(huffmanCounts(pastTheEnd, 3) + 16);
+    std::fill(pastTheEnd.end() - 16, pastTheEnd.end(), 255);
+
+    // Fill bytes before the start marker, which the library passes over.
+    std::vector<std::uint8_t> filled = overfull(0);
+    filled.insert(filled.begin(), 3, 0xFF);
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int codes;
+    };
+    for (const Case& c :
+         {Case{"first table", overfull(0), 272}, Case{"last table", overfull(3), 272},
+          Case{"after the scan", afterScan, 272}, Case{"past the end", pastTheEnd, 16 * 255}}) {
+        const ImageCodec::Decoded decoded = ImageCodec::decode(c.bytes);
+        EXPECT_FALSE(decoded.picture) << c.name;
+        EXPECT_NE(decoded.error.find("a Huffman table of " + std::to_string(c.codes) + " codes"),
+                  std::string::npos)
+            << c.name << ": " << decoded.error;
+    }
 }
 
 }  // namespace
