@@ -1,5 +1,7 @@
 #include "crosspromo/CrossPromotionAds.h"
 
+#include "crosspromo/CatalogueEntries.h"
+
 #include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/OutsideFile.h"
@@ -35,13 +37,6 @@ namespace {
 
 constexpr int kIconJpegQuality = 75;
 
-// A name from the catalogue used as a file name: it must stay one entry of its folder.
-bool isBareName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find("..") == std::string::npos &&
-           name.find('\0') == std::string::npos && !fs::path(name).is_absolute();
-}
-
 bool fileExists(const std::string& path) {
     std::error_code error;
     return fs::is_regular_file(path, error);
@@ -49,25 +44,6 @@ bool fileExists(const std::string& path) {
 
 bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// The texts at positions 0..count-1 of `member` in `entry`, or nothing when the entry is not an
-// object with that member, the array is shorter, or a value is neither a string nor a number.
-std::optional<std::vector<std::string>> texts(const engine::JsonValue& entry,
-                                              std::string_view member, std::size_t count) {
-    const engine::JsonValue array = entry[member];
-    if (!array.isArray() || array.size() < count) {
-        return std::nullopt;
-    }
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < count; ++i) {
-        const engine::JsonValue value = array[i];
-        if (!value.isString() && !value.isNumber()) {
-            return std::nullopt;
-        }
-        out.push_back(value.text());
-    }
-    return out;
 }
 
 // Deletes the files of `folder` ending in `extension` whose full path (folder + name) is not
@@ -258,7 +234,7 @@ void CrossPromotionAds::ShowCrossPromoGames(const ImageNameList& imageNameList, 
     }
 
     imageNameListFromJSON.clear();
-    for (const GameEntry& game : gameEntries(jsonData)) {
+    for (const CatalogueEntries::Game& game : CatalogueEntries::games(jsonData)) {
         const std::string path = appIconPath + game.imageName + ".jpg";
         if (!contains(imageNameListFromJSON, path)) {
             imageNameListFromJSON.push_back(path);
@@ -269,29 +245,6 @@ void CrossPromotionAds::ShowCrossPromoGames(const ImageNameList& imageNameList, 
     }
     DisplayAppIcon(imageNameList, grid);
     DeleteUnusedIcons();
-}
-
-std::vector<CrossPromotionAds::GameEntry> CrossPromotionAds::gameEntries(
-    const engine::JsonValue& catalogue) {
-    std::vector<GameEntry> games;
-    const engine::JsonValue details = catalogue["GameDetails"];
-    for (std::size_t i = 0; i < details.size(); ++i) {
-        const std::optional<std::vector<std::string>> values =
-            texts(details[i], "packagename_imagename_gamename", 3);
-        if (!values) {
-            Log::warning("[crosspromo] game entry {} is not three texts; skipped", i);
-            continue;
-        }
-        if (!isBareName((*values)[1])) {
-            Log::warning(
-                "[crosspromo] game entry {} names its icon \"{}\", not a bare file "
-                "name; skipped",
-                i, (*values)[1]);
-            continue;
-        }
-        games.push_back({(*values)[0], (*values)[1], (*values)[2]});
-    }
-    return games;
 }
 
 // ---- Icons -------------------------------------------------------------------------------------
@@ -358,7 +311,7 @@ void CrossPromotionAds::DisplayAppIcon(const ImageNameList& imageNameList, const
         return;
     }
     const std::string ownId = engine::System::applicationId();
-    for (const GameEntry& game : gameEntries(jsonData)) {
+    for (const CatalogueEntries::Game& game : CatalogueEntries::games(jsonData)) {
         const std::string path = appIconPath + game.imageName + ".jpg";
         if (!fileExists(path) || contains(*imageNameList, path) || game.packageName == ownId) {
             continue;
@@ -464,7 +417,7 @@ void CrossPromotionAds::StartDownloadingVideos() {
         return;
     }
     videoNameListFromJSON.clear();
-    for (const VideoEntry& video : videoEntries(jsonData)) {
+    for (const CatalogueEntries::Video& video : CatalogueEntries::videos(jsonData)) {
         const std::string path = videoPromotionPath + video.videoName + ".mp4";
         if (!contains(videoNameListFromJSON, path)) {
             videoNameListFromJSON.push_back(path);
@@ -474,29 +427,6 @@ void CrossPromotionAds::StartDownloadingVideos() {
         }
     }
     DeleteUnusedVideos();
-}
-
-std::vector<CrossPromotionAds::VideoEntry> CrossPromotionAds::videoEntries(
-    const engine::JsonValue& catalogue) {
-    std::vector<VideoEntry> videos;
-    const engine::JsonValue details = catalogue["VideoPromotionDetails"];
-    for (std::size_t i = 0; i < details.size(); ++i) {
-        const std::optional<std::vector<std::string>> values =
-            texts(details[i], "packagename_videoname_gamename_url", 4);
-        if (!values) {
-            Log::warning("[crosspromo] video entry {} is not four texts; skipped", i);
-            continue;
-        }
-        if (!isBareName((*values)[1])) {
-            Log::warning(
-                "[crosspromo] video entry {} names its file \"{}\", not a bare file "
-                "name; skipped",
-                i, (*values)[1]);
-            continue;
-        }
-        videos.push_back({(*values)[0], (*values)[1], (*values)[2], (*values)[3]});
-    }
-    return videos;
 }
 
 engine::Routine CrossPromotionAds::DownloadVideo(std::string name, std::string url) {
@@ -527,7 +457,7 @@ engine::Routine CrossPromotionAds::DownloadVideo(std::string name, std::string u
 
 std::optional<std::string> CrossPromotionAds::GetPathToVideo(const std::string& filename) const {
     const std::string path = videoPromotionPath + filename + ".mp4";
-    if (isBareName(filename) && fileExists(path)) {
+    if (CatalogueEntries::isBareName(filename) && fileExists(path)) {
         return path;
     }
     return std::nullopt;

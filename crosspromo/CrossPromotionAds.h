@@ -100,18 +100,6 @@ protected:
     void onPause(bool paused) override;
 
 private:
-    struct GameEntry {
-        std::string packageName;
-        std::string imageName;
-        std::string gameName;
-    };
-    struct VideoEntry {
-        std::string packageName;
-        std::string videoName;
-        std::string gameName;
-        std::string url;
-    };
-
     engine::Routine GetJSONFile(ImageNameList imageNameList, Grid grid);
     void DownloadAppIcon(const std::string& imageName, const ImageNameList& imageNameList,
                          const Grid& grid);
@@ -121,9 +109,6 @@ private:
     void DeleteUnusedIcons();
     void DeleteUnusedVideos();
 
-    // The entries that can be used; the others are logged and skipped.
-    static std::vector<GameEntry> gameEntries(const engine::JsonValue& catalogue);
-    static std::vector<VideoEntry> videoEntries(const engine::JsonValue& catalogue);
     // False (and a log line) when the built-in placeholder server is configured.
     bool serverConfigured();
 

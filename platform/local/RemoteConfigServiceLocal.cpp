@@ -1,12 +1,12 @@
 #include "platform/local/RemoteConfigServiceLocal.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/OutsideJson.h"
 #include "engine/core/OutsideText.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
 #include "engine/system/System.h"
 #include "platform/local/JsonFile.h"
+#include "platform/local/RemoteValuesDocument.h"
 
 #include <charconv>
 
@@ -206,24 +206,14 @@ FetchResult RemoteConfigServiceLocal::evaluate(const engine::HttpRequest& reques
         fail(FetchFailureReason::Error);
         return FetchResult::Failed;
     }
-    engine::OutsideJson::Parsed parsed = engine::OutsideJson::parse(request.bodyText());
-    const nlohmann::json& document = parsed.document;
-    if (!parsed.ok()) {
+    RemoteValuesDocument::Read read = RemoteValuesDocument::read(request.bodyText());
+    if (!read.values) {
         Log::error("{} the remote document is refused ({}); keeping the values held", kPrefix,
-                   parsed.error);
+                   read.error);
         fail(FetchFailureReason::Error);
         return FetchResult::Failed;
     }
-    if (!document.is_object()) {
-        Log::error("{} the remote document is not a JSON object; keeping the values held", kPrefix);
-        fail(FetchFailureReason::Error);
-        return FetchResult::Failed;
-    }
-    Values values;
-    for (auto& [key, item] : document.items()) {
-        values[key] = item.is_string() ? item.get<std::string>() : item.dump();
-    }
-    fetched_ = std::move(values);
+    fetched_ = std::move(*read.values);
     info_.lastFetchStatus = LastFetchStatus::Success;
     info_.fetchTime = config_.now();
     return FetchResult::Completed;
