@@ -7,8 +7,29 @@
 // full-screen layer take them. The header (seed, scene, clock, settings, preferences at start)
 // goes out with the first frame, when the runner has set the clock. Each line is formatted into a
 // fixed buffer and written to a buffered stream, so a frame allocates nothing. finish() writes
-// the closing "end" line; a file without it reads as cut short. The format: Recording.h.
-// Main thread only.
+// the closing "end" line; a file without it reads as cut short. Main thread only.
+//
+// The text format (Recording::kVersion 1), one item a line:
+//
+//   quenzo-recording 1
+//   seed 7
+//   scene FirstScene
+//   clock fixed                  (or "measured": a window run)
+//   settings none                (no settings file: the defaults) or "settings N NAME": the file
+//                                 the run read its settings from, N bytes long, whose bytes follow
+//                                 on the next line, then a newline
+//   prefs {"BestScore":3}        (the store at start, one JSON object)
+//   f 0 0x1.1111111111111p-6     (frame 0 lasted this many seconds, a hexadecimal double)
+//   i 0 1 1 0x1p-1 0x1.8p-1 0 0  (frame 0's input: pressed, held, x, y, keys pressed and
+//                                 released as bit masks over engine::Key; only on frames where
+//                                 something was pressed or the pointer moved or came up)
+//   end 1                        (the number of frames; a file without it was cut short)
+//
+// Not covered yet, so a run that depends on them does not replay exactly: focus and pause
+// changes (a window losing focus, a script's `focus`, `pause`, `home`, `return`), a script's
+// `click NAME`, `pref`, `network` and `autoplay`, the autoplay bot's taps, and every answer from
+// outside the frame loop (HTTP bodies, the timing of transfers and worker tasks). The simulated
+// ad network draws from the run's seed, so its answers replay.
 #pragma once
 
 #include "app/Recording.h"
