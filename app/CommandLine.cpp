@@ -95,16 +95,25 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     app.add_option("--fps", options.fps, "Frames per second of the virtual clock")
         ->check(CLI::Range(Options::kMinimumFps, 1000))
         ->capture_default_str();
-    app.add_option("--seed", options.seed, "Seed of the game's random source")
-        ->check(wholeNumberUpTo(std::numeric_limits<uint64_t>::max()));
-    app.add_option("--data-dir", options.dataDir, "Folder of the preferences and other saved data");
-    app.add_option("--settings", options.settingsFile, "Settings file (JSON)");
-    app.add_option("--script", options.scriptFile, "Timed input commands, one a line");
+    auto* seed = app.add_option("--seed", options.seed, "Seed of the game's random source")
+                     ->check(wholeNumberUpTo(std::numeric_limits<uint64_t>::max()));
+    auto* dataDir = app.add_option("--data-dir", options.dataDir,
+                                   "Folder of the preferences and other saved data");
+    auto* settings = app.add_option("--settings", options.settingsFile, "Settings file (JSON)");
+    auto* script =
+        app.add_option("--script", options.scriptFile, "Timed input commands, one a line");
     app.add_option("--trace", options.traceFile, "Write the run's trace (JSON lines) here");
-    app.add_option("--scene", options.scene, "Scene to start in");
+    auto* scene = app.add_option("--scene", options.scene, "Scene to start in");
+    auto* record =
+        app.add_option("--record", options.recordFile, "Record what the run receives to this file");
+    auto* replay = app.add_option("--replay", options.replayFile,
+                                  "Play a recording back headless (needs --data-dir, whose "
+                                  "preferences it replaces with the recorded ones)");
+    replay->excludes(record);
+    replay->excludes(scene);
     app.add_flag("--verbose", options.verbose,
                  "Show every log line on the console, not only warnings and errors");
-    app.add_flag("--autoplay", options.autoplay, "Let the bot play");
+    auto* autoplay = app.add_flag("--autoplay", options.autoplay, "Let the bot play");
     app.add_option("--bot-error", options.botErrorSeconds,
                    "Largest timing error of the bot's taps, in seconds")
         ->check(kFinite & kNonNegative)
@@ -120,6 +129,13 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     auto* frameTimes = app.add_option("--frame-times", options.frameTimesFile,
                                       "Window mode: write every frame's time to this file");
 
+    // The recording brings its own; the bot's taps are not recorded yet.
+    for (CLI::Option* option : {seed, settings, script, autoplay}) {
+        replay->excludes(option);
+    }
+    record->excludes(autoplay);
+    replay->needs(dataDir);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -134,6 +150,15 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     }
     if (options.headless && frameTimes->count() > 0) {
         return {std::nullopt, kUsageError, "--frame-times needs a window; drop --headless"};
+    }
+    if (options.replayFile) {
+        if (options.frames || options.seconds || frameTimes->count() > 0 ||
+            options.screenshotFile) {
+            return {std::nullopt, kUsageError,
+                    "--replay runs the recorded frames headless; drop --frames, --seconds, "
+                    "--screenshot and --frame-times"};
+        }
+        options.headless = true;
     }
     return {std::move(options), 0, {}};
 }

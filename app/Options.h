@@ -38,6 +38,10 @@ struct Options {
     std::optional<std::filesystem::path> settingsFile;
     std::optional<std::filesystem::path> scriptFile;
     std::optional<std::filesystem::path> traceFile;
+    // Write what the run received to this file (Recording.h), or play such a file back headless
+    // in place of the seed, scene, settings, starting preferences, script and clock.
+    std::optional<std::filesystem::path> recordFile;
+    std::optional<std::filesystem::path> replayFile;
     std::string scene = "FirstScene";
 
     // The console shows warnings and errors; with verbose every line (the trace keeps all).

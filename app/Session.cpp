@@ -1,10 +1,14 @@
 #include "app/Session.h"
 
 #include "app/ExecutableFolder.h"
+#include "app/RecordingPlayer.h"
+#include "app/RecordingWriter.h"
 #include "app/Runner.h"
 #include "app/ScriptPlayer.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
+#include "engine/core/OutsideFile.h"
+#include "engine/core/OutsideText.h"
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClientCurl.h"
 #include "engine/runtime/Engine.h"
@@ -19,6 +23,8 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <system_error>
 
@@ -27,6 +33,47 @@ namespace quenzo {
 namespace {
 
 constexpr uint64_t kDefaultSeed = 1;
+
+// The settings file a run reads and its bytes; none without a file, or when it cannot be read
+// (the run then logs why and takes the defaults; a replay takes them without that line).
+struct SettingsFile {
+    std::string name;
+    std::string bytes;
+};
+std::optional<SettingsFile> settingsFileOf(const std::optional<std::filesystem::path>& given) {
+    constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
+    const std::optional<std::filesystem::path> file = Settings::fileToLoad(given);
+    if (!file || file->string().find('\n') != std::string::npos) {
+        return std::nullopt;
+    }
+    engine::OutsideFile::Read read = engine::OutsideFile::read(*file, kMaxSettingsBytes);
+    if (!read.bytes) {
+        return std::nullopt;
+    }
+    return SettingsFile{file->string(), std::move(*read.bytes)};
+}
+
+// Replaces everything in the store with a recording's starting preferences.
+void restorePreferences(PreferenceStore& store, const std::string& prefsJson) {
+    const nlohmann::ordered_json stored = store.allValues();
+    for (const auto& item : stored.items()) {
+        store.deleteKey(item.key());
+    }
+    const nlohmann::json recorded = nlohmann::json::parse(prefsJson);
+    for (const auto& [key, value] : recorded.items()) {
+        if (value.is_number_integer()) {
+            store.setInt(key, value.get<int>());
+        } else if (value.is_number()) {
+            store.setFloat(key, value.get<float>());
+        } else if (value.is_string()) {
+            store.setString(key, value.get<std::string>());
+        } else {
+            engine::Log::warning("[replay] preference '{}' is neither a number nor a text",
+                                 engine::OutsideText::escaped(key));
+        }
+    }
+    store.flush();
+}
 
 }  // namespace
 
@@ -54,6 +101,8 @@ Session::~Session() {
     httpPump_.reset();
     // The engine takes the world down, then the services in reverse order of provision.
     engine_.reset();
+    replay_.reset();
+    recorder_.reset();
     player_.reset();
 }
 
@@ -65,7 +114,20 @@ DesktopHost& Session::host() {
     return engine_->services().get<DesktopHost>();
 }
 
-Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks) {
+Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) {
+    std::optional<Recording> recording;
+    Options options = given;
+    if (given.replayFile) {
+        LoadedRecording loaded = Recording::load(*given.replayFile);
+        if (!loaded.recording) {
+            return {nullptr, "--replay: refused: " + loaded.error};
+        }
+        recording = std::move(loaded.recording);
+        options.seed = recording->seed;
+        options.scene = recording->scene;
+        options.headless = true;
+    }
+
     Script script;
     if (options.scriptFile) {
         ScriptParseResult parsed = Script::load(*options.scriptFile);
@@ -110,8 +172,11 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
     // From here on nothing refuses the run: bad settings or a bad store are logged and fall back.
     // The services, in the order the header gives.
     engine::Services& services = engine.services();
-    const Settings& settings =
-        services.provide(std::make_unique<Settings>(Settings::load(options.settingsFile)));
+    const Settings& settings = services.provide(std::make_unique<Settings>(
+        !recording ? Settings::load(options.settingsFile)
+        : recording->settingsText
+            ? Settings::fromFileText(*recording->settingsText, recording->settingsName)
+            : Settings::defaults()));
     engine::System& system = services.provide(std::make_unique<engine::System>(trace));
     system.setRunMode(options.headless ? engine::RunMode::Headless : engine::RunMode::Window);
     system.setDataFolder(*dataFolder);
@@ -119,6 +184,10 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
     // The font bakes while the store opens and the window comes up.
     services.provide(std::make_unique<engine::Fonts>(settings.fontPath)).prepareDefaultFont();
     PreferenceStore& store = services.provide(PreferenceStoreSqlite::open(*dataFolder));
+    if (recording) {
+        restorePreferences(store, recording->prefsJson);
+    }
+    const std::string startingPrefs = options.recordFile ? store.allValues().dump() : "";
     store.traceTo(trace);
     session->flushHook_ = engine.addEndOfFrameHook([&store] { store.flush(); });
     engine::HttpClient& http =
@@ -134,7 +203,33 @@ Session::Prepared Session::prepare(const Options& options, const RunHooks& hooks
 
     session->player_ = std::make_unique<ScriptPlayer>(script, store, hooks);
     engine.setEventSource(session->player_.get());
+    if (options.recordFile) {
+        const std::optional<SettingsFile> settingsFile = settingsFileOf(options.settingsFile);
+        RecordingWriter::Header header{.seed = options.seed.value_or(kDefaultSeed),
+                                       .scene = options.scene,
+                                       .settingsText = std::nullopt,
+                                       .settingsName = {},
+                                       .prefsJson = startingPrefs};
+        if (settingsFile) {
+            header.settingsText = settingsFile->bytes;
+            header.settingsName = settingsFile->name;
+        }
+        session->recorder_ =
+            RecordingWriter::open(*options.recordFile, std::move(header), session->player_.get());
+        if (!session->recorder_) {
+            return {nullptr,
+                    fmt::format("--record: cannot write '{}'", options.recordFile->string())};
+        }
+        engine.setEventSource(session->recorder_.get());
+    }
+    if (recording) {
+        session->replay_ = std::make_unique<RecordingPlayer>(std::move(*recording));
+    }
     return {std::move(session), {}};
+}
+
+Runner* Session::replayRunner() {
+    return replay_.get();
 }
 
 void Session::run(Runner& runner) {
@@ -149,6 +244,10 @@ void Session::run(Runner& runner) {
     engine_->loadPendingScene();
     // A script's `quit` or the game's own exit (the quit panel) ends the run the same way.
     runner.run(*engine_, [this] { return player_->quitRequested() || host().exitRequested(); });
+    if (recorder_ && !recorder_->finish()) {
+        engine::Log::error("[app] could not write the whole recording to '{}'",
+                           options_.recordFile->string());
+    }
     store().flush();
     writeStateLine();
     stopTracing();

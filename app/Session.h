@@ -9,7 +9,12 @@
 // The run's services, provided to the engine in this order (the engine destroys them in reverse,
 // after the scene objects): Settings, engine::System, engine::Fonts, PreferenceStore (flushed at
 // every frame's end), engine::HttpClient (pumped every frame), then the local SDK services
-// (LocalServices.h). Main thread.
+// (LocalServices.h).
+//
+// With --record the event source is a RecordingWriter around the script player. With --replay
+// the recording takes the place of the seed, the first scene, the settings file, the
+// preferences in the data folder (replaced by the recorded ones before anything runs) and the
+// script, and replayRunner() is the runner. Main thread.
 #pragma once
 
 #include "app/Options.h"
@@ -29,6 +34,8 @@ class Engine;
 }  // namespace engine
 class DesktopHost;
 class PreferenceStore;
+class RecordingPlayer;
+class RecordingWriter;
 class Runner;
 class ScriptPlayer;
 
@@ -55,6 +62,9 @@ public:
     PreferenceStore& store();
     DesktopHost& host();
 
+    // With --replay: the runner that plays the recording back; otherwise null.
+    Runner* replayRunner();
+
     void run(Runner& runner);
 
 private:
@@ -68,6 +78,8 @@ private:
     int logObserver_ = 0;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<ScriptPlayer> player_;
+    std::unique_ptr<RecordingWriter> recorder_;
+    std::unique_ptr<RecordingPlayer> replay_;
     engine::Subscription flushHook_;
     engine::Subscription httpPump_;
 };

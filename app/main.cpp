@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
     ConnectedGame game = connectGame(session.engine(), hooks, options);
 
     WallClock clock;
+    if (Runner* replay = session.replayRunner()) {
+        session.run(*replay);
+        return 0;
+    }
     if (options.headless) {
         HeadlessRunner runner(options.fps, HeadlessRunner::frameLimit(options), clock);
         session.run(runner);

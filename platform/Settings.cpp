@@ -230,16 +230,32 @@ std::optional<fs::path> userSettingsFile() {
 
 }  // namespace
 
+std::optional<fs::path> Settings::fileToLoad(const std::optional<fs::path>& file) {
+    if (file) {
+        return file;
+    }
+    std::optional<fs::path> userFile = userSettingsFile();
+    std::error_code error;
+    if (!userFile || !fs::exists(*userFile, error)) {
+        return std::nullopt;
+    }
+    return userFile;
+}
+
+Settings Settings::defaults() {
+    Log::info("[settings] no settings file; using the defaults");
+    return Settings{};
+}
+
+Settings Settings::fromFileText(std::string_view text, const std::string& name) {
+    Log::info("[settings] reading {}", name);
+    return parse(text, name);
+}
+
 Settings Settings::load(const std::optional<fs::path>& file) {
-    std::optional<fs::path> path = file;
+    const std::optional<fs::path> path = fileToLoad(file);
     if (!path) {
-        std::optional<fs::path> userFile = userSettingsFile();
-        std::error_code error;
-        if (!userFile || !fs::exists(*userFile, error)) {
-            Log::info("[settings] no settings file; using the defaults");
-            return Settings{};
-        }
-        path = userFile;
+        return defaults();
     }
     const std::string name = path->string();
     engine::OutsideFile::Read text = engine::OutsideFile::read(*path, kMaxFileBytes);
@@ -251,8 +267,7 @@ Settings Settings::load(const std::optional<fs::path>& file) {
         Log::error("[settings] cannot read {} ({}); using the defaults", name, text.error);
         return Settings{};
     }
-    Log::info("[settings] reading {}", name);
-    return parse(*text.bytes, name);
+    return fromFileText(*text.bytes, name);
 }
 
 Settings Settings::fromJsonText(std::string_view text) {

@@ -86,6 +86,13 @@ struct Settings {
     // ~/.config/quenzo/settings.json) when that exists, else returns the defaults.
     static Settings load(const std::optional<std::filesystem::path>& file);
 
+    // The two halves of load(), so that a recorded run's settings replay with the same log
+    // lines: the file load() reads (none: the defaults), and what it does with that file's text.
+    static std::optional<std::filesystem::path> fileToLoad(
+        const std::optional<std::filesystem::path>& file);
+    static Settings defaults();
+    static Settings fromFileText(std::string_view text, const std::string& name);
+
     // Reads settings from JSON text; the defaults, with logged errors, when it is not an object.
     static Settings fromJsonText(std::string_view text);
 

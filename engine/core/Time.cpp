@@ -6,6 +6,7 @@ namespace quenzo::engine {
 
 void Time::advance(double realSeconds) {
     realSeconds = std::max(0.0, realSeconds);
+    frameSeconds_ = realSeconds;
     realTime_ += realSeconds;
     unscaledDeltaTime_ = std::min(realSeconds, kMaximumDeltaTime);
     unscaledTime_ += unscaledDeltaTime_;

@@ -28,6 +28,9 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     double realtimeSinceStartup() const { return realTime_; }
     uint64_t frameCount() const { return frameCount_; }
+    // This frame's real time exactly as the runner handed it in, before the clamp (what a
+    // recording keeps, so a replay hands in the same).
+    double frameSeconds() const { return frameSeconds_; }
 
     // The Engine's side: start a new frame that lasted `realSeconds`.
     void advance(double realSeconds);
@@ -39,6 +42,7 @@ public:
     void setFixedSteps(bool fixed) { fixedSteps_ = fixed; }
 
 private:
+    double frameSeconds_ = 0.0;
     double deltaTime_ = 0.0;
     double unscaledDeltaTime_ = 0.0;
     float timeScale_ = 1.0f;

@@ -42,6 +42,7 @@ public:
     Vec2 pointerPosition() const { return pointerPosition_; }
     bool backReleased() const { return keysReleased_[static_cast<int>(Key::Back)]; }
     bool keyPressed(Key key) const { return keysPressed_[static_cast<int>(key)]; }
+    bool keyReleased(Key key) const { return keysReleased_[static_cast<int>(key)]; }
 
     // Backend side.
     void beginFrame();

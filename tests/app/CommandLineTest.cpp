@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,14 @@ TEST(CommandLineOptions, RefusesBadOptionsWithExitCodeTwoNamingTheOption) {
         {{"--screenshot", "shot.png"}, "--at"},
         {{"--at", "2"}, "--screenshot"},
         {{"--headless", "--screenshot", "shot.png", "--at", "2"}, "--screenshot"},
+        {{"--replay", "r.qrec"}, "--data-dir"},
+        {{"--replay", "r.qrec", "--data-dir", "d", "--script", "s.txt"}, "--script"},
+        {{"--replay", "r.qrec", "--data-dir", "d", "--seed", "3"}, "--seed"},
+        {{"--replay", "r.qrec", "--data-dir", "d", "--scene", "Game"}, "--scene"},
+        {{"--replay", "r.qrec", "--data-dir", "d", "--settings", "s.json"}, "--settings"},
+        {{"--replay", "r.qrec", "--data-dir", "d", "--record", "again.qrec"}, "--record"},
+        {{"--replay", "r.qrec", "--data-dir", "d", "--frames", "5"}, "--frames"},
+        {{"--headless", "--record", "r.qrec", "--autoplay"}, "--autoplay"},
         {{"--headless", "--jump"}, "--jump"},
         {{"--headless", "stray"}, "stray"},
     };
@@ -114,6 +123,13 @@ TEST(CommandLineOptions, RefusesBadOptionsWithExitCodeTwoNamingTheOption) {
         EXPECT_EQ(result.exitCode, CommandLine::kUsageError);
         EXPECT_NE(result.message.find(c.named), std::string::npos) << result.message;
     }
+}
+
+TEST(CommandLineOptions, AReplayRunsHeadless) {
+    const CommandLine::Result result = parse({"--replay", "r.qrec", "--data-dir", "d"});
+    ASSERT_TRUE(result.options) << result.message;
+    EXPECT_TRUE(result.options->headless);
+    EXPECT_EQ(result.options->replayFile, std::filesystem::path("r.qrec"));
 }
 
 // A refused value's message says what the bound is in a few words, not as a full-length double.

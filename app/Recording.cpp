@@ -1,0 +1,248 @@
+#include "app/Recording.h"
+
+#include "engine/core/OutsideText.h"
+#include "engine/input/Input.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string_view>
+
+namespace quenzo {
+
+namespace {
+
+// A key mask with a bit beyond the engine's keys is damage.
+constexpr uint32_t kKeyMaskLimit = 1u << static_cast<int>(engine::Key::Count);
+
+// Reads a recording's text line by line; every failure names the line.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return position_ >= text_.size(); }
+    int lineNumber() const { return line_; }
+
+    // The next line without its newline; none at the end of the text.
+    std::optional<std::string_view> nextLine() {
+        if (atEnd()) {
+            return std::nullopt;
+        }
+        ++line_;
+        const std::size_t end = text_.find('\n', position_);
+        if (end == std::string_view::npos) {
+            // A last line without its newline was cut short.
+            const std::string_view line = text_.substr(position_);
+            position_ = text_.size();
+            cutShort_ = true;
+            return line;
+        }
+        const std::string_view line = text_.substr(position_, end - position_);
+        position_ = end + 1;
+        return line;
+    }
+
+    // `count` raw bytes and the newline after them.
+    std::optional<std::string_view> nextBytes(std::size_t count) {
+        if (text_.size() - position_ < count + 1 || text_[position_ + count] != '\n') {
+            return std::nullopt;
+        }
+        const std::string_view bytes = text_.substr(position_, count);
+        position_ += count + 1;
+        for (char c : bytes) {
+            line_ += c == '\n' ? 1 : 0;
+        }
+        ++line_;
+        return bytes;
+    }
+
+    bool cutShort() const { return cutShort_; }
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+    int line_ = 0;
+    bool cutShort_ = false;
+};
+
+// The words of a line, split at single spaces.
+std::vector<std::string_view> wordsOf(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        words.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+template <typename Number>
+bool readWhole(std::string_view word, Number& value) {
+    const char* end = word.data() + word.size();
+    auto [position, error] = std::from_chars(word.data(), end, value);
+    return error == std::errc() && position == end && !word.empty();
+}
+
+// A hexadecimal floating-point number as fmt's {:a} writes it ("0x1.8p-1", "-0x0p+0").
+template <typename Real>
+bool readHexReal(std::string_view word, Real& value) {
+    const bool negative = !word.empty() && word.front() == '-';
+    if (negative) {
+        word.remove_prefix(1);
+    }
+    if (word.size() < 3 || word.substr(0, 2) != "0x") {
+        return false;
+    }
+    word.remove_prefix(2);
+    const char* end = word.data() + word.size();
+    auto [position, error] = std::from_chars(word.data(), end, value, std::chars_format::hex);
+    if (error != std::errc() || position != end || !std::isfinite(value)) {
+        return false;
+    }
+    value = negative ? -value : value;
+    return true;
+}
+
+bool readFlag(std::string_view word, bool& value) {
+    if (word != "0" && word != "1") {
+        return false;
+    }
+    value = word == "1";
+    return true;
+}
+
+}  // namespace
+
+LoadedRecording Recording::load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return {std::nullopt, fmt::format("cannot read '{}'", file.string())};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        return {std::nullopt, fmt::format("cannot read '{}'", file.string())};
+    }
+    LoadedRecording loaded = parse(text.str());
+    if (!loaded.recording) {
+        loaded.error = fmt::format("'{}': {}", file.string(), loaded.error);
+    }
+    return loaded;
+}
+
+LoadedRecording Recording::parse(const std::string& text) {
+    Reader reader(text);
+    auto refuse = [&reader](std::string_view what) {
+        return LoadedRecording{std::nullopt, fmt::format("line {}: {}", reader.lineNumber(), what)};
+    };
+    // The header's lines, each "<name> <value>".
+    auto headerValue = [&reader](std::string_view name) -> std::optional<std::string_view> {
+        const std::optional<std::string_view> line = reader.nextLine();
+        if (!line || line->size() <= name.size() || line->substr(0, name.size()) != name ||
+            (*line)[name.size()] != ' ') {
+            return std::nullopt;
+        }
+        return line->substr(name.size() + 1);
+    };
+
+    Recording recording;
+    const std::optional<std::string_view> magic = headerValue("quenzo-recording");
+    if (!magic || *magic != std::to_string(kVersion)) {
+        return refuse(fmt::format("not a recording of version {}", kVersion));
+    }
+    const std::optional<std::string_view> seed = headerValue("seed");
+    if (!seed || !readWhole(*seed, recording.seed)) {
+        return refuse("expected 'seed' and a whole number");
+    }
+    const std::optional<std::string_view> scene = headerValue("scene");
+    if (!scene || scene->empty()) {
+        return refuse("expected 'scene' and a scene name");
+    }
+    recording.scene = std::string(*scene);
+    const std::optional<std::string_view> clock = headerValue("clock");
+    if (!clock || (*clock != "fixed" && *clock != "measured")) {
+        return refuse("expected 'clock fixed' or 'clock measured'");
+    }
+    recording.fixedSteps = *clock == "fixed";
+    const std::optional<std::string_view> settings = headerValue("settings");
+    if (!settings) {
+        return refuse("expected 'settings none' or 'settings', a byte count and a file name");
+    }
+    if (*settings != "none") {
+        const std::size_t space = settings->find(' ');
+        std::size_t settingsBytes = 0;
+        if (space == std::string_view::npos || space + 1 == settings->size() ||
+            !readWhole(settings->substr(0, space), settingsBytes)) {
+            return refuse("expected 'settings none' or 'settings', a byte count and a file name");
+        }
+        recording.settingsName = std::string(settings->substr(space + 1));
+        const std::optional<std::string_view> bytes = reader.nextBytes(settingsBytes);
+        if (!bytes) {
+            return refuse("the settings are shorter than their byte count");
+        }
+        recording.settingsText = std::string(*bytes);
+    }
+    const std::optional<std::string_view> prefs = headerValue("prefs");
+    if (!prefs || !nlohmann::json::accept(*prefs) || !nlohmann::json::parse(*prefs).is_object()) {
+        return refuse("expected 'prefs' and a JSON object");
+    }
+    recording.prefsJson = std::string(*prefs);
+
+    while (true) {
+        const std::optional<std::string_view> line = reader.nextLine();
+        if (!line) {
+            return refuse("the recording was cut short: no 'end' line");
+        }
+        const std::vector<std::string_view> words = wordsOf(*line);
+        uint64_t frame = 0;
+        if (words.size() < 2 || !readWhole(words[1], frame)) {
+            return refuse("expected 'f', 'i' or 'end' and a frame number");
+        }
+        if (words[0] == "end") {
+            if (words.size() != 2 || frame != recording.frames.size() || reader.cutShort()) {
+                return refuse(fmt::format("'end' says {} frames where {} were recorded", frame,
+                                          recording.frames.size()));
+            }
+            if (!reader.atEnd()) {
+                return refuse("text after 'end'");
+            }
+            break;
+        }
+        if (reader.cutShort()) {
+            return refuse("the recording was cut short in the middle of a line");
+        }
+        if (words[0] == "f") {
+            Frame recorded;
+            if (words.size() != 3 || frame != recording.frames.size() ||
+                !readHexReal(words[2], recorded.seconds) || recorded.seconds < 0.0) {
+                return refuse("expected 'f', the next frame's number and its seconds");
+            }
+            recording.frames.push_back(recorded);
+            continue;
+        }
+        if (words[0] == "i") {
+            Input input;
+            if (words.size() != 8 || recording.frames.empty() ||
+                frame + 1 != recording.frames.size() || recording.frames.back().input ||
+                !readFlag(words[2], input.pressed) || !readFlag(words[3], input.held) ||
+                !readHexReal(words[4], input.x) || !readHexReal(words[5], input.y) ||
+                !readWhole(words[6], input.keysPressed) ||
+                !readWhole(words[7], input.keysReleased) || input.keysPressed >= kKeyMaskLimit ||
+                input.keysReleased >= kKeyMaskLimit) {
+                return refuse("expected 'i', the current frame's number and its input");
+            }
+            recording.frames.back().input = input;
+            continue;
+        }
+        return refuse(fmt::format("unknown item '{}'", engine::OutsideText::escaped(words[0], 20)));
+    }
+    return {std::move(recording), {}};
+}
+
+}  // namespace quenzo

@@ -1,0 +1,55 @@
+// Recording: a recorded run, as RecordingWriter wrote it and RecordingPlayer plays it back.
+//
+// A recording keeps what the run received from outside, so that a headless replay gives the same
+// trace and the same final state: the seed, the first scene, whether the frame clock was fixed
+// steps (headless) or measured (window), the settings file's bytes, the preferences at start,
+// and for every frame the real time it lasted and the pointer and keys as the engine's event
+// phase left them. The text format, what it covers and what it does not: RecordingWriter.h.
+// load() refuses a damaged or truncated file with the line and what is wrong.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenzo {
+
+struct LoadedRecording;
+
+struct Recording {
+    static constexpr int kVersion = 1;
+
+    struct Input {
+        bool pressed = false;
+        bool held = false;
+        float x = 0.5f;
+        float y = 0.5f;
+        uint32_t keysPressed = 0;
+        uint32_t keysReleased = 0;
+    };
+    struct Frame {
+        double seconds = 0.0;
+        std::optional<Input> input;
+    };
+
+    uint64_t seed = 1;
+    std::string scene;
+    bool fixedSteps = true;
+    std::optional<std::string> settingsText;
+    std::string settingsName;
+    std::string prefsJson = "{}";
+    std::vector<Frame> frames;
+
+    static LoadedRecording load(const std::filesystem::path& file);
+    static LoadedRecording parse(const std::string& text);
+};
+
+// Either a recording or why it was refused ("line N: what is wrong").
+struct LoadedRecording {
+    std::optional<Recording> recording;
+    std::string error;
+};
+
+}  // namespace quenzo

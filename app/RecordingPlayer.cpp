@@ -1,0 +1,45 @@
+#include "app/RecordingPlayer.h"
+
+#include "engine/input/Input.h"
+#include "engine/runtime/Engine.h"
+
+namespace quenzo {
+
+void RecordingPlayer::run(engine::Engine& engine, const std::function<bool()>& stopRequested) {
+    engine::EventSource* before = engine.eventSource();
+    engine.setEventSource(this);
+    engine.time().setFixedSteps(recording_.fixedSteps);
+    for (frame_ = 0; frame_ < recording_.frames.size(); ++frame_) {
+        engine.frame(recording_.frames[frame_].seconds);
+        if (stopRequested && stopRequested()) {
+            break;
+        }
+    }
+    engine.setEventSource(before);
+}
+
+void RecordingPlayer::pumpEvents(engine::World&, engine::Input& input) {
+    if (frame_ >= recording_.frames.size() || !recording_.frames[frame_].input) {
+        return;
+    }
+    const Recording::Input& recorded = *recording_.frames[frame_].input;
+    const engine::Vec2 position{recorded.x, recorded.y};
+    if (recorded.pressed) {
+        input.pressPointer(position);
+    } else {
+        input.movePointer(position);
+    }
+    if (!recorded.held) {
+        input.releasePointer();
+    }
+    for (int key = 0; key < static_cast<int>(engine::Key::Count); ++key) {
+        if ((recorded.keysPressed & (1u << key)) != 0) {
+            input.pressKey(static_cast<engine::Key>(key));
+        }
+        if ((recorded.keysReleased & (1u << key)) != 0) {
+            input.releaseKey(static_cast<engine::Key>(key));
+        }
+    }
+}
+
+}  // namespace quenzo

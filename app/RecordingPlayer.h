@@ -1,0 +1,33 @@
+// RecordingPlayer: plays a recording back headless (--replay FILE).
+//
+// It is both the runner and the engine's only event source: it hands the engine each recorded
+// frame's real time exactly, with the clock kind the recorded run had (fixed steps or measured),
+// and feeds Input the pointer and keys recorded for that frame. Session sets the rest up from the
+// recording before the first frame (seed, first scene, settings, preferences at start), so the
+// replay writes the recorded run's trace and final state. The run ends after the last recorded
+// frame, or earlier when `stopRequested` reads true (the game's own exit). Main thread only.
+#pragma once
+
+#include "app/Recording.h"
+#include "app/Runner.h"
+#include "engine/input/EventSource.h"
+
+#include <cstddef>
+
+namespace quenzo {
+
+class RecordingPlayer final : public Runner, public engine::EventSource {
+public:
+    explicit RecordingPlayer(Recording recording) : recording_(std::move(recording)) {}
+
+    const Recording& recording() const { return recording_; }
+
+    void run(engine::Engine& engine, const std::function<bool()>& stopRequested) override;
+    void pumpEvents(engine::World& world, engine::Input& input) override;
+
+private:
+    Recording recording_;
+    std::size_t frame_ = 0;
+};
+
+}  // namespace quenzo

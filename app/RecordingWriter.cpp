@@ -1,0 +1,99 @@
+#include "app/RecordingWriter.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+namespace quenzo {
+
+namespace {
+
+// The longest frame line: two numbers, two hexadecimal floats, two masks and the words.
+constexpr std::size_t kLineBuffer = 160;
+
+uint32_t maskOf(const engine::Input& input, bool released) {
+    uint32_t mask = 0;
+    for (int key = 0; key < static_cast<int>(engine::Key::Count); ++key) {
+        const bool set = released ? input.keyReleased(static_cast<engine::Key>(key))
+                                  : input.keyPressed(static_cast<engine::Key>(key));
+        mask |= set ? 1u << key : 0u;
+    }
+    return mask;
+}
+
+}  // namespace
+
+std::unique_ptr<RecordingWriter> RecordingWriter::open(const std::filesystem::path& file,
+                                                       Header header, engine::EventSource* inner) {
+    std::unique_ptr<RecordingWriter> writer(new RecordingWriter(std::move(header), inner));
+    writer->out_.open(file, std::ios::binary | std::ios::trunc);
+    if (!writer->out_) {
+        return nullptr;
+    }
+    return writer;
+}
+
+void RecordingWriter::writeHeader(bool fixedSteps) {
+    out_ << "quenzo-recording " << Recording::kVersion << '\n'
+         << "seed " << header_.seed << '\n'
+         << "scene " << header_.scene << '\n'
+         << "clock " << (fixedSteps ? "fixed" : "measured") << '\n';
+    if (header_.settingsText) {
+        out_ << "settings " << header_.settingsText->size() << ' ' << header_.settingsName << '\n'
+             << *header_.settingsText << '\n';
+    } else {
+        out_ << "settings none\n";
+    }
+    out_ << "prefs " << header_.prefsJson << '\n';
+}
+
+void RecordingWriter::pumpEvents(engine::World& world, engine::Input& input) {
+    if (inner_ != nullptr) {
+        inner_->pumpEvents(world, input);
+    }
+    if (finished_) {
+        return;
+    }
+    if (frames_ == 0) {
+        writeHeader(world.time().fixedSteps());
+    }
+    std::array<char, kLineBuffer> line{};
+    auto written = fmt::format_to_n(line.data(), line.size(), "f {} {:a}\n", frames_,
+                                    world.time().frameSeconds());
+    writeLine(line.data(), std::min(written.size, line.size()));
+
+    const Recording::Input now{.pressed = input.pointerPressed(),
+                               .held = input.pointerHeld(),
+                               .x = input.pointerPosition().x,
+                               .y = input.pointerPosition().y,
+                               .keysPressed = maskOf(input, false),
+                               .keysReleased = maskOf(input, true)};
+    if (now.pressed || now.keysPressed != 0 || now.keysReleased != 0 || now.held != last_.held ||
+        now.x != last_.x || now.y != last_.y) {
+        written = fmt::format_to_n(line.data(), line.size(), "i {} {:d} {:d} {:a} {:a} {} {}\n",
+                                   frames_, now.pressed, now.held, now.x, now.y, now.keysPressed,
+                                   now.keysReleased);
+        writeLine(line.data(), std::min(written.size, line.size()));
+        last_ = now;
+    }
+    ++frames_;
+}
+
+bool RecordingWriter::finish() {
+    if (finished_) {
+        return static_cast<bool>(out_);
+    }
+    finished_ = true;
+    if (frames_ == 0) {
+        // No frame ran, so no clock was set; a fixed one is what a run without frames had.
+        writeHeader(true);
+    }
+    out_ << "end " << frames_ << '\n';
+    out_.close();
+    return !out_.fail();
+}
+
+}  // namespace quenzo

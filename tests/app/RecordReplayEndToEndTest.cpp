@@ -1,0 +1,184 @@
+// Recording a run through the quenzo binary and playing it back headless: the replay writes the
+// recorded run's trace and final state, and a damaged recording is refused before anything runs.
+#include "tests/app/QuenzoProcess.h"
+#include "tests/support/ParamName.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quenzo {
+namespace {
+
+using nlohmann::json;
+using test::readWholeFile;
+using test::runQuenzo;
+
+const std::string kSettings = "{\"feedback_email\": \"replay@quenzo.example\"}\n";
+
+class RecordReplay : public testing::Test {
+protected:
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream(home / name, std::ios::binary) << text;
+        return (home / name).string();
+    }
+
+    // Stores a best score, then records a game that starts from it with two taps: headless at
+    // `fps` (a landing, then a ring on the top of the stick, for seed 5), or in a window.
+    void recordGame(int fps, bool inAWindow = false) {
+        const std::string best = write("best.txt", "0 pref BestScoreBuilding int 4\n");
+        ASSERT_EQ(runQuenzo(home, {"--headless", "--frames", "1", "--data-dir", dataDir, "--script",
+                                   best})
+                      .exitCode,
+                  0);
+        const std::string taps = write("taps.txt", "4 tap\n5.5 tap\n");
+        const std::string settings = write("settings.json", kSettings);
+        std::vector<std::string> arguments{"--scene",    "Game",        "--seed",     "5",
+                                           "--seconds",  "8",           "--script",   taps,
+                                           "--settings", settings,      "--data-dir", dataDir,
+                                           "--trace",    recordedTrace, "--record",   recording};
+        if (!inAWindow) {
+            arguments.insert(arguments.end(), {"--headless", "--fps", std::to_string(fps)});
+        }
+        const test::ProcessResult result = runQuenzo(home, arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    }
+
+    test::ProcessResult replay(const std::string& file) {
+        // The same data folder, emptied: log lines that name it read the same.
+        std::filesystem::remove_all(dataDir);
+        return runQuenzo(home, {"--replay", file, "--data-dir", dataDir, "--trace", replayedTrace});
+    }
+
+    test::ScratchFolder home;
+    std::string dataDir = (home / "data").string();
+    std::string recording = (home / "game.qrec").string();
+    std::string recordedTrace = (home / "recorded.jsonl").string();
+    std::string replayedTrace = (home / "replayed.jsonl").string();
+};
+
+class RecordReplayAtRate : public RecordReplay, public testing::WithParamInterface<int> {};
+
+TEST_P(RecordReplayAtRate, TheReplayWritesTheRecordedTraceAndFinalStateByteForByte) {
+    recordGame(GetParam());
+    const test::ProcessResult result = replay(recording);
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+
+    const std::string recorded = readWholeFile(recordedTrace);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(readWholeFile(replayedTrace), recorded);
+
+    const json state = test::readTrace(replayedTrace).back();
+    ASSERT_EQ(state["type"], "state");
+    EXPECT_EQ(state["score"], 1);
+    EXPECT_EQ(state["game_over"], true);
+    EXPECT_EQ(state["best"], 4);
+    EXPECT_EQ(state["prefs"]["BestScoreBuilding"], 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RecordReplayAtRate, testing::Values(60, 144), test::ParamName());
+
+// A window run's frames last what they really took; the replay hands in the same times.
+TEST_F(RecordReplay, AWindowGameReplaysHeadlessWithTheSameScoreBestAndPreferences) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no DISPLAY for a window";
+    }
+    recordGame(0, true);
+    EXPECT_NE(readWholeFile(recording).find("\nclock measured\n"), std::string::npos);
+    const test::ProcessResult result = replay(recording);
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+
+    const json recorded = test::readTrace(recordedTrace).back();
+    const json replayed = test::readTrace(replayedTrace).back();
+    ASSERT_EQ(replayed["type"], "state");
+    for (const char* field : {"score", "best", "game_over", "rings_placed", "frames", "prefs"}) {
+        EXPECT_EQ(replayed[field], recorded[field]) << field;
+    }
+    EXPECT_EQ(replayed["best"], 4);
+}
+
+struct Damage {
+    const char* name;
+    // Turns a good recording into a bad one.
+    std::string (*damage)(const std::string& good);
+    const char* complaint;
+
+    friend void PrintTo(const Damage& d, std::ostream* out) { *out << d.name; }
+};
+
+std::string replaceFirst(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+const Damage kDamages[] = {
+    {"Empty", [](const std::string&) { return std::string(); }, "not a recording of version 1"},
+    {"OtherVersion",
+     [](const std::string& good) {
+         return replaceFirst(good, "quenzo-recording 1", "quenzo-recording 2");
+     },
+     "line 1: not a recording of version 1"},
+    {"NoEndLine", [](const std::string& good) { return good.substr(0, good.rfind("end ")); },
+     "cut short: no 'end' line"},
+    {"CutInAFrameLine",
+     [](const std::string& good) { return good.substr(0, good.rfind("\nf ") + 4); }, "cut short"},
+    {"WrongFrameCount",
+     [](const std::string& good) { return good.substr(0, good.rfind("end ")) + "end 3\n"; },
+     "'end' says 3 frames"},
+    {"BadSeconds",
+     [](const std::string& good) { return replaceFirst(good, "\nf 3 0x", "\nf 3 zz"); },
+     "expected 'f', the next frame's number and its seconds"},
+    {"FramesOutOfOrder",
+     [](const std::string& good) { return replaceFirst(good, "\nf 3 ", "\nf 4 "); },
+     "expected 'f', the next frame's number"},
+    {"InputWithAWordTooMany",
+     [](const std::string& good) {
+         std::string bad = good;
+         return bad.insert(bad.find('\n', bad.find("\ni ") + 1), " 7");
+     },
+     "expected 'i', the current frame's number and its input"},
+    {"SettingsLongerThanTheFile",
+     [](const std::string& good) {
+         return replaceFirst(good, "settings " + std::to_string(kSettings.size()) + " ",
+                             "settings 99999 ");
+     },
+     "line 5: the settings are shorter than their byte count"},
+    {"PrefsNotJson",
+     [](const std::string& good) { return replaceFirst(good, "prefs {", "prefs {{"); },
+     "expected 'prefs' and a JSON object"},
+    {"UnknownItem",
+     [](const std::string& good) { return replaceFirst(good, "\nf 3 ", "\n\x1b[2Jboom 3\nf 3 "); },
+     "unknown item '\\x1b[2Jboom'"},
+};
+
+class DamagedRecording : public RecordReplay, public testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedRecording, IsRefusedWithTheLineAndWhatIsWrong) {
+    recordGame(60);
+    const std::string good = readWholeFile(recording);
+    const std::string bad = write("bad.qrec", GetParam().damage(good));
+    ASSERT_NE(bad, good);
+
+    const test::ProcessResult result = replay(bad);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.errorOutput.find("--replay: refused: '" + bad + "'"), std::string::npos)
+        << result.errorOutput;
+    EXPECT_NE(result.errorOutput.find(GetParam().complaint), std::string::npos)
+        << result.errorOutput;
+    EXPECT_FALSE(std::filesystem::exists(replayedTrace));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedRecording, testing::ValuesIn(kDamages), test::ParamName());
+
+TEST_F(RecordReplay, AMissingRecordingIsRefused) {
+    const test::ProcessResult result = replay((home / "none.qrec").string());
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.errorOutput.find("cannot read"), std::string::npos) << result.errorOutput;
+}
+
+}  // namespace
+}  // namespace quenzo
