@@ -54,7 +54,7 @@ struct Options {
     int jobs = 4;
     int minDelayMs = 30;
     int maxDelayMs = 1500;
-    int frames = 20000;  // frames of `pref` lines in the script
+    int frames = 6000;  // frames of `pref` lines in the script (well past a run before its kill)
     unsigned seed = 1;
 };
 
@@ -246,7 +246,7 @@ pid_t spawn(std::vector<std::string> args) {
 
 void writeScript(const fs::path& file, int frames, int fps) {
     std::ofstream out(file);
-    const std::string padding(1500, 'x');
+    const std::string padding(800, 'x');
     for (int n = 1; n <= frames; ++n) {
         char at[32];
         std::snprintf(at, sizeof at, "%.5f", static_cast<double>(n) / fps);
@@ -294,6 +294,10 @@ public:
             ::kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             ++tally_.killed;
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            report("run " + std::to_string(run) + " ended before its kill with status " +
+                   std::to_string(status));
+            ++tally_.failed;
         }
         ++tally_.runs;
         check(readTrace(trace), run);
