@@ -16,11 +16,10 @@ plot data using 1:6:7 with filledcurves lc rgb "#d8e4f0" title "10th to 90th per
      data using 1:3:5 with filledcurves lc rgb "#9cbbdc" title "quartiles", \
      data using 1:4 with linespoints lw 2 pt 7 lc rgb "#1f4e8c" title "median"
 
-set ylabel "share of games"
-set yrange [0:1.05]
-set ytics ("0%" 0, "25%" 0.25, "50%" 0.5, "75%" 0.75, "100%" 1)
+set ylabel "share of games (%)"
+set yrange [0:105]
 set title "games past a score"
-plot data using 1:8 with linespoints lw 2 pt 7 title "past 10", \
-     data using 1:9 with linespoints lw 2 pt 5 title "past 50", \
-     data using 1:10 with linespoints lw 2 pt 9 title "past 100"
+plot data using 1:($8*100) with linespoints lw 2 pt 7 title "past 10", \
+     data using 1:($9*100) with linespoints lw 2 pt 5 title "past 50", \
+     data using 1:($10*100) with linespoints lw 2 pt 9 title "past 100"
 unset multiplot
