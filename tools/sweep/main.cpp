@@ -5,7 +5,8 @@
 // quartile scores, what ended the games (top of the stick, floor, a ring at rest off the stick),
 // and two counts that must stay 0: games that stopped scoring for --stall simulated seconds with
 // no game over, and game overs caused by a ring other than the one in play. Exits 1 when either
-// count is not 0, 2 on bad options or when games could not be run.
+// count is not 0, 2 on bad options or when games could not be run. With --table FILE it also
+// writes the figures per error as whitespace-separated columns (for plotting), with a header line.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
     double stall = 60.0;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::string quenzo = "build/quenzo";
+    std::string table;
     app.add_option("--games", games, "Games in all, shared out over the errors")
         ->check(CLI::PositiveNumber);
     app.add_option("--errors", errors, "Largest timing errors of the bot, in seconds")
@@ -162,6 +164,7 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_option("--jobs", jobs, "Games at once")->check(CLI::PositiveNumber);
     app.add_option("--quenzo", quenzo, "The game binary")->check(CLI::ExistingFile);
+    app.add_option("--table", table, "Also write the figures per error to this file");
     CLI11_PARSE(app, argc, argv);
     if (errors.empty()) {
         std::fprintf(stderr, "sweep: --errors is empty\n");
@@ -213,8 +216,21 @@ int main(int argc, char** argv) {
 
     std::printf("%d games, %g simulated s each at %d fps, seeds %d..%d per error\n",
                 static_cast<int>(all.size()), seconds, fps, firstSeed, firstSeed + perError - 1);
-    std::printf("%-7s %5s %7s %7s %7s %6s %6s %6s %6s %8s %9s\n", "error", "games", "q1", "median",
-                "q3", "top", "floor", "rest", "on", "stalled", "not-ring");
+    std::printf("%-7s %5s %7s %7s %7s %6s %6s %6s %6s %8s %9s %6s %6s %6s\n", "error", "games",
+                "q1", "median", "q3", "top", "floor", "rest", "on", "stalled", "not-ring", ">10",
+                ">50", ">100");
+    std::FILE* tableFile = nullptr;
+    if (!table.empty()) {
+        tableFile = std::fopen(table.c_str(), "w");
+        if (tableFile == nullptr) {
+            std::fprintf(stderr, "sweep: cannot write '%s'\n", table.c_str());
+            return 2;
+        }
+        std::fprintf(tableFile,
+                     "# %d games per error, %g simulated s each at %d fps, seeds %d..%d\n"
+                     "# error games q1 median q3 p10 p90 past10 past50 past100\n",
+                     perError, seconds, fps, firstSeed, firstSeed + perError - 1);
+    }
     int stalledAll = 0;
     int otherRingAll = 0;
     int failedAll = 0;
@@ -243,9 +259,25 @@ int main(int argc, char** argv) {
         }
         stalledAll += stalled;
         otherRingAll += otherRing;
-        std::printf("%-7.3f %5zu %7.1f %7.1f %7.1f %6d %6d %6d %6d %8d %9d\n", error, scores.size(),
-                    quantile(scores, 0.25), quantile(scores, 0.5), quantile(scores, 0.75),
-                    causes["top"], causes["floor"], causes["rest"], on, stalled, otherRing);
+        // Shares of the games that scored more than 10, 50 and 100 points.
+        auto past = [&](int points) {
+            const auto count = std::count_if(scores.begin(), scores.end(),
+                                             [points](int score) { return score > points; });
+            return scores.empty() ? 0.0 : static_cast<double>(count) / scores.size();
+        };
+        std::printf("%-7.3f %5zu %7.1f %7.1f %7.1f %6d %6d %6d %6d %8d %9d %6.3f %6.3f %6.3f\n",
+                    error, scores.size(), quantile(scores, 0.25), quantile(scores, 0.5),
+                    quantile(scores, 0.75), causes["top"], causes["floor"], causes["rest"], on,
+                    stalled, otherRing, past(10), past(50), past(100));
+        if (tableFile != nullptr) {
+            std::fprintf(tableFile, "%.3f %zu %.1f %.1f %.1f %.1f %.1f %.4f %.4f %.4f\n", error,
+                         scores.size(), quantile(scores, 0.25), quantile(scores, 0.5),
+                         quantile(scores, 0.75), quantile(scores, 0.1), quantile(scores, 0.9),
+                         past(10), past(50), past(100));
+        }
+    }
+    if (tableFile != nullptr) {
+        std::fclose(tableFile);
     }
     std::printf(
         "top: lost on the top of the stick; floor: on the floor trigger; rest: at rest off "
