@@ -8,7 +8,9 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 namespace quenzo::engine {
@@ -26,11 +28,32 @@ void appendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
+// PNG by its signature, JPEG by its start marker after any fill bytes (as the library reads it).
+bool isPngOrJpeg(std::span<const std::uint8_t> bytes) {
+    static constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P',  'N',  'G',
+                                                                  '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= kPngSignature.size() &&
+        std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) {
+        return true;
+    }
+    std::size_t start = 0;
+    while (start < bytes.size() && bytes[start] == 0xFF) {
+        ++start;
+    }
+    return start > 0 && start < bytes.size() && bytes[start] == 0xD8;
+}
+
 }  // namespace
 
 ImageCodec::Decoded ImageCodec::decode(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         return refuse(bytes.empty() ? "no bytes" : "file too large");
+    }
+    // The library also reads formats with no signature, so that any bytes may pass for one: a
+    // few dozen bytes taken for a run-length TGA decode as a 3855 x 3855 picture of zeros, a
+    // second's work (a fuzzing find). The game's pictures are PNG or JPEG; nothing else is read.
+    if (!isPngOrJpeg(bytes)) {
+        return refuse("not an image (neither PNG nor JPEG)");
     }
     if (const std::optional<std::string> problem = JpegHuffmanCheck::problem(bytes)) {
         return refuse(fmt::format("not an image ({})", *problem));

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -59,6 +60,60 @@ TEST(ImageCodec, RefusesBytesThatAreNoPictureAndPicturesLargerThanTheBoundBefore
         << refused.error;
     EXPECT_TRUE(log.contains(LogLevel::Warning, "[image] picture refused"));
     EXPECT_TRUE(ImageCodec::decode(ImageCodec::encodeJpeg(gradient(4096, 8), 75)).picture);
+}
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    out->insert(out->end(), static_cast<std::uint8_t*>(data),
+                static_cast<std::uint8_t*>(data) + size);
+}
+
+// The library reads formats with no signature too, so that almost any bytes pass for one of them:
+// these 86 bytes (a fuzzing find) read as a run-length TGA of 3855 x 3855, a second's decoding for
+// a picture of zeros. Only PNG and JPEG are read; other formats are refused before the library
+// sees them, however well formed.
+TEST(ImageCodec, ReadsOnlyPngAndJpeg) {
+    LogCapture log;
+    const Picture picture = gradient(6, 4);
+    using Write = int (*)(stbi_write_func*, void*, int, int, int, const void*);
+    auto written = [&picture](Write write) {
+        std::vector<std::uint8_t> out;
+        EXPECT_NE(write(appendBytes, &out, picture.width, picture.height, 4, picture.rgba.data()),
+                  0);
+        return out;
+    };
+    const std::vector<std::uint8_t> tgaBomb = {
+        0x00, 0x00, 0x0a, 0x00, 0x00, 0x0f, 0x0f, 0x0f, 0x0f, 0x0f, 0x0f, 0x0f, 0x0f, 0x0f, 0x0f,
+        0x0f, 0x0f, 0x0f, 0x0f, 0x0f, 0x0f, 0x01, 0x00, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x10, 0x84,
+        0x00, 0x10, 0x0b, 0x0c, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x03, 0x00,
+        0x20, 0x08, 0x03, 0xa1, 0x5b, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x94, 0xc6, 0x50, 0xbf,
+        0x2e, 0xb9, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x75, 0x50, 0x0b, 0x0c, 0x00, 0x00, 0x02,
+        0xbf, 0x2e, 0xb9, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x94, 0xc6};
+    std::vector<std::uint8_t> filledJpeg = ImageCodec::encodeJpeg(picture, 75);
+    filledJpeg.insert(filledJpeg.begin(), 2, 0xFF);
+    const auto png = [](stbi_write_func* f, void* c, int w, int h, int n, const void* d) {
+        return stbi_write_png_to_func(f, c, w, h, n, d, w * n);
+    };
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool read;
+    };
+    for (const Case& c :
+         {Case{"TGA taken from stray bytes", tgaBomb, false},
+          Case{"TGA", written(stbi_write_tga_to_func), false},
+          Case{"BMP", written(stbi_write_bmp_to_func), false}, Case{"PNG", written(png), true},
+          Case{"JPEG after fill bytes", filledJpeg, true}}) {
+        const ImageCodec::Decoded decoded = ImageCodec::decode(c.bytes);
+        EXPECT_EQ(decoded.picture.has_value(), c.read) << c.name << ": " << decoded.error;
+        if (c.read) {
+            EXPECT_EQ(decoded.picture->width, 6) << c.name;
+            EXPECT_EQ(decoded.picture->height, 4) << c.name;
+        } else {
+            EXPECT_EQ(decoded.error, "not an image (neither PNG nor JPEG)") << c.name;
+        }
+    }
 }
 
 // Where the counts of the `table`th Huffman table of the first DHT segment start.
