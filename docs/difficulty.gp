@@ -1,12 +1,14 @@
 # Draws the difficulty curve from a table written by `sweep --table` (./dev plot).
 # gnuplot -e "data='docs/difficulty.dat'; out='docs/difficulty.png'" docs/difficulty.gp
 # Columns: error games q1 median q3 p10 p90 past10 past50 past100
-set terminal pngcairo size 1000,420 font "DejaVu Sans,10"
+set terminal pngcairo size 1100,440 font "DejaVu Sans,10"
 set output out
 set multiplot layout 1,2 title "Bot games against the timing error of its tap"
 set xlabel "largest timing error of the tap (s)"
 set xrange [0:0.3]
 set grid
+# Points every 0.005 s near the cliff: small enough not to run together.
+set pointsize 0.7
 set key top right
 
 set ylabel "score"
