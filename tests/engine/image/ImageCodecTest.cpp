@@ -71,7 +71,8 @@ void appendBytes(void* context, void* data, int size) {
 // The library reads formats with no signature too, so that almost any bytes pass for one of them:
 // these 86 bytes (a fuzzing find) read as a run-length TGA of 3855 x 3855, a second's decoding for
 // a picture of zeros. Only PNG and JPEG are read; other formats are refused before the library
-// sees them, however well formed.
+// sees them, however well formed. A PNG whose first data chunk is empty (legal; another fuzzing
+// find, where the library copies nothing to a null pointer) reads as any other.
 TEST(ImageCodec, ReadsOnlyPngAndJpeg) {
     LogCapture log;
     const Picture picture = gradient(6, 4);
@@ -91,27 +92,44 @@ TEST(ImageCodec, ReadsOnlyPngAndJpeg) {
         0xbf, 0x2e, 0xb9, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x94, 0xc6};
     std::vector<std::uint8_t> filledJpeg = ImageCodec::encodeJpeg(picture, 75);
     filledJpeg.insert(filledJpeg.begin(), 2, 0xFF);
-    const auto png = [](stbi_write_func* f, void* c, int w, int h, int n, const void* d) {
+    const auto png = written([](stbi_write_func* f, void* c, int w, int h, int n, const void* d) {
         return stbi_write_png_to_func(f, c, w, h, n, d, w * n);
-    };
+    });
+    // The PNG's data chunk starts four bytes (its length) before its type.
+    const std::vector<std::uint8_t> dataType = {'I', 'D', 'A', 'T'};
+    const auto data = std::search(png.begin(), png.end(), dataType.begin(), dataType.end()) - 4;
+    const std::vector<std::uint8_t> emptyChunk = {0,   0,   0,    0,    'I',  'D',
+                                                  'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    std::vector<std::uint8_t> emptyFirst(png.begin(), data);
+    emptyFirst.insert(emptyFirst.end(), emptyChunk.begin(), emptyChunk.end());
+    std::vector<std::uint8_t> emptyOnly = emptyFirst;
+    emptyFirst.insert(emptyFirst.end(), data, png.end());
+    const std::size_t dataLength =
+        std::size_t{data[0]} << 24 | std::size_t{data[1]} << 16 | data[2] << 8 | data[3];
+    emptyOnly.insert(emptyOnly.end(), data + 12 + static_cast<std::ptrdiff_t>(dataLength),
+                     png.end());
 
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
-        bool read;
+        std::string error;  // empty: read at its size
     };
+    const std::string notRead = "not an image (neither PNG nor JPEG)";
     for (const Case& c :
-         {Case{"TGA taken from stray bytes", tgaBomb, false},
-          Case{"TGA", written(stbi_write_tga_to_func), false},
-          Case{"BMP", written(stbi_write_bmp_to_func), false}, Case{"PNG", written(png), true},
-          Case{"JPEG after fill bytes", filledJpeg, true}}) {
+         {Case{"TGA taken from stray bytes", tgaBomb, notRead},
+          Case{"TGA", written(stbi_write_tga_to_func), notRead},
+          Case{"BMP", written(stbi_write_bmp_to_func), notRead}, Case{"PNG", png, ""},
+          Case{"PNG with an empty first data chunk", emptyFirst, ""},
+          Case{"PNG with no data but an empty chunk", emptyOnly, "cannot be decoded"},
+          Case{"JPEG after fill bytes", filledJpeg, ""}}) {
         const ImageCodec::Decoded decoded = ImageCodec::decode(c.bytes);
-        EXPECT_EQ(decoded.picture.has_value(), c.read) << c.name << ": " << decoded.error;
-        if (c.read) {
+        EXPECT_EQ(decoded.picture.has_value(), c.error.empty()) << c.name << ": " << decoded.error;
+        if (decoded.picture) {
             EXPECT_EQ(decoded.picture->width, 6) << c.name;
             EXPECT_EQ(decoded.picture->height, 4) << c.name;
         } else {
-            EXPECT_EQ(decoded.error, "not an image (neither PNG nor JPEG)") << c.name;
+            EXPECT_NE(decoded.error.find(c.error), std::string::npos)
+                << c.name << ": " << decoded.error;
         }
     }
 }
