@@ -134,6 +134,25 @@ TEST(ImageCodec, ReadsOnlyPngAndJpeg) {
     }
 }
 
+// A scan that a marker ends mid-block: the library reads on with no bits (undefined shifts in
+// it, a fuzzing find, that touch no memory) and fills the rest of the picture. It comes back
+// whole, at its size, however early the scan ends.
+TEST(ImageCodec, AJpegWhoseScanAMarkerCutsShortComesBackAtItsSize) {
+    const std::vector<std::uint8_t> jpeg = ImageCodec::encodeJpeg(gradient(64, 48), 90);
+    const std::vector<std::uint8_t> scanMarker = {0xFF, 0xDA};
+    const auto scan = std::search(jpeg.begin(), jpeg.end(), scanMarker.begin(), scanMarker.end());
+    ASSERT_NE(scan, jpeg.end());
+    const std::ptrdiff_t header = 2 + (scan[2] << 8 | scan[3]);
+    for (const std::ptrdiff_t kept : {0, 1, 16}) {
+        std::vector<std::uint8_t> cut(jpeg.begin(), scan + header + kept);
+        cut.insert(cut.end(), {0xFF, 0xD9});
+        const ImageCodec::Decoded decoded = ImageCodec::decode(cut);
+        ASSERT_TRUE(decoded.picture) << kept << " bytes of scan: " << decoded.error;
+        EXPECT_EQ(decoded.picture->width, 64);
+        EXPECT_EQ(decoded.picture->height, 48);
+    }
+}
+
 // Where the counts of the `table`th Huffman table of the first DHT segment start.
 std::size_t huffmanCounts(const std::vector<std::uint8_t>& jpeg, int table) {
     const std::vector<std::uint8_t> dht = {0xFF, 0xC4};
