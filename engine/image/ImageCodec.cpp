@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/image/JpegHuffmanCheck.h"
+#include "engine/image/PngChunkCheck.h"
 
 #include <fmt/format.h>
 #include <stb/stb_image.h>
@@ -54,6 +55,9 @@ ImageCodec::Decoded ImageCodec::decode(std::span<const std::uint8_t> bytes) {
     // second's work (a fuzzing find). The game's pictures are PNG or JPEG; nothing else is read.
     if (!isPngOrJpeg(bytes)) {
         return refuse("not an image (neither PNG nor JPEG)");
+    }
+    if (const std::optional<std::string> problem = PngChunkCheck::problem(bytes)) {
+        return refuse(fmt::format("not an image ({})", *problem));
     }
     if (const std::optional<std::string> problem = JpegHuffmanCheck::problem(bytes)) {
         return refuse(fmt::format("not an image ({})", *problem));

@@ -134,6 +134,23 @@ TEST(ImageCodec, ReadsOnlyPngAndJpeg) {
     }
 }
 
+// A data chunk that states nearly 2 GiB in a file of a hundred bytes: the library would grow its
+// buffer to that before finding the bytes missing (a fuzzing find). Refused from the length.
+TEST(ImageCodec, RefusesAPngChunkThatRunsPastTheEndOfTheFile) {
+    LogCapture log;
+    const Picture picture = gradient(4, 4);
+    std::vector<std::uint8_t> png;
+    ASSERT_NE(stbi_write_png_to_func(appendBytes, &png, 4, 4, 4, picture.rgba.data(), 16), 0);
+    ASSERT_TRUE(ImageCodec::decode(png).picture);
+    const std::vector<std::uint8_t> dataType = {'I', 'D', 'A', 'T'};
+    const auto data = std::search(png.begin(), png.end(), dataType.begin(), dataType.end()) - 4;
+    std::copy_n(std::vector<std::uint8_t>{0x41, 0x01, 0x00, 0x00}.begin(), 4, data);
+    const ImageCodec::Decoded decoded = ImageCodec::decode(png);
+    EXPECT_FALSE(decoded.picture);
+    EXPECT_EQ(decoded.error, "not an image (a chunk of 1090584576 bytes in a file of " +
+                                 std::to_string(png.size()) + ")");
+}
+
 // A scan that a marker ends mid-block: the library reads on with no bits (undefined shifts in
 // it, a fuzzing find, that touch no memory) and fills the rest of the picture. It comes back
 // whole, at its size, however early the scan ends.
