@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -185,16 +186,25 @@ TEST_P(FaultDrill, AWholeRunEndsAtItsLastStepAndKeepsTheCache) {
                                         .count()));
 
     // The fault struck every path: each was asked for and answered with the fault, or, with the
-    // untrusted certificate, nothing got through at all.
+    // untrusted certificate, each failed the certificate check and nothing got through.
     const std::vector<std::string> requests = studio.requests();
     if (drill.transport == test::StudioTransport::UntrustedHttps) {
         EXPECT_TRUE(requests.empty()) << requests.front();
     }
-    for (const std::string& path :
-         drill.fault.empty() ? std::vector<std::string>{} : kFaultedPaths) {
-        const std::string struck = "GET " + path + " -> fault " + drill.fault;
-        EXPECT_NE(std::find(requests.begin(), requests.end(), struck), requests.end())
-            << "the fault never struck " << path;
+    for (const std::string& path : kFaultedPaths) {
+        if (drill.transport == test::StudioTransport::UntrustedHttps) {
+            const auto refused = [&path](const json& line) {
+                const std::string text = line["text"];
+                return text.find(path + " failed: SSL certificate problem") != std::string::npos;
+            };
+            const std::vector<json> logs = test::linesOfType(lines, "log");
+            EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), refused))
+                << "no request for " << path << " met the certificate";
+        } else if (!drill.fault.empty()) {
+            const std::string struck = "GET " + path + " -> fault " + drill.fault;
+            EXPECT_NE(std::find(requests.begin(), requests.end(), struck), requests.end())
+                << "the fault never struck " << path;
+        }
     }
 
     // The run ended by itself, cleanly, at its last step: back on the menu after two lost
