@@ -227,5 +227,25 @@ TEST(ImageCodec, RefusesAHuffmanTableOfMoreCodesThanATableHolds) {
     }
 }
 
+// The first AC table defined in another slot: the scan still asks for AC 0, which the library
+// would read unfilled (a fuzzing find). A JPEG whose tables are all there reads as before.
+TEST(ImageCodec, RefusesAJpegWhoseScanUsesAnUndefinedHuffmanTable) {
+    LogCapture log;
+    std::vector<std::uint8_t> jpeg = ImageCodec::encodeJpeg(gradient(16, 16), 75);
+    ASSERT_TRUE(ImageCodec::decode(jpeg).picture);
+    bool moved = false;
+    for (int table = 0; table < 4 && !moved; ++table) {
+        std::uint8_t& kindAndSlot = jpeg.at(huffmanCounts(jpeg, table) - 1);
+        if (kindAndSlot == 0x10) {
+            kindAndSlot = 0x12;
+            moved = true;
+        }
+    }
+    ASSERT_TRUE(moved);
+    const ImageCodec::Decoded decoded = ImageCodec::decode(jpeg);
+    EXPECT_FALSE(decoded.picture);
+    EXPECT_EQ(decoded.error, "not an image (a scan that uses the undefined Huffman table AC 0)");
+}
+
 }  // namespace
 }  // namespace quenzo::engine
