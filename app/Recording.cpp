@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace quenzo {
 
@@ -117,7 +118,31 @@ bool readFlag(std::string_view word, bool& value) {
     return true;
 }
 
+constexpr std::pair<engine::AppEvent, const char*> kAppEventNames[] = {
+    {engine::AppEvent::FocusLost, "focus-lost"}, {engine::AppEvent::FocusGained, "focus-gained"},
+    {engine::AppEvent::Paused, "paused"},        {engine::AppEvent::Resumed, "resumed"},
+    {engine::AppEvent::HomeKey, "home"},
+};
+
 }  // namespace
+
+const char* Recording::appEventName(engine::AppEvent event) {
+    for (const auto& [known, name] : kAppEventNames) {
+        if (known == event) {
+            return name;
+        }
+    }
+    return "unknown";
+}
+
+std::optional<engine::AppEvent> Recording::appEventFromName(std::string_view name) {
+    for (const auto& [event, known] : kAppEventNames) {
+        if (known == name) {
+            return event;
+        }
+    }
+    return std::nullopt;
+}
 
 LoadedRecording Recording::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -202,7 +227,7 @@ LoadedRecording Recording::parse(const std::string& text) {
         const std::vector<std::string_view> words = wordsOf(*line);
         uint64_t frame = 0;
         if (words.size() < 2 || !readWhole(words[1], frame)) {
-            return refuse("expected 'f', 'i' or 'end' and a frame number");
+            return refuse("expected 'f', 'i', 'e' or 'end' and a frame number");
         }
         if (words[0] == "end") {
             if (words.size() != 2 || frame != recording.frames.size() || reader.cutShort()) {
@@ -238,6 +263,15 @@ LoadedRecording Recording::parse(const std::string& text) {
                 return refuse("expected 'i', the current frame's number and its input");
             }
             recording.frames.back().input = input;
+            continue;
+        }
+        if (words[0] == "e") {
+            const std::optional<engine::AppEvent> event =
+                words.size() == 3 ? appEventFromName(words[2]) : std::nullopt;
+            if (!event || recording.frames.empty() || frame + 1 != recording.frames.size()) {
+                return refuse("expected 'e', the current frame's number and a notice");
+            }
+            recording.frames.back().appEvents.push_back(*event);
             continue;
         }
         return refuse(fmt::format("unknown item '{}'", engine::OutsideText::escaped(words[0], 20)));

@@ -3,15 +3,19 @@
 // A recording keeps what the run received from outside, so that a headless replay gives the same
 // trace and the same final state: the seed, the first scene, whether the frame clock was fixed
 // steps (headless) or measured (window), the settings file's bytes, the preferences at start,
-// and for every frame the real time it lasted and the pointer and keys as the engine's event
-// phase left them. The text format, what it covers and what it does not: RecordingWriter.h.
-// load() refuses a damaged or truncated file with the line and what is wrong.
+// and for every frame the real time it lasted, the pointer and keys as the engine's event phase
+// left them, and the application notices (focus, pause, Home key) in their order. The text format,
+// what it covers and what it does not: RecordingWriter.h. load() refuses a damaged or truncated
+// file with the line and what is wrong.
 #pragma once
+
+#include "engine/input/Input.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenzo {
@@ -32,7 +36,12 @@ struct Recording {
     struct Frame {
         double seconds = 0.0;
         std::optional<Input> input;
+        std::vector<engine::AppEvent> appEvents;
     };
+
+    // "focus-lost", "focus-gained", "paused", "resumed", "home".
+    static const char* appEventName(engine::AppEvent event);
+    static std::optional<engine::AppEvent> appEventFromName(std::string_view name);
 
     uint64_t seed = 1;
     std::string scene;

@@ -19,7 +19,13 @@ void RecordingPlayer::run(engine::Engine& engine, const std::function<bool()>& s
 }
 
 void RecordingPlayer::pumpEvents(engine::World&, engine::Input& input) {
-    if (frame_ >= recording_.frames.size() || !recording_.frames[frame_].input) {
+    if (frame_ >= recording_.frames.size()) {
+        return;
+    }
+    for (const engine::AppEvent event : recording_.frames[frame_].appEvents) {
+        input.sendAppEvent(event);
+    }
+    if (!recording_.frames[frame_].input) {
         return;
     }
     const Recording::Input& recorded = *recording_.frames[frame_].input;

@@ -79,6 +79,11 @@ void RecordingWriter::pumpEvents(engine::World& world, engine::Input& input) {
         writeLine(line.data(), std::min(written.size, line.size()));
         last_ = now;
     }
+    for (const engine::AppEvent event : input.appEvents()) {
+        written = fmt::format_to_n(line.data(), line.size(), "e {} {}\n", frames_,
+                                   Recording::appEventName(event));
+        writeLine(line.data(), std::min(written.size, line.size()));
+    }
     ++frames_;
 }
 

@@ -2,8 +2,9 @@
 //
 // Session installs it as the engine's event source around the script player; in a window run the
 // window's events come before it, so each frame it sees the input of both. After the inner source
-// it writes the frame's real time (engine::Time::frameSeconds) and, when something was pressed or
-// the pointer moved or came up, the frame's pointer and keys, before the pointer dispatch and any
+// it writes the frame's real time (engine::Time::frameSeconds), when something was pressed or the
+// pointer moved or came up the frame's pointer and keys, and the frame's application notices
+// (focus, pause, Home key: Input::appEvents), before the pointer dispatch and any
 // full-screen layer take them. The header (seed, scene, clock, settings, preferences at start)
 // goes out with the first frame, when the runner has set the clock. Each line is formatted into a
 // fixed buffer and written to a buffered stream, so a frame allocates nothing. finish() writes
@@ -23,10 +24,11 @@
 //   i 0 1 1 0x1p-1 0x1.8p-1 0 0  (frame 0's input: pressed, held, x, y, keys pressed and
 //                                 released as bit masks over engine::Key; only on frames where
 //                                 something was pressed or the pointer moved or came up)
+//   e 0 home                     (frame 0's application notices, one a line in their order:
+//                                 focus-lost, focus-gained, paused, resumed, home)
 //   end 1                        (the number of frames; a file without it was cut short)
 //
-// Not covered yet, so a run that depends on them does not replay exactly: focus and pause
-// changes (a window losing focus, a script's `focus`, `pause`, `home`, `return`), a script's
+// Not covered yet, so a run that depends on them does not replay exactly: a script's
 // `click NAME`, `pref`, `network` and `autoplay`, the autoplay bot's taps, and every answer from
 // outside the frame loop (HTTP bodies, the timing of transfers and worker tasks). The simulated
 // ad network draws from the run's seed, so its answers replay.

@@ -201,6 +201,12 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
         options.headless ? LocalServices::DesktopOutput::Off : LocalServices::DesktopOutput::On,
         options.seed.value_or(kDefaultSeed));
 
+    // The Home key from the window, the script or a replay sets the host's flag.
+    engine.setHomeKeyHandler([&hooks] {
+        if (hooks.homeKey) {
+            hooks.homeKey();
+        }
+    });
     session->player_ = std::make_unique<ScriptPlayer>(script, store, hooks);
     engine.setEventSource(session->player_.get());
     if (options.recordFile) {

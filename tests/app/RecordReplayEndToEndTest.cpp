@@ -29,13 +29,14 @@ protected:
 
     // Stores a best score, then records a game that starts from it with two taps: headless at
     // `fps` (a landing, then a ring on the top of the stick, for seed 5), or in a window.
-    void recordGame(int fps, bool inAWindow = false) {
+    void recordGame(int fps, bool inAWindow = false,
+                    const std::string& script = "4 tap\n5.5 tap\n") {
         const std::string best = write("best.txt", "0 pref BestScoreBuilding int 4\n");
         ASSERT_EQ(runQuenzo(home, {"--headless", "--frames", "1", "--data-dir", dataDir, "--script",
                                    best})
                       .exitCode,
                   0);
-        const std::string taps = write("taps.txt", "4 tap\n5.5 tap\n");
+        const std::string taps = write("taps.txt", script);
         const std::string settings = write("settings.json", kSettings);
         std::vector<std::string> arguments{"--scene",    "Game",        "--seed",     "5",
                                            "--seconds",  "8",           "--script",   taps,
@@ -81,6 +82,24 @@ TEST_P(RecordReplayAtRate, TheReplayWritesTheRecordedTraceAndFinalStateByteForBy
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RecordReplayAtRate, testing::Values(60, 144), test::ParamName());
+
+// Leaving with Home mid-game and coming back: the notices are recorded in their frames, so the
+// game's answers to them (the notification scheduled on leaving, the ad network's application
+// state) come out the same.
+TEST_F(RecordReplay, ARunThatGoesHomeAndReturnsReplaysByteForByte) {
+    recordGame(60, false, "4 tap\n5 home\n6.5 return\n7 focus off\n7.2 focus on\n7.5 tap\n");
+    const std::string file = readWholeFile(recording);
+    for (const char* notice :
+         {" home\n", " focus-lost\n", " paused\n", " resumed\n", " focus-gained\n"}) {
+        EXPECT_NE(file.find(notice), std::string::npos) << notice;
+    }
+    const test::ProcessResult result = replay(recording);
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+
+    const std::string recorded = readWholeFile(recordedTrace);
+    EXPECT_NE(recorded.find("application state Background"), std::string::npos);
+    EXPECT_EQ(readWholeFile(replayedTrace), recorded);
+}
 
 // A window run's frames last what they really took; the replay hands in the same times.
 TEST_F(RecordReplay, AWindowGameReplaysHeadlessWithTheSameScoreBestAndPreferences) {
@@ -141,6 +160,9 @@ const Damage kDamages[] = {
          return bad.insert(bad.find('\n', bad.find("\ni ") + 1), " 7");
      },
      "expected 'i', the current frame's number and its input"},
+    {"UnknownNotice",
+     [](const std::string& good) { return replaceFirst(good, "\nf 3 ", "\ne 2 asleep\nf 3 "); },
+     "expected 'e', the current frame's number and a notice"},
     {"SettingsLongerThanTheFile",
      [](const std::string& good) {
          return replaceFirst(good, "settings " + std::to_string(kSettings.size()) + " ",
