@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,11 +33,7 @@ protected:
     // `fps` (a landing, then a ring on the top of the stick, for seed 5), or in a window.
     void recordGame(int fps, bool inAWindow = false,
                     const std::string& script = "4 tap\n5.5 tap\n") {
-        const std::string best = write("best.txt", "0 pref BestScoreBuilding int 4\n");
-        ASSERT_EQ(runQuenzo(home, {"--headless", "--frames", "1", "--data-dir", dataDir, "--script",
-                                   best})
-                      .exitCode,
-                  0);
+        storeBestScore();
         const std::string taps = write("taps.txt", script);
         const std::string settings = write("settings.json", kSettings);
         std::vector<std::string> arguments{"--scene",    "Game",        "--seed",     "5",
@@ -47,6 +45,26 @@ protected:
         }
         const test::ProcessResult result = runQuenzo(home, arguments);
         ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    }
+
+    void storeBestScore() {
+        const std::string best = write("best.txt", "0 pref BestScoreBuilding int 4\n");
+        ASSERT_EQ(runQuenzo(home, {"--headless", "--frames", "1", "--data-dir", dataDir, "--script",
+                                   best})
+                      .exitCode,
+                  0);
+    }
+
+    // The window run's final state against the headless replay's.
+    void expectTheSameEnd() {
+        const json recorded = test::readTrace(recordedTrace).back();
+        const json replayed = test::readTrace(replayedTrace).back();
+        ASSERT_EQ(replayed["type"], "state");
+        for (const char* field :
+             {"score", "best", "game_over", "rings_placed", "frames", "prefs"}) {
+            EXPECT_EQ(replayed[field], recorded[field]) << field;
+        }
+        EXPECT_EQ(replayed["best"], std::max(4, recorded["score"].get<int>()));
     }
 
     test::ProcessResult replay(const std::string& file) {
@@ -110,14 +128,59 @@ TEST_F(RecordReplay, AWindowGameReplaysHeadlessWithTheSameScoreBestAndPreference
     EXPECT_NE(readWholeFile(recording).find("\nclock measured\n"), std::string::npos);
     const test::ProcessResult result = replay(recording);
     ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    expectTheSameEnd();
+}
 
-    const json recorded = test::readTrace(recordedTrace).back();
-    const json replayed = test::readTrace(replayedTrace).back();
-    ASSERT_EQ(replayed["type"], "state");
-    for (const char* field : {"score", "best", "game_over", "rings_placed", "frames", "prefs"}) {
-        EXPECT_EQ(replayed[field], recorded[field]) << field;
+// The number of frames whose recorded input has a press.
+int pressesIn(const std::string& recordingText) {
+    int presses = 0;
+    std::istringstream lines(recordingText);
+    std::string kind;
+    std::string frame;
+    std::string pressed;
+    std::string rest;
+    while (lines >> kind) {
+        if (kind == "i" && lines >> frame >> pressed) {
+            presses += pressed == "1" ? 1 : 0;
+        }
+        std::getline(lines, rest);
     }
-    EXPECT_EQ(replayed["best"], 4);
+    return presses;
+}
+
+// Clicks from outside, as a player makes them: xdotool finds the game's window by the child's
+// pid once it is mapped and clicks the play area (below the score, clear of the buttons; every
+// press there drops the ring) after the start countdown, then again. Whether the rings land
+// depends on the timing; what is checked is that the headless replay ends as the window run did.
+TEST_F(RecordReplay, AWindowGameDrivenByRealClicksReplaysHeadlessTheSame) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no DISPLAY for a window";
+    }
+    storeBestScore();
+    const std::string settings = write("settings.json", kSettings);
+    const test::StartedQuenzo game = test::startQuenzo(
+        home, {"--scene", "Game", "--seed", "5", "--seconds", "9", "--settings", settings,
+               "--data-dir", dataDir, "--trace", recordedTrace, "--record", recording});
+    ASSERT_NE(game.pid, 0);
+    // The window is 540 x 960 points; (270, 640) is the play area's middle, lower third.
+    // clang-format off
+    const std::vector<std::string> clicks{
+        "timeout", "20", "xdotool",
+        "search", "--sync", "--all", "--onlyvisible", "--pid", std::to_string(game.pid),
+                  "--name", "^Quenzo$",
+        "mousemove", "--window", "%1", "270", "640",
+        "sleep", "4", "click", "1",
+        "sleep", "1.5", "click", "1"};
+    // clang-format on
+    const int clicked = test::runTool(clicks);
+    const test::ProcessResult recorded = test::waitFor(game);
+    ASSERT_EQ(clicked, 0) << "xdotool (./dev deps) could not find the window or click it";
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.errorOutput;
+    EXPECT_EQ(pressesIn(readWholeFile(recording)), 2) << "both clicks reached the game";
+
+    const test::ProcessResult result = replay(recording);
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    expectTheSameEnd();
 }
 
 struct Damage {
