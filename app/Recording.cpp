@@ -124,7 +124,38 @@ constexpr std::pair<engine::AppEvent, const char*> kAppEventNames[] = {
     {engine::AppEvent::HomeKey, "home"},
 };
 
+// What follows the first `count` words of a line.
+std::string_view textAfterWords(std::string_view line, int count) {
+    std::size_t at = 0;
+    for (int i = 0; i < count && at != std::string_view::npos; ++i) {
+        at = line.find(' ', at);
+        at = at == std::string_view::npos ? at : at + 1;
+    }
+    return at == std::string_view::npos ? std::string_view() : line.substr(at);
+}
+
+// A recorded script command: one the recording keeps (click, pref, network), read as the script
+// reads it.
+std::optional<ScriptCommand> recordedCommand(int line, std::string_view text) {
+    const ScriptParseResult parsed = Script::parse(fmt::format("0 {}", text), "recording");
+    if (!parsed.script || parsed.script->commands().size() != 1) {
+        return std::nullopt;
+    }
+    ScriptCommand command = parsed.script->commands().front();
+    if (!Recording::keeps(command.action)) {
+        return std::nullopt;
+    }
+    command.line = line;
+    return command;
+}
+
 }  // namespace
+
+bool Recording::keeps(const script::Action& action) {
+    return std::holds_alternative<script::Click>(action) ||
+           std::holds_alternative<script::WritePref>(action) ||
+           std::holds_alternative<script::Network>(action);
+}
 
 const char* Recording::appEventName(engine::AppEvent event) {
     for (const auto& [known, name] : kAppEventNames) {
@@ -227,7 +258,7 @@ LoadedRecording Recording::parse(const std::string& text) {
         const std::vector<std::string_view> words = wordsOf(*line);
         uint64_t frame = 0;
         if (words.size() < 2 || !readWhole(words[1], frame)) {
-            return refuse("expected 'f', 'i', 'e' or 'end' and a frame number");
+            return refuse("expected 'f', 'i', 'e', 's' or 'end' and a frame number");
         }
         if (words[0] == "end") {
             if (words.size() != 2 || frame != recording.frames.size() || reader.cutShort()) {
@@ -272,6 +303,21 @@ LoadedRecording Recording::parse(const std::string& text) {
                 return refuse("expected 'e', the current frame's number and a notice");
             }
             recording.frames.back().appEvents.push_back(*event);
+            continue;
+        }
+        if (words[0] == "s") {
+            std::optional<ScriptCommand> command;
+            int scriptLine = 0;
+            if (words.size() > 3 && readWhole(words[2], scriptLine) && !recording.frames.empty() &&
+                frame + 1 == recording.frames.size()) {
+                command = recordedCommand(scriptLine, textAfterWords(*line, 3));
+            }
+            if (!command) {
+                return refuse(
+                    "expected 's', the current frame's number, a script line and a click, pref or "
+                    "network command");
+            }
+            recording.frames.back().commands.push_back(std::move(*command));
             continue;
         }
         return refuse(fmt::format("unknown item '{}'", engine::OutsideText::escaped(words[0], 20)));

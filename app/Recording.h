@@ -4,11 +4,13 @@
 // trace and the same final state: the seed, the first scene, whether the frame clock was fixed
 // steps (headless) or measured (window), the settings file's bytes, the preferences at start,
 // and for every frame the real time it lasted, the pointer and keys as the engine's event phase
-// left them, and the application notices (focus, pause, Home key) in their order. The text format,
+// left them, the application notices (focus, pause, Home key) in their order, and the script's
+// commands that act on the world directly (click NAME, pref, network). The text format,
 // what it covers and what it does not: RecordingWriter.h. load() refuses a damaged or truncated
 // file with the line and what is wrong.
 #pragma once
 
+#include "app/Script.h"
 #include "engine/input/Input.h"
 
 #include <cstdint>
@@ -37,7 +39,14 @@ struct Recording {
         double seconds = 0.0;
         std::optional<Input> input;
         std::vector<engine::AppEvent> appEvents;
+        // The script's clicks, preference writes and network switches carried out in the frame,
+        // in their order (their times are of no use to a replay: it goes by frames).
+        std::vector<ScriptCommand> commands;
     };
+
+    // The script commands a recording keeps as they are: those that act on the world without
+    // going through Input (click NAME, pref, network).
+    static bool keeps(const script::Action& action);
 
     // "focus-lost", "focus-gained", "paused", "resumed", "home".
     static const char* appEventName(engine::AppEvent event);

@@ -18,17 +18,23 @@ void RecordingPlayer::run(engine::Engine& engine, const std::function<bool()>& s
     engine.setEventSource(before);
 }
 
-void RecordingPlayer::pumpEvents(engine::World&, engine::Input& input) {
+void RecordingPlayer::pumpEvents(engine::World& world, engine::Input& input) {
     if (frame_ >= recording_.frames.size()) {
         return;
     }
-    for (const engine::AppEvent event : recording_.frames[frame_].appEvents) {
+    const Recording::Frame& frame = recording_.frames[frame_];
+    for (const engine::AppEvent event : frame.appEvents) {
         input.sendAppEvent(event);
     }
-    if (!recording_.frames[frame_].input) {
-        return;
+    if (frame.input) {
+        applyInput(*frame.input, input);
     }
-    const Recording::Input& recorded = *recording_.frames[frame_].input;
+    for (const ScriptCommand& command : frame.commands) {
+        actions_.apply(command, world, input);
+    }
+}
+
+void RecordingPlayer::applyInput(const Recording::Input& recorded, engine::Input& input) {
     const engine::Vec2 position{recorded.x, recorded.y};
     if (recorded.pressed) {
         input.pressPointer(position);

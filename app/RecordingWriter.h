@@ -26,12 +26,17 @@
 //                                 something was pressed or the pointer moved or came up)
 //   e 0 home                     (frame 0's application notices, one a line in their order:
 //                                 focus-lost, focus-gained, paused, resumed, home)
+//   s 0 3 click PlayButton       (a script command carried out in frame 0, from the script's
+//                                 line 3, as the script writes it: click NAME, pref KEY TYPE
+//                                 VALUE or network on|off; they act on the world directly)
 //   end 1                        (the number of frames; a file without it was cut short)
 //
-// Not covered yet, so a run that depends on them does not replay exactly: a script's
-// `click NAME`, `pref`, `network` and `autoplay`, the autoplay bot's taps, and every answer from
-// outside the frame loop (HTTP bodies, the timing of transfers and worker tasks). The simulated
-// ad network draws from the run's seed, so its answers replay.
+// Not covered, so a run that depends on them does not replay exactly: the autoplay bot (Session
+// refuses to record a script with `autoplay`, the command line --autoplay), and every answer from
+// outside the frame loop: HTTP bodies and status, the timing of transfers and of worker tasks
+// (image and video decoding). A run that reaches the network replays only as far as the answers
+// come in the same frames. The simulated ad network draws from the run's seed, so its answers
+// replay.
 #pragma once
 
 #include "app/Recording.h"
@@ -60,6 +65,8 @@ public:
                                                  engine::EventSource* inner);
 
     void pumpEvents(engine::World& world, engine::Input& input) override;
+    // Writes a script command the recording keeps (Recording::keeps) into the current frame.
+    void writeCommand(const ScriptCommand& command);
 
     // Writes the "end" line and closes the file; false when a write failed along the way.
     bool finish();

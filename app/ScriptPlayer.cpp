@@ -121,10 +121,18 @@ void ScriptPlayer::pumpEvents(engine::World& engine, engine::Input& input) {
     const double now = engine.time().realtimeSinceStartup() + kTimeSlack;
     while (!quitRequested_ && next_ < commands_.size() && commands_[next_].time <= now) {
         const ScriptCommand& command = commands_[next_++];
-        engine::guarded("script command", [&] {
-            std::visit(Applier{*this, engine, input, command.line}, command.action);
-        });
+        apply(command, engine, input);
+        if (observer_) {
+            observer_(command);
+        }
     }
+}
+
+void ScriptPlayer::apply(const ScriptCommand& command, engine::World& engine,
+                         engine::Input& input) {
+    engine::guarded("script command", [&] {
+        std::visit(Applier{*this, engine, input, command.line}, command.action);
+    });
 }
 
 }  // namespace quenzo

@@ -15,6 +15,7 @@
 #include "engine/input/EventSource.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace quenzo {
@@ -29,6 +30,13 @@ public:
 
     bool quitRequested() const { return quitRequested_; }
 
+    // Carries out one command now, whatever its time (a replay's recorded click, pref, network).
+    void apply(const ScriptCommand& command, engine::World& engine, engine::Input& input);
+    // Called after each command the script carries out (the recorder keeps some of them).
+    void setCommandObserver(std::function<void(const ScriptCommand&)> observer) {
+        observer_ = std::move(observer);
+    }
+
 private:
     struct Applier;
 
@@ -37,6 +45,7 @@ private:
     PreferenceStore& store_;
     const RunHooks& hooks_;
     bool quitRequested_ = false;
+    std::function<void(const ScriptCommand&)> observer_;
 };
 
 }  // namespace quenzo

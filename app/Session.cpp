@@ -27,6 +27,7 @@
 
 #include <cstdlib>
 #include <system_error>
+#include <variant>
 
 namespace quenzo {
 
@@ -136,6 +137,15 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
         }
         script = std::move(*parsed.script);
     }
+    if (options.recordFile) {
+        for (const ScriptCommand& command : script.commands()) {
+            if (std::holds_alternative<script::Autoplay>(command.action)) {
+                return {nullptr, fmt::format("--record: refused: '{}' line {}: the bot's taps "
+                                             "are not recorded, so 'autoplay' would not replay",
+                                             options.scriptFile->string(), command.line)};
+            }
+        }
+    }
 
     std::unique_ptr<Session> session(new Session(options, hooks));
     engine::Engine& engine = *session->engine_;
@@ -226,10 +236,15 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
             return {nullptr,
                     fmt::format("--record: cannot write '{}'", options.recordFile->string())};
         }
+        session->player_->setCommandObserver(
+            [recorder = session->recorder_.get()](const ScriptCommand& command) {
+                recorder->writeCommand(command);
+            });
         engine.setEventSource(session->recorder_.get());
     }
     if (recording) {
-        session->replay_ = std::make_unique<RecordingPlayer>(std::move(*recording));
+        session->replay_ =
+            std::make_unique<RecordingPlayer>(std::move(*recording), *session->player_);
     }
     return {std::move(session), {}};
 }

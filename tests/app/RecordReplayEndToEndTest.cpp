@@ -131,6 +131,40 @@ TEST_F(RecordReplay, AWindowGameReplaysHeadlessWithTheSameScoreBestAndPreference
     expectTheSameEnd();
 }
 
+// A script's clicks on buttons by name, preference writes and network switches act on the world
+// without going through the input; the recording keeps them as script lines in their frames.
+TEST_F(RecordReplay, ScriptClicksPreferenceWritesAndNetworkSwitchesReplayByteForByte) {
+    recordGame(60, false,
+               "0.5 pref Volume float 0.3\n0.5 pref Name text a b  c\n1 network off\n4 tap\n"
+               "5.5 tap\n7 click ShowRateUs\n7.5 pref Count int 7\n7.5 network on\n");
+    const std::string file = readWholeFile(recording);
+    for (const char* kept :
+         {" 1 pref Volume float 0.3\n", " 2 pref Name text a b  c\n", " 3 network off\n",
+          " 6 click ShowRateUs\n", " 7 pref Count int 7\n", " 8 network on\n"}) {
+        EXPECT_NE(file.find(kept), std::string::npos) << kept;
+    }
+    const test::ProcessResult result = replay(recording);
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+
+    EXPECT_EQ(readWholeFile(replayedTrace), readWholeFile(recordedTrace));
+    const json state = test::readTrace(replayedTrace).back();
+    EXPECT_EQ(state["results"]["shown"], false) << "the rate-us panel took the results' place";
+    EXPECT_EQ(state["prefs"]["Name"], "a b  c");
+    EXPECT_EQ(state["prefs"]["Count"], 7);
+}
+
+TEST_F(RecordReplay, AScriptWithAutoplayIsNotRecorded) {
+    const std::string script = write("bot.txt", "1 autoplay on\n");
+    const test::ProcessResult result = runQuenzo(
+        home, {"--headless", "--data-dir", dataDir, "--script", script, "--record", recording});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.errorOutput.find("--record: refused: '" + script +
+                                      "' line 1: the bot's taps are not recorded"),
+              std::string::npos)
+        << result.errorOutput;
+    EXPECT_FALSE(std::filesystem::exists(recording));
+}
+
 // The number of frames whose recorded input has a press.
 int pressesIn(const std::string& recordingText) {
     int presses = 0;
@@ -149,8 +183,8 @@ int pressesIn(const std::string& recordingText) {
 }
 
 // Clicks from outside, as a player makes them: xdotool finds the game's window by the child's
-// pid once it is mapped and clicks the play area (below the score, clear of the buttons; every
-// press there drops the ring) after the start countdown, then again. Whether the rings land
+// pid once it is mapped and clicks the play area (clear of the buttons; every press there drops
+// the ring) after the start countdown, then again. Whether the rings land
 // depends on the timing; what is checked is that the headless replay ends as the window run did.
 TEST_F(RecordReplay, AWindowGameDrivenByRealClicksReplaysHeadlessTheSame) {
     if (std::getenv("DISPLAY") == nullptr) {
@@ -162,14 +196,16 @@ TEST_F(RecordReplay, AWindowGameDrivenByRealClicksReplaysHeadlessTheSame) {
         home, {"--scene", "Game", "--seed", "5", "--seconds", "9", "--settings", settings,
                "--data-dir", dataDir, "--trace", recordedTrace, "--record", recording});
     ASSERT_NE(game.pid, 0);
-    // The window is 540 x 960 points; (270, 640) is the play area's middle, lower third.
+    // Other tests' windows open in the middle of the screen (there is no window manager to place
+    // them), so the game's goes to the left edge, and the clicks go to its play area there:
+    // (60, 640) of 540 x 960 points, clear of the buttons and of the middle of the screen.
     // clang-format off
     const std::vector<std::string> clicks{
         "timeout", "20", "xdotool",
         "search", "--sync", "--all", "--onlyvisible", "--pid", std::to_string(game.pid),
                   "--name", "^Quenzo$",
-        "mousemove", "--window", "%1", "270", "640",
-        "sleep", "4", "click", "1",
+        "windowmove", "%1", "0", "0", "windowraise", "%1",
+        "sleep", "4", "mousemove", "--window", "%1", "60", "640", "click", "1",
         "sleep", "1.5", "click", "1"};
     // clang-format on
     const int clicked = test::runTool(clicks);
@@ -226,6 +262,11 @@ const Damage kDamages[] = {
     {"UnknownNotice",
      [](const std::string& good) { return replaceFirst(good, "\nf 3 ", "\ne 2 asleep\nf 3 "); },
      "expected 'e', the current frame's number and a notice"},
+    {"ScriptLineNotKept",
+     [](const std::string& good) {
+         return replaceFirst(good, "\nf 3 ", "\ns 2 1 autoplay on\nf 3 ");
+     },
+     "expected 's', the current frame's number, a script line and a click, pref or network"},
     {"SettingsLongerThanTheFile",
      [](const std::string& good) {
          return replaceFirst(good, "settings " + std::to_string(kSettings.size()) + " ",
