@@ -93,46 +93,27 @@ void GameStartup::RequestInterstitial() {
     AdCurrentStatus = AdRequestStatus::Request;
     // The one held is let go of, not destroyed.
     interstitial.reset();
-    const uint64_t request = ++request_;
-    if (sdk_ == nullptr) {
-        engine().mainThread().post([self = engine::Ref<GameStartup>(this), request] {
-            if (self && request == self->request_) {
-                self->HandleOnAdFailedToLoad({0, "no ad network in this run"});
-            }
-        });
-        return;
-    }
-    sdk_->load(AdFormat::Interstitial, LaunchAdUnitId,
-               [self = engine::Ref<GameStartup>(this), request](std::shared_ptr<Ad> ad,
-                                                                std::optional<AdError> error) {
-                   GameStartup* live = self.get();
-                   if (live == nullptr || request != live->request_) {
-                       if (ad) {
-                           ad->destroy();
-                       }
-                       return;
-                   }
-                   if (!ad) {
-                       live->HandleOnAdFailedToLoad(error.value_or(AdError{}));
-                       return;
-                   }
-                   ad->events.closed = [self] {
-                       if (self) {
-                           self->HandleOnAdClosed();
-                       }
-                   };
-                   // A show the network refuses (another ad is up) would leave the canvas with
-                   // nobody to remove it.
-                   ad->events.failedToShow = [self](const AdError& failure) {
-                       if (self) {
-                           Log::info("GameStartup: the interstitial failed to show: {}",
-                                     failure.message);
-                           self->HideLoadingCanvas();
-                       }
-                   };
-                   live->interstitial = std::move(ad);
-                   live->HandleOnAdLoaded();
-               });
+    interstitialLoad_.load(
+        sdk_, engine().mainThread(), AdFormat::Interstitial, LaunchAdUnitId,
+        [this](std::shared_ptr<Ad> ad) {
+            const engine::Ref<GameStartup> self(this);
+            ad->events.closed = [self] {
+                if (self) {
+                    self->HandleOnAdClosed();
+                }
+            };
+            // A show the network refuses (another ad is up) would leave the canvas with nobody
+            // to remove it.
+            ad->events.failedToShow = [self](const AdError& failure) {
+                if (self) {
+                    Log::info("GameStartup: the interstitial failed to show: {}", failure.message);
+                    self->HideLoadingCanvas();
+                }
+            };
+            interstitial = std::move(ad);
+            HandleOnAdLoaded();
+        },
+        [this](const AdError& error) { HandleOnAdFailedToLoad(error); });
 }
 
 bool GameStartup::canShowNow() const {

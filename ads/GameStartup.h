@@ -17,6 +17,7 @@
 // remote-configuration controller and the ad network call in on it).
 #pragma once
 
+#include "ads/LatestAdLoad.h"
 #include "ads/RemoteConfigSucessEventAssignReward.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -74,8 +75,8 @@ private:
     engine::Routine HoldInterstitial(std::shared_ptr<Ad> held);
 
     AdSdk* sdk_ = nullptr;
-    // Numbers the requests: a newer request replaces an older one still loading.
-    uint64_t request_ = 0;
+    // A newer request replaces an older one still loading.
+    LatestAdLoad interstitialLoad_;
     engine::RoutineHandle holding_;
 };
 

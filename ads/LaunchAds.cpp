@@ -227,49 +227,31 @@ void LaunchAds::RequestInterstitial() {
         interstitial->destroy();
         interstitial.reset();
     }
-    const uint64_t request = ++interstitialRequest_;
     Log::info("launch ad requesting...");
-    if (sdk_ == nullptr) {
-        // As a network would, the failure comes later, after the countdown has started.
-        engine().mainThread().post([self = engine::Ref<LaunchAds>(this), request] {
-            if (self && request == self->interstitialRequest_) {
-                self->HandleOnAdFailedToLoad({0, "no ad network in this run"});
-            }
-        });
-        return;
-    }
-    sdk_->load(AdFormat::Interstitial, unit,
-               [self = engine::Ref<LaunchAds>(this), request](std::shared_ptr<Ad> ad,
-                                                              std::optional<AdError> error) {
-                   LaunchAds* live = self.get();
-                   if (live == nullptr || request != live->interstitialRequest_) {
-                       if (ad) {
-                           ad->destroy();
-                       }
-                       return;
-                   }
-                   if (!ad) {
-                       live->HandleOnAdFailedToLoad(error.value_or(AdError{}));
-                       return;
-                   }
-                   live->interstitial = ad;
-                   ad->events.opened = [self] {
-                       if (self) {
-                           self->HandleOnAdOpening();
-                       }
-                   };
-                   ad->events.closed = [self] {
-                       if (self) {
-                           self->HandleOnAdClosed();
-                       }
-                   };
-                   ad->events.paid = [self](const AdValue& value) {
-                       if (self) {
-                           self->HandleAdPaidEvent(value);
-                       }
-                   };
-                   live->HandleOnAdLoaded();
-               });
+    // Without a network the failure comes later, after the countdown has started.
+    interstitialLoad_.load(
+        sdk_, engine().mainThread(), AdFormat::Interstitial, unit,
+        [this](std::shared_ptr<Ad> ad) {
+            const engine::Ref<LaunchAds> self(this);
+            interstitial = ad;
+            ad->events.opened = [self] {
+                if (self) {
+                    self->HandleOnAdOpening();
+                }
+            };
+            ad->events.closed = [self] {
+                if (self) {
+                    self->HandleOnAdClosed();
+                }
+            };
+            ad->events.paid = [self](const AdValue& value) {
+                if (self) {
+                    self->HandleAdPaidEvent(value);
+                }
+            };
+            HandleOnAdLoaded();
+        },
+        [this](const AdError& error) { HandleOnAdFailedToLoad(error); });
 }
 
 void LaunchAds::HandleOnAdLoaded() {

@@ -16,6 +16,7 @@
 // connectivity check are routines on real time, so a time scale of 0 does not hold them up.
 #pragma once
 
+#include "ads/LatestAdLoad.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "platform/Ad.h"
@@ -118,8 +119,8 @@ private:
     void callHost(const char* what, const std::function<void()>& call);
 
     AdSdk* sdk_ = nullptr;
-    // Numbers the interstitial requests: a newer request replaces an older one still loading.
-    uint64_t interstitialRequest_ = 0;
+    // A newer interstitial request replaces an older one still loading.
+    LatestAdLoad interstitialLoad_;
 };
 
 }  // namespace quenzo

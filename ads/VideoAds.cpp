@@ -47,20 +47,9 @@ void VideoAds::RequestRewardBasedVideo() {
     }
     // A new request replaces the video held, as a new ad object would; a failed load is not
     // listened to.
-    const uint64_t request = ++request_;
-    sdk_->load(AdFormat::Rewarded, kVideoIdentifier,
-               [self = engine::Ref<VideoAds>(this), request](std::shared_ptr<Ad> ad,
-                                                             std::optional<AdError> /*error*/) {
-                   VideoAds* live = self.get();
-                   if (live == nullptr || request != live->request_) {
-                       if (ad) {
-                           ad->destroy();
-                       }
-                       return;
-                   }
-                   if (!ad) {
-                       return;
-                   }
+    load_.load(sdk_, engine().mainThread(), AdFormat::Rewarded, kVideoIdentifier,
+               [this](std::shared_ptr<Ad> ad) {
+                   const engine::Ref<VideoAds> self(this);
                    ad->events.opened = [self] {
                        if (self) {
                            self->HandleOnAdOpening();
@@ -76,11 +65,11 @@ void VideoAds::RequestRewardBasedVideo() {
                            self->HandleOnAdClosed();
                        }
                    };
-                   if (live->rewardedAd && live->rewardedAd != ad) {
-                       live->rewardedAd->destroy();
+                   if (rewardedAd && rewardedAd != ad) {
+                       rewardedAd->destroy();
                    }
-                   live->rewardedAd = std::move(ad);
-                   live->HandleOnAdLoaded();
+                   rewardedAd = std::move(ad);
+                   HandleOnAdLoaded();
                });
     Log::info("VideoAds: video requested");
 }

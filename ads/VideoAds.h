@@ -10,6 +10,7 @@
 // on creation). Every ad network callback arrives on the main thread.
 #pragma once
 
+#include "ads/LatestAdLoad.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "platform/Ad.h"
@@ -58,8 +59,8 @@ protected:
 
 private:
     AdSdk* sdk_ = nullptr;
-    // Numbers the requests: only the newest one's video is kept.
-    uint64_t request_ = 0;
+    // Only the newest request's video is kept.
+    LatestAdLoad load_;
 };
 
 }  // namespace quenzo

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace quenzo {
 
@@ -33,6 +34,39 @@ std::optional<std::vector<std::string>> texts(const engine::JsonValue& entry,
     return out;
 }
 
+// How one list of the catalogue is read: its member, how many texts an entry holds, and the words
+// its warnings use.
+struct EntryShape {
+    std::string_view member;
+    std::size_t count;
+    std::string_view kind;       // "game"
+    std::string_view countWord;  // "three"
+    std::string_view nameRole;   // "icon": what the second text names
+};
+
+// The texts of every well-formed entry of `list`: an entry that is not `count` texts, or whose
+// second text is not a bare file name, is skipped with a warning.
+std::vector<std::vector<std::string>> entryTexts(const engine::JsonValue& list,
+                                                 const EntryShape& shape) {
+    std::vector<std::vector<std::string>> entries;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::optional<std::vector<std::string>> values = texts(list[i], shape.member, shape.count);
+        if (!values) {
+            Log::warning("[crosspromo] {} entry {} is not {} texts; skipped", shape.kind, i,
+                         shape.countWord);
+            continue;
+        }
+        if (!CatalogueEntries::isBareName((*values)[1])) {
+            Log::warning(
+                "[crosspromo] {} entry {} names its {} \"{}\", not a bare file name; skipped",
+                shape.kind, i, shape.nameRole, (*values)[1]);
+            continue;
+        }
+        entries.push_back(std::move(*values));
+    }
+    return entries;
+}
+
 }  // namespace
 
 bool CatalogueEntries::isBareName(const std::string& name) {
@@ -43,44 +77,20 @@ bool CatalogueEntries::isBareName(const std::string& name) {
 
 std::vector<CatalogueEntries::Game> CatalogueEntries::games(const engine::JsonValue& catalogue) {
     std::vector<Game> games;
-    const engine::JsonValue details = catalogue["GameDetails"];
-    for (std::size_t i = 0; i < details.size(); ++i) {
-        const std::optional<std::vector<std::string>> values =
-            texts(details[i], "packagename_imagename_gamename", 3);
-        if (!values) {
-            Log::warning("[crosspromo] game entry {} is not three texts; skipped", i);
-            continue;
-        }
-        if (!isBareName((*values)[1])) {
-            Log::warning(
-                "[crosspromo] game entry {} names its icon \"{}\", not a bare file "
-                "name; skipped",
-                i, (*values)[1]);
-            continue;
-        }
-        games.push_back({(*values)[0], (*values)[1], (*values)[2]});
+    for (const std::vector<std::string>& values :
+         entryTexts(catalogue["GameDetails"],
+                    {"packagename_imagename_gamename", 3, "game", "three", "icon"})) {
+        games.push_back({values[0], values[1], values[2]});
     }
     return games;
 }
 
 std::vector<CatalogueEntries::Video> CatalogueEntries::videos(const engine::JsonValue& catalogue) {
     std::vector<Video> videos;
-    const engine::JsonValue details = catalogue["VideoPromotionDetails"];
-    for (std::size_t i = 0; i < details.size(); ++i) {
-        const std::optional<std::vector<std::string>> values =
-            texts(details[i], "packagename_videoname_gamename_url", 4);
-        if (!values) {
-            Log::warning("[crosspromo] video entry {} is not four texts; skipped", i);
-            continue;
-        }
-        if (!isBareName((*values)[1])) {
-            Log::warning(
-                "[crosspromo] video entry {} names its file \"{}\", not a bare file "
-                "name; skipped",
-                i, (*values)[1]);
-            continue;
-        }
-        videos.push_back({(*values)[0], (*values)[1], (*values)[2], (*values)[3]});
+    for (const std::vector<std::string>& values :
+         entryTexts(catalogue["VideoPromotionDetails"],
+                    {"packagename_videoname_gamename_url", 4, "video", "four", "file"})) {
+        videos.push_back({values[0], values[1], values[2], values[3]});
     }
     return videos;
 }

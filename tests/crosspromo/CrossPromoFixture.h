@@ -37,6 +37,11 @@ inline constexpr const char* kCataloguePath =
     "/games/android/newcrosspromotion/gamespromotion.JSON";
 inline constexpr const char* kIconFolder = "/games/android/newcrosspromotion/300x300/";
 
+// A request path as the file below the server's folder that answers it.
+inline std::string served(const std::string& path) {
+    return path.substr(1);
+}
+
 // A JPEG of one colour, `side` pixels square.
 inline std::string iconBytes(std::uint8_t red, int side = 32) {
     engine::Picture picture{side, side, {}};

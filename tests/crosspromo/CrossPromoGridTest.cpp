@@ -7,18 +7,8 @@
 namespace quenzo {
 namespace {
 
-using test::catalogue;
-using test::game;
-using test::iconBytes;
-using test::kCataloguePath;
-using test::kIconFolder;
-using test::StudioServer;
-using test::StudioServerSetup;
+using namespace test;
 namespace fs = std::filesystem;
-
-std::string served(const std::string& path) {
-    return path.substr(1);
-}
 
 // Every icon cached, the network off: the grid comes from the cache alone.
 void cacheAll(const test::CrossPromoFixture& run, const std::string& text,

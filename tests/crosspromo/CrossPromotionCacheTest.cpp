@@ -8,19 +8,8 @@ namespace {
 
 using engine::LogCapture;
 using engine::LogLevel;
-using test::catalogue;
-using test::game;
-using test::iconBytes;
-using test::kCataloguePath;
-using test::kIconFolder;
-using test::readFile;
-using test::StudioServer;
-using test::StudioServerSetup;
+using namespace test;
 namespace fs = std::filesystem;
-
-std::string served(const std::string& path) {
-    return path.substr(1);
-}
 
 TEST(CrossPromotionCache, AFirstRefreshWithoutNetworkOrCacheMakesEmptyFoldersAndShowsNothing) {
     test::CrossPromoFixture run("https://127.0.0.1:1");

@@ -14,13 +14,13 @@
 // damaged. At the end each folder opens once more in a run that quits at once, whose state line
 // must show the values read from the file. Exits 0 when every check held, 1 when one failed, 2 on
 // bad options or runs that could not be started.
+#include "tools/support/QuietSpawn.h"
+
 #include <sqlite3.h>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +39,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace quenzo::tools {
 namespace {
@@ -227,23 +225,6 @@ bool holdsCommittedPrefix(const Values& before, const Trace& trace, const Values
     }
 }
 
-// Spawns the game with its output discarded; 0 when it could not be started.
-pid_t spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : 0;
-}
-
 void writeScript(const fs::path& file, int frames, int fps) {
     std::ofstream out(file);
     const std::string padding(800, 'x');
@@ -274,7 +255,7 @@ public:
                                      "--seed", std::to_string(run)});
         }
         std::uniform_int_distribution<int> delay(options_.minDelayMs, options_.maxDelayMs);
-        const pid_t pid = spawn(args);
+        const pid_t pid = tools::quietSpawn(args);
         if (pid == 0) {
             ++tally_.failed;
             return;
@@ -308,8 +289,9 @@ public:
         const fs::path quit = folder_ / "quit.txt";
         std::ofstream(quit) << "0 quit\n";
         const fs::path trace = folder_ / "final.jsonl";
-        const pid_t pid = spawn({options_.quenzo, "--headless", "--data-dir", data_.string(),
-                                 "--trace", trace.string(), "--script", quit.string()});
+        const pid_t pid =
+            tools::quietSpawn({options_.quenzo, "--headless", "--data-dir", data_.string(),
+                               "--trace", trace.string(), "--script", quit.string()});
         int status = 0;
         if (pid == 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
             WEXITSTATUS(status) != 0) {

@@ -7,11 +7,11 @@
 // no game over, and game overs caused by a ring other than the one in play. Exits 1 when either
 // count is not 0, 2 on bad options or when games could not be run. With --table FILE it also
 // writes the figures per error as whitespace-separated columns (for plotting), with a header line.
+#include "tools/support/QuietSpawn.h"
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +25,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace quenzo::tools {
 namespace {
@@ -64,19 +62,8 @@ bool runGame(const std::string& quenzo, const Game& game, double seconds, int fp
                                      data.string(),
                                      "--trace",
                                      trace.string()};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, quenzo.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const pid_t pid = tools::quietSpawn(std::move(args));
+    if (pid == 0) {
         return false;
     }
     int status = 0;
