@@ -34,9 +34,10 @@
 // Not covered, so a run that depends on them does not replay exactly: the autoplay bot (Session
 // refuses to record a script with `autoplay`, the command line --autoplay), and every answer from
 // outside the frame loop: HTTP bodies and status, the timing of transfers and of worker tasks
-// (image and video decoding). A run that reaches the network replays only as far as the answers
-// come in the same frames. The simulated ad network draws from the run's seed, so its answers
-// replay.
+// (image and video decoding), and the data folder's files other than the preferences (the
+// messaging token, downloaded caches). A run that reaches the network or those files replays
+// only as far as they answer the same in the same frames. The simulated ad network draws from
+// the run's seed, so its answers replay.
 #pragma once
 
 #include "app/Recording.h"
