@@ -2,10 +2,12 @@
 
 #include "engine/core/OutsideText.h"
 #include "engine/input/Input.h"
+#include "platform/local/LocalServices.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -149,6 +151,12 @@ std::optional<ScriptCommand> recordedCommand(int line, std::string_view text) {
     return command;
 }
 
+// Only the files the services read are restored, so a recording names no other path.
+bool isStateFileName(std::string_view name) {
+    const auto& names = LocalServices::kStateFiles;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 }  // namespace
 
 bool Recording::keeps(const script::Action& action) {
@@ -258,7 +266,7 @@ LoadedRecording Recording::parse(const std::string& text) {
         const std::vector<std::string_view> words = wordsOf(*line);
         uint64_t frame = 0;
         if (words.size() < 2 || !readWhole(words[1], frame)) {
-            return refuse("expected 'f', 'i', 'e', 's' or 'end' and a frame number");
+            return refuse("expected 'file', 'f', 'i', 'e', 's' or 'end' and a number");
         }
         if (words[0] == "end") {
             if (words.size() != 2 || frame != recording.frames.size() || reader.cutShort()) {
@@ -272,6 +280,19 @@ LoadedRecording Recording::parse(const std::string& text) {
         }
         if (reader.cutShort()) {
             return refuse("the recording was cut short in the middle of a line");
+        }
+        if (words[0] == "file") {
+            // "file N NAME": N bytes of a state file follow, then a newline; before any frame.
+            std::optional<std::string_view> bytes;
+            if (words.size() == 3 && recording.frames.empty() && isStateFileName(words[2])) {
+                bytes = reader.nextBytes(frame);
+            }
+            if (!bytes) {
+                return refuse(
+                    "expected 'file', a byte count, a data folder's state file and its bytes");
+            }
+            recording.files.emplace_back(std::string(words[2]), std::string(*bytes));
+            continue;
         }
         if (words[0] == "f") {
             Frame recorded;

@@ -2,7 +2,8 @@
 //
 // A recording keeps what the run received from outside, so that a headless replay gives the same
 // trace and the same final state: the seed, the first scene, whether the frame clock was fixed
-// steps (headless) or measured (window), the settings file's bytes, the preferences at start,
+// steps (headless) or measured (window), the settings file's bytes, the preferences and the data
+// folder's state files at start,
 // and for every frame the real time it lasted, the pointer and keys as the engine's event phase
 // left them, the application notices (focus, pause, Home key) in their order, and the script's
 // commands that act on the world directly (click NAME, pref, network). The text format,
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quenzo {
@@ -58,6 +60,9 @@ struct Recording {
     std::optional<std::string> settingsText;
     std::string settingsName;
     std::string prefsJson = "{}";
+    // The data folder's state files as the services started from them (LocalServices::kStateFiles
+    // present at start): name and bytes.
+    std::vector<std::pair<std::string, std::string>> files;
     std::vector<Frame> frames;
 
     static LoadedRecording load(const std::filesystem::path& file);

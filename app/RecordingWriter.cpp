@@ -50,6 +50,9 @@ void RecordingWriter::writeHeader(bool fixedSteps) {
         out_ << "settings none\n";
     }
     out_ << "prefs " << header_.prefsJson << '\n';
+    for (const auto& [name, bytes] : header_.files) {
+        out_ << "file " << bytes.size() << ' ' << name << '\n' << bytes << '\n';
+    }
 }
 
 void RecordingWriter::pumpEvents(engine::World& world, engine::Input& input) {

@@ -153,6 +153,51 @@ TEST_F(RecordReplay, ScriptClicksPreferenceWritesAndNetworkSwitchesReplayByteFor
     EXPECT_EQ(state["prefs"]["Count"], 7);
 }
 
+// A trace's lines, each frame's in sorted order: a worker's completion may land anywhere in its
+// frame, which is the one thing a recording does not fix in a run through the menu.
+std::vector<std::string> linesSortedInTheirFrames(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream text(readWholeFile(path));
+    std::string line;
+    while (std::getline(text, line)) {
+        lines.push_back(line);
+    }
+    auto frameOf = [](const std::string& traced) { return json::parse(traced)["frame"]; };
+    std::stable_sort(lines.begin(), lines.end(), [&](const std::string& a, const std::string& b) {
+        return frameOf(a) < frameOf(b) || (frameOf(a) == frameOf(b) && a < b);
+    });
+    return lines;
+}
+
+// A run through the menu from a data folder an earlier run left: the messaging token, the
+// notification schedule and the remote values it starts from are recorded with the preferences,
+// so the replay into an empty folder logs the same token and makes the same choices.
+TEST_F(RecordReplay, AMenuRunFromAUsedDataFolderReplaysLineForLine) {
+    const std::string earlier = write("earlier.txt", "1 click playButton\n");
+    ASSERT_EQ(runQuenzo(home, {"--headless", "--seconds", "3", "--data-dir", dataDir, "--script",
+                               earlier})
+                  .exitCode,
+              0);
+    const std::string script =
+        write("menu.txt",
+              "0.5 network off\n1 click PlayClick\n3 tap\n4 network on\n4.5 home\n"
+              "5.5 return\n");
+    const test::ProcessResult recorded =
+        runQuenzo(home, {"--headless", "--seed", "3", "--seconds", "7", "--data-dir", dataDir,
+                         "--script", script, "--trace", recordedTrace, "--record", recording});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.errorOutput;
+    const std::string file = readWholeFile(recording);
+    for (const char* kept : {" messaging_token\n", " notifications.json\n", " remote_config.json\n",
+                             " 2 click PlayClick\n"}) {
+        EXPECT_NE(file.find(kept), std::string::npos) << kept;
+    }
+    const test::ProcessResult result = replay(recording);
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+
+    EXPECT_NE(readWholeFile(recordedTrace).find("Received Registration Token"), std::string::npos);
+    EXPECT_EQ(linesSortedInTheirFrames(replayedTrace), linesSortedInTheirFrames(recordedTrace));
+}
+
 TEST_F(RecordReplay, AScriptWithAutoplayIsNotRecorded) {
     const std::string script = write("bot.txt", "1 autoplay on\n");
     const test::ProcessResult result = runQuenzo(
@@ -267,6 +312,11 @@ const Damage kDamages[] = {
          return replaceFirst(good, "\nf 3 ", "\ns 2 1 autoplay on\nf 3 ");
      },
      "expected 's', the current frame's number, a script line and a click, pref or network"},
+    {"FileOutsideTheStateFiles",
+     [](const std::string& good) {
+         return replaceFirst(good, "\nf 0 ", "\nfile 2 ../x\nab\nf 0 ");
+     },
+     "expected 'file', a byte count, a data folder's state file and its bytes"},
     {"SettingsLongerThanTheFile",
      [](const std::string& good) {
          return replaceFirst(good, "settings " + std::to_string(kSettings.size()) + " ",
