@@ -40,7 +40,8 @@
 // outside the frame loop: HTTP bodies and status, the timing of transfers and of worker tasks
 // (image and video decoding, the remote configuration's dependency check), and the data folder's
 // other files (downloaded caches). A run that reaches the network or those files replays only as
-// far as they answer the same in the same frames. The simulated ad network draws from the run's seed, so its answers replay.
+// far as they answer the same in the same frames. The simulated ad network draws from the run's
+// seed, so its answers replay.
 #pragma once
 
 #include "app/Recording.h"
