@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/OutsideFile.h"
 #include "engine/core/OutsideText.h"
+#include "engine/net/CaStoreOpenSsl.h"
 
 #include <curl/curl.h>
 
@@ -72,8 +73,13 @@ std::optional<std::string> readFile(const std::string& path) {
     return OutsideFile::read(path, kMaxBundleBytes).bytes;
 }
 
-// The system's CAs followed by the extra ones, handed to curl as one in-memory bundle: a CA file
-// option alone would replace the system's CAs instead of adding to them.
+// The system's CAs followed by the extra ones, as one bundle: a CA file option alone would
+// replace the system's CAs instead of adding to them.
+std::string systemCaBundle() {
+    const char* systemBundle = curl_version_info(CURLVERSION_NOW)->cainfo;
+    return systemBundle != nullptr ? readFile(systemBundle).value_or("") : std::string();
+}
+
 std::string caBundleWith(const std::string& caFile) {
     if (caFile.empty()) {
         return {};
@@ -84,11 +90,7 @@ std::string caBundleWith(const std::string& caFile) {
                      caFile);
         return {};
     }
-    std::string bundle;
-    const char* systemBundle = curl_version_info(CURLVERSION_NOW)->cainfo;
-    if (systemBundle != nullptr) {
-        bundle = readFile(systemBundle).value_or("");
-    }
+    std::string bundle = systemCaBundle();
     bundle += '\n';
     bundle += *extra;
     return bundle;
@@ -123,6 +125,9 @@ struct HttpClientCurl::Impl {
     HttpClientOptions options;
     ExternalWork work;
     std::string caBundle;
+    // Parsed once for every connection; null when OpenSSL cannot read the bundle, and then curl
+    // reads it itself per connection.
+    std::unique_ptr<CaStoreOpenSsl> caStore;
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;
     // Requests that end before reaching the wire; they complete on the next pump.
@@ -132,6 +137,7 @@ struct HttpClientCurl::Impl {
         : options(std::move(opts)), work(std::move(externalWork)) {
         initialiseCurlOnce();
         caBundle = caBundleWith(options.caFile);
+        caStore = CaStoreOpenSsl::fromPem(caBundle.empty() ? systemCaBundle() : caBundle);
         multi = curl_multi_init();
     }
 
@@ -145,6 +151,11 @@ struct HttpClientCurl::Impl {
             entry.request->failWithNetworkError(entry.errorText);
         }
         curl_multi_cleanup(multi);
+    }
+
+    static CURLcode onSslContext(CURL*, void* sslContext, void* store) {
+        static_cast<const CaStoreOpenSsl*>(store)->installInto(sslContext);
+        return CURLE_OK;
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -217,7 +228,13 @@ struct HttpClientCurl::Impl {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!caBundle.empty()) {
+        if (caStore != nullptr &&
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslContext) == CURLE_OK) {
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, caStore.get());
+            // Nothing for curl to load: the context gets the store.
+            curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+            curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        } else if (!caBundle.empty()) {
             curl_blob blob{caBundle.data(), caBundle.size(), CURL_BLOB_NOCOPY};
             curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
         }

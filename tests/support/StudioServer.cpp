@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -20,6 +21,7 @@ namespace quenzo::test {
 namespace {
 
 constexpr int startTimeoutMs = 10000;
+constexpr const char* kLogName = "studio.log";
 constexpr auto stopTimeout = std::chrono::seconds(10);
 
 // The first line the server prints, or throws when none comes in time.
@@ -54,7 +56,7 @@ StudioServer::StudioServer(const StudioServerSetup& setup) : root_("quenzo-studi
         root_.write(path, content);
     }
     std::vector<std::string> words = {QUENZO_TOOLS_DIR "/studio-server", "--root",
-                                      root_.path().string(), "--port", "0"};
+                                      root_.path().string(), "--port", std::to_string(setup.port)};
     if (setup.transport != StudioTransport::PlainHttp) {
         const TestCertificates& certificates = TestCertificates::shared();
         const auto& identity = setup.transport == StudioTransport::TrustedHttps
@@ -87,6 +89,9 @@ StudioServer::StudioServer(const StudioServerSetup& setup) : root_("quenzo-studi
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    const std::string logFile = (logFolder_ / kLogName).string();
+    posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
@@ -131,6 +136,19 @@ void StudioServer::stop() {
         close(output_);
         output_ = -1;
     }
+}
+
+std::vector<std::string> StudioServer::requests() const {
+    constexpr std::string_view marker = "[studio] ";
+    std::vector<std::string> answered;
+    std::ifstream log(logFolder_ / kLogName);
+    std::string line;
+    while (std::getline(log, line)) {
+        if (const std::size_t at = line.find(marker); at != std::string::npos) {
+            answered.push_back(line.substr(at + marker.size()));
+        }
+    }
+    return answered;
 }
 
 std::string StudioServer::url(std::string_view path) const {

@@ -3,7 +3,7 @@
 // A test states the files to serve, the faults and redirects, and whether the server speaks
 // HTTPS with a certificate the test CA signed (the usual case), HTTPS with a certificate from a
 // CA nobody trusts, or plain HTTP. The constructor returns once the server listens on its own
-// free port on 127.0.0.1; the destructor stops it (SIGTERM, then waits).
+// free port on 127.0.0.1 (or the one asked for); the destructor stops it (SIGTERM, then waits).
 #pragma once
 
 #include "tests/support/ScratchFolder.h"
@@ -28,6 +28,8 @@ struct StudioServerSetup {
     // "PATH=ADDRESS", answered with a 302 to ADDRESS.
     std::vector<std::string> redirects{};
     StudioTransport transport = StudioTransport::TrustedHttps;
+    // The port on 127.0.0.1; 0 takes a free one.
+    int port = 0;
     // Also serve the studio's promotion catalogue, icons and videos (--catalogue).
     bool catalogue = false;
 };
@@ -44,11 +46,15 @@ public:
     std::string url(std::string_view path) const;
     // The CA file a client must trust to accept the TrustedHttps transport.
     static const std::string& caFile();
+    // What the server has answered so far, in order: "GET /path -> 200", or "GET /path -> fault
+    // KIND" when a fault started on that request.
+    std::vector<std::string> requests() const;
 
 private:
     void stop();
 
     ScratchFolder root_;
+    ScratchFolder logFolder_{"quenzo-studio-log"};
     bool https_ = true;
     pid_t pid_ = -1;
     int output_ = -1;

@@ -78,7 +78,9 @@ nlohmann::json floatJson(double stored) {
 }
 
 // Reads a store file straight through SQLite: nullopt (with the reason) when it fails the
-// integrity check or cannot be read. A missing file reads as an empty store.
+// integrity check or cannot be read. A missing file reads as an empty store, and so does a
+// database with no schema yet (killed before the game's first open made its table): the game
+// opens that as a fresh store.
 std::optional<Values> readStore(const fs::path& file, std::string& why) {
     if (!fs::exists(file)) {
         return Values{};
@@ -115,7 +117,15 @@ std::optional<Values> readStore(const fs::path& file, std::string& why) {
         why = "integrity_check: " + integrity;
         values.reset();
     }
+    int schemaObjects = 0;
+    int schemaVersion = 0;
     if (values) {
+        each("SELECT count(*) FROM sqlite_master",
+             [&](sqlite3_stmt* row) { schemaObjects = sqlite3_column_int(row, 0); });
+        each("PRAGMA user_version",
+             [&](sqlite3_stmt* row) { schemaVersion = sqlite3_column_int(row, 0); });
+    }
+    if (values && (schemaObjects != 0 || schemaVersion != 0)) {
         each("SELECT key, type, value FROM preferences", [&](sqlite3_stmt* row) {
             const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
             const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));

@@ -8,7 +8,9 @@
 // With --catalogue it also serves the studio's promotion catalogue, made at start-up into a
 // temporary folder: the games, their icons and their videos (see PromotionCatalogue.h); a file
 // of the same path under --root wins. Faults apply to those paths as to any other.
-// The first line on stdout is "listening on PORT"; SIGTERM or SIGINT stops it.
+// The first line on stdout is "listening on PORT"; SIGTERM or SIGINT stops it. Each answer is
+// logged on stderr as "[studio] METHOD PATH -> STATUS", each fault as "... -> fault KIND" when
+// it starts.
 #include "PromotionCatalogue.h"
 #include "engine/core/Log.h"
 
@@ -61,6 +63,16 @@ const std::map<std::string, Fault> faultNames = {
     {"429-forever", Fault::ThrottledForever},
     {"slow", Fault::Slow},
 };
+
+const std::string& faultName(Fault fault) {
+    for (const auto& [name, kind] : faultNames) {
+        if (kind == fault) {
+            return name;
+        }
+    }
+    static const std::string unknown = "?";
+    return unknown;
+}
 
 constexpr auto stallLength = std::chrono::seconds(30);
 constexpr auto slowDelay = std::chrono::seconds(1);
@@ -159,6 +171,9 @@ private:
         if (fault == faults_.end()) {
             return false;
         }
+        // Said before the fault runs: a dropped or endless answer never reaches the logger.
+        Log::info("[studio] {} {} -> fault {}", request.method, request.path,
+                  faultName(fault->second));
         if (fault->second == Fault::Slow) {
             std::unique_lock lock(mutex_);
             released_.wait_for(lock, slowDelay, [this] { return stopping_; });
