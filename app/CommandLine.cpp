@@ -108,7 +108,8 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
         app.add_option("--record", options.recordFile, "Record what the run receives to this file");
     auto* replay = app.add_option("--replay", options.replayFile,
                                   "Play a recording back headless (needs --data-dir, whose "
-                                  "preferences it replaces with the recorded ones)");
+                                  "preferences and state files it replaces with the recorded "
+                                  "ones)");
     replay->excludes(record);
     replay->excludes(scene);
     app.add_flag("--verbose", options.verbose,

@@ -2,16 +2,19 @@
 
 #include "engine/core/OutsideText.h"
 #include "engine/input/Input.h"
+#include "platform/local/LocalServices.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace quenzo {
 
@@ -117,7 +120,68 @@ bool readFlag(std::string_view word, bool& value) {
     return true;
 }
 
+constexpr std::pair<engine::AppEvent, const char*> kAppEventNames[] = {
+    {engine::AppEvent::FocusLost, "focus-lost"}, {engine::AppEvent::FocusGained, "focus-gained"},
+    {engine::AppEvent::Paused, "paused"},        {engine::AppEvent::Resumed, "resumed"},
+    {engine::AppEvent::HomeKey, "home"},
+};
+
+// What follows the first `count` words of a line.
+std::string_view textAfterWords(std::string_view line, int count) {
+    std::size_t at = 0;
+    for (int i = 0; i < count && at != std::string_view::npos; ++i) {
+        at = line.find(' ', at);
+        at = at == std::string_view::npos ? at : at + 1;
+    }
+    return at == std::string_view::npos ? std::string_view() : line.substr(at);
+}
+
+// A recorded script command: one the recording keeps (click, pref, network), read as the script
+// reads it.
+std::optional<ScriptCommand> recordedCommand(int line, std::string_view text) {
+    const ScriptParseResult parsed = Script::parse(fmt::format("0 {}", text), "recording");
+    if (!parsed.script || parsed.script->commands().size() != 1) {
+        return std::nullopt;
+    }
+    ScriptCommand command = parsed.script->commands().front();
+    if (!Recording::keeps(command.action)) {
+        return std::nullopt;
+    }
+    command.line = line;
+    return command;
+}
+
+// Only the files the services read are restored, so a recording names no other path.
+bool isStateFileName(std::string_view name) {
+    const auto& names = LocalServices::kStateFiles;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 }  // namespace
+
+bool Recording::keeps(const script::Action& action) {
+    return std::holds_alternative<script::Click>(action) ||
+           std::holds_alternative<script::WritePref>(action) ||
+           std::holds_alternative<script::Network>(action);
+}
+
+const char* Recording::appEventName(engine::AppEvent event) {
+    for (const auto& [known, name] : kAppEventNames) {
+        if (known == event) {
+            return name;
+        }
+    }
+    return "unknown";
+}
+
+std::optional<engine::AppEvent> Recording::appEventFromName(std::string_view name) {
+    for (const auto& [event, known] : kAppEventNames) {
+        if (known == name) {
+            return event;
+        }
+    }
+    return std::nullopt;
+}
 
 LoadedRecording Recording::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -202,7 +266,7 @@ LoadedRecording Recording::parse(const std::string& text) {
         const std::vector<std::string_view> words = wordsOf(*line);
         uint64_t frame = 0;
         if (words.size() < 2 || !readWhole(words[1], frame)) {
-            return refuse("expected 'f', 'i' or 'end' and a frame number");
+            return refuse("expected 'file', 'f', 'i', 'e', 's' or 'end' and a number");
         }
         if (words[0] == "end") {
             if (words.size() != 2 || frame != recording.frames.size() || reader.cutShort()) {
@@ -216,6 +280,19 @@ LoadedRecording Recording::parse(const std::string& text) {
         }
         if (reader.cutShort()) {
             return refuse("the recording was cut short in the middle of a line");
+        }
+        if (words[0] == "file") {
+            // "file N NAME": N bytes of a state file follow, then a newline; before any frame.
+            std::optional<std::string_view> bytes;
+            if (words.size() == 3 && recording.frames.empty() && isStateFileName(words[2])) {
+                bytes = reader.nextBytes(frame);
+            }
+            if (!bytes) {
+                return refuse(
+                    "expected 'file', a byte count, a data folder's state file and its bytes");
+            }
+            recording.files.emplace_back(std::string(words[2]), std::string(*bytes));
+            continue;
         }
         if (words[0] == "f") {
             Frame recorded;
@@ -238,6 +315,30 @@ LoadedRecording Recording::parse(const std::string& text) {
                 return refuse("expected 'i', the current frame's number and its input");
             }
             recording.frames.back().input = input;
+            continue;
+        }
+        if (words[0] == "e") {
+            const std::optional<engine::AppEvent> event =
+                words.size() == 3 ? appEventFromName(words[2]) : std::nullopt;
+            if (!event || recording.frames.empty() || frame + 1 != recording.frames.size()) {
+                return refuse("expected 'e', the current frame's number and a notice");
+            }
+            recording.frames.back().appEvents.push_back(*event);
+            continue;
+        }
+        if (words[0] == "s") {
+            std::optional<ScriptCommand> command;
+            int scriptLine = 0;
+            if (words.size() > 3 && readWhole(words[2], scriptLine) && !recording.frames.empty() &&
+                frame + 1 == recording.frames.size()) {
+                command = recordedCommand(scriptLine, textAfterWords(*line, 3));
+            }
+            if (!command) {
+                return refuse(
+                    "expected 's', the current frame's number, a script line and a click, pref or "
+                    "network command");
+            }
+            recording.frames.back().commands.push_back(std::move(*command));
             continue;
         }
         return refuse(fmt::format("unknown item '{}'", engine::OutsideText::escaped(words[0], 20)));

@@ -2,16 +2,24 @@
 //
 // A recording keeps what the run received from outside, so that a headless replay gives the same
 // trace and the same final state: the seed, the first scene, whether the frame clock was fixed
-// steps (headless) or measured (window), the settings file's bytes, the preferences at start,
-// and for every frame the real time it lasted and the pointer and keys as the engine's event
-// phase left them. The text format, what it covers and what it does not: RecordingWriter.h.
-// load() refuses a damaged or truncated file with the line and what is wrong.
+// steps (headless) or measured (window), the settings file's bytes, the preferences and the data
+// folder's state files at start,
+// and for every frame the real time it lasted, the pointer and keys as the engine's event phase
+// left them, the application notices (focus, pause, Home key) in their order, and the script's
+// commands that act on the world directly (click NAME, pref, network). The text format,
+// what it covers and what it does not: RecordingWriter.h. load() refuses a damaged or truncated
+// file with the line and what is wrong.
 #pragma once
+
+#include "app/Script.h"
+#include "engine/input/Input.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quenzo {
@@ -32,7 +40,19 @@ struct Recording {
     struct Frame {
         double seconds = 0.0;
         std::optional<Input> input;
+        std::vector<engine::AppEvent> appEvents;
+        // The script's clicks, preference writes and network switches carried out in the frame,
+        // in their order (their times are of no use to a replay: it goes by frames).
+        std::vector<ScriptCommand> commands;
     };
+
+    // The script commands a recording keeps as they are: those that act on the world without
+    // going through Input (click NAME, pref, network).
+    static bool keeps(const script::Action& action);
+
+    // "focus-lost", "focus-gained", "paused", "resumed", "home".
+    static const char* appEventName(engine::AppEvent event);
+    static std::optional<engine::AppEvent> appEventFromName(std::string_view name);
 
     uint64_t seed = 1;
     std::string scene;
@@ -40,6 +60,9 @@ struct Recording {
     std::optional<std::string> settingsText;
     std::string settingsName;
     std::string prefsJson = "{}";
+    // The data folder's state files as the services started from them (LocalServices::kStateFiles
+    // present at start): name and bytes.
+    std::vector<std::pair<std::string, std::string>> files;
     std::vector<Frame> frames;
 
     static LoadedRecording load(const std::filesystem::path& file);

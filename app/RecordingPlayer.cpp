@@ -18,11 +18,23 @@ void RecordingPlayer::run(engine::Engine& engine, const std::function<bool()>& s
     engine.setEventSource(before);
 }
 
-void RecordingPlayer::pumpEvents(engine::World&, engine::Input& input) {
-    if (frame_ >= recording_.frames.size() || !recording_.frames[frame_].input) {
+void RecordingPlayer::pumpEvents(engine::World& world, engine::Input& input) {
+    if (frame_ >= recording_.frames.size()) {
         return;
     }
-    const Recording::Input& recorded = *recording_.frames[frame_].input;
+    const Recording::Frame& frame = recording_.frames[frame_];
+    for (const engine::AppEvent event : frame.appEvents) {
+        input.sendAppEvent(event);
+    }
+    if (frame.input) {
+        applyInput(*frame.input, input);
+    }
+    for (const ScriptCommand& command : frame.commands) {
+        actions_.apply(command, world, input);
+    }
+}
+
+void RecordingPlayer::applyInput(const Recording::Input& recorded, engine::Input& input) {
     const engine::Vec2 position{recorded.x, recorded.y};
     if (recorded.pressed) {
         input.pressPointer(position);

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <type_traits>
+#include <variant>
 
 namespace quenzo {
 
@@ -48,22 +50,29 @@ void RecordingWriter::writeHeader(bool fixedSteps) {
         out_ << "settings none\n";
     }
     out_ << "prefs " << header_.prefsJson << '\n';
+    for (const auto& [name, bytes] : header_.files) {
+        out_ << "file " << bytes.size() << ' ' << name << '\n' << bytes << '\n';
+    }
 }
 
 void RecordingWriter::pumpEvents(engine::World& world, engine::Input& input) {
-    if (inner_ != nullptr) {
-        inner_->pumpEvents(world, input);
-    }
     if (finished_) {
+        if (inner_ != nullptr) {
+            inner_->pumpEvents(world, input);
+        }
         return;
     }
     if (frames_ == 0) {
         writeHeader(world.time().fixedSteps());
     }
+    // The frame line first: the script's commands are written as the inner source runs them.
     std::array<char, kLineBuffer> line{};
     auto written = fmt::format_to_n(line.data(), line.size(), "f {} {:a}\n", frames_,
                                     world.time().frameSeconds());
     writeLine(line.data(), std::min(written.size, line.size()));
+    if (inner_ != nullptr) {
+        inner_->pumpEvents(world, input);
+    }
 
     const Recording::Input now{.pressed = input.pointerPressed(),
                                .held = input.pointerHeld(),
@@ -79,7 +88,46 @@ void RecordingWriter::pumpEvents(engine::World& world, engine::Input& input) {
         writeLine(line.data(), std::min(written.size, line.size()));
         last_ = now;
     }
+    for (const engine::AppEvent event : input.appEvents()) {
+        written = fmt::format_to_n(line.data(), line.size(), "e {} {}\n", frames_,
+                                   Recording::appEventName(event));
+        writeLine(line.data(), std::min(written.size, line.size()));
+    }
     ++frames_;
+}
+
+void RecordingWriter::writeCommand(const ScriptCommand& command) {
+    if (finished_ || !Recording::keeps(command.action)) {
+        return;
+    }
+    // A few a run at most, so a formatted string is fine here.
+    out_ << "s " << frames_ << ' ' << command.line << ' ';
+    std::visit(
+        [this](const auto& action) {
+            using Action = std::decay_t<decltype(action)>;
+            if constexpr (std::is_same_v<Action, script::Click>) {
+                out_ << "click " << action.objectName;
+            } else if constexpr (std::is_same_v<Action, script::Network>) {
+                out_ << "network " << (action.reachable ? "on" : "off");
+            } else if constexpr (std::is_same_v<Action, script::WritePref>) {
+                out_ << "pref " << action.key << ' ';
+                std::visit(
+                    [this](const auto& value) {
+                        using Value = std::decay_t<decltype(value)>;
+                        if constexpr (std::is_same_v<Value, int32_t>) {
+                            out_ << "int " << value;
+                        } else if constexpr (std::is_same_v<Value, float>) {
+                            // The shortest text that reads back as the same float.
+                            out_ << "float " << fmt::format("{}", value);
+                        } else {
+                            out_ << "text " << value;
+                        }
+                    },
+                    action.value);
+            }
+        },
+        command.action);
+    out_ << '\n';
 }
 
 bool RecordingWriter::finish() {

@@ -20,6 +20,8 @@ constexpr double kTimeSlack = 1e-9;
 
 constexpr engine::Vec2 kScreenCentre{0.5f, 0.5f};
 
+using engine::AppEvent;
+
 }  // namespace
 
 // One command's effect; a visitor over the script's actions.
@@ -61,21 +63,24 @@ struct ScriptPlayer::Applier {
             input.releasePointer();
         }
     }
-    void operator()(const script::Focus& focus) const { engine.sendFocus(focus.hasFocus); }
-    void operator()(const script::Pause& pause) const { engine.sendPause(pause.paused); }
+    void operator()(const script::Focus& focus) const {
+        input.sendAppEvent(focus.hasFocus ? AppEvent::FocusGained : AppEvent::FocusLost);
+    }
+    void operator()(const script::Pause& pause) const {
+        input.sendAppEvent(pause.paused ? AppEvent::Paused : AppEvent::Resumed);
+    }
     void operator()(const script::Home&) const {
-        if (player.hooks_.homeKey) {
-            player.hooks_.homeKey();
-        } else {
+        if (!player.hooks_.homeKey) {
             engine::Log::warning(
                 "[script] line {}: 'home' cannot set the host's home-key flag in this build", line);
         }
-        engine.sendFocus(false);
-        engine.sendPause(true);
+        input.sendAppEvent(AppEvent::HomeKey);
+        input.sendAppEvent(AppEvent::FocusLost);
+        input.sendAppEvent(AppEvent::Paused);
     }
     void operator()(const script::Return&) const {
-        engine.sendPause(false);
-        engine.sendFocus(true);
+        input.sendAppEvent(AppEvent::Resumed);
+        input.sendAppEvent(AppEvent::FocusGained);
     }
     void operator()(const script::Network& network) const {
         if (player.hooks_.network) {
@@ -116,10 +121,18 @@ void ScriptPlayer::pumpEvents(engine::World& engine, engine::Input& input) {
     const double now = engine.time().realtimeSinceStartup() + kTimeSlack;
     while (!quitRequested_ && next_ < commands_.size() && commands_[next_].time <= now) {
         const ScriptCommand& command = commands_[next_++];
-        engine::guarded("script command", [&] {
-            std::visit(Applier{*this, engine, input, command.line}, command.action);
-        });
+        apply(command, engine, input);
+        if (observer_) {
+            observer_(command);
+        }
     }
+}
+
+void ScriptPlayer::apply(const ScriptCommand& command, engine::World& engine,
+                         engine::Input& input) {
+    engine::guarded("script command", [&] {
+        std::visit(Applier{*this, engine, input, command.line}, command.action);
+    });
 }
 
 }  // namespace quenzo

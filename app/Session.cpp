@@ -26,7 +26,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
+#include <variant>
 
 namespace quenzo {
 
@@ -73,6 +75,40 @@ void restorePreferences(PreferenceStore& store, const std::string& prefsJson) {
         }
     }
     store.flush();
+}
+
+// The data folder's state files as the services have just read them (a token made at start
+// included), to be recorded.
+std::vector<std::pair<std::string, std::string>> stateFilesIn(const std::filesystem::path& folder) {
+    constexpr std::size_t kMaxStateFileBytes = 1024 * 1024;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string_view name : LocalServices::kStateFiles) {
+        engine::OutsideFile::Read read =
+            engine::OutsideFile::read(folder / name, kMaxStateFileBytes);
+        if (read.bytes) {
+            files.emplace_back(std::string(name), std::move(*read.bytes));
+        }
+    }
+    return files;
+}
+
+// Puts a recording's state files in place of the data folder's, before the services read them.
+void restoreStateFiles(const std::filesystem::path& folder,
+                       const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const std::string_view name : LocalServices::kStateFiles) {
+        std::error_code error;
+        std::filesystem::remove(folder / name, error);
+    }
+    for (const auto& [name, bytes] : files) {
+        const std::filesystem::path file = folder / name;
+        engine::PrivateFile::create(file);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        if (!out) {
+            engine::Log::warning("[replay] cannot write the recorded '{}' into the data folder",
+                                 file.string());
+        }
+    }
 }
 
 }  // namespace
@@ -136,6 +172,15 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
         }
         script = std::move(*parsed.script);
     }
+    if (options.recordFile) {
+        for (const ScriptCommand& command : script.commands()) {
+            if (std::holds_alternative<script::Autoplay>(command.action)) {
+                return {nullptr, fmt::format("--record: refused: '{}' line {}: the bot's taps "
+                                             "are not recorded, so 'autoplay' would not replay",
+                                             options.scriptFile->string(), command.line)};
+            }
+        }
+    }
 
     std::unique_ptr<Session> session(new Session(options, hooks));
     engine::Engine& engine = *session->engine_;
@@ -196,11 +241,20 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
                                       .allowLoopbackHttp = settings.allowLoopbackHttp},
             engine.externalWork()));
     session->httpPump_ = engine.addFramePump([&http] { http.pump(); });
+    if (recording) {
+        restoreStateFiles(*dataFolder, recording->files);
+    }
     LocalServices::provide(
         engine, settings, *dataFolder,
         options.headless ? LocalServices::DesktopOutput::Off : LocalServices::DesktopOutput::On,
         options.seed.value_or(kDefaultSeed));
 
+    // The Home key from the window, the script or a replay sets the host's flag.
+    engine.setHomeKeyHandler([&hooks] {
+        if (hooks.homeKey) {
+            hooks.homeKey();
+        }
+    });
     session->player_ = std::make_unique<ScriptPlayer>(script, store, hooks);
     engine.setEventSource(session->player_.get());
     if (options.recordFile) {
@@ -209,7 +263,8 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
                                        .scene = options.scene,
                                        .settingsText = std::nullopt,
                                        .settingsName = {},
-                                       .prefsJson = startingPrefs};
+                                       .prefsJson = startingPrefs,
+                                       .files = stateFilesIn(*dataFolder)};
         if (settingsFile) {
             header.settingsText = settingsFile->bytes;
             header.settingsName = settingsFile->name;
@@ -220,10 +275,15 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
             return {nullptr,
                     fmt::format("--record: cannot write '{}'", options.recordFile->string())};
         }
+        session->player_->setCommandObserver(
+            [recorder = session->recorder_.get()](const ScriptCommand& command) {
+                recorder->writeCommand(command);
+            });
         engine.setEventSource(session->recorder_.get());
     }
     if (recording) {
-        session->replay_ = std::make_unique<RecordingPlayer>(std::move(*recording));
+        session->replay_ =
+            std::make_unique<RecordingPlayer>(std::move(*recording), *session->player_);
     }
     return {std::move(session), {}};
 }

@@ -46,9 +46,8 @@ public:
 
     void run(engine::Engine& engine, const std::function<bool()>& stopRequested) override;
 
-    // For the set-up code: the UI source goes to the renderer, the Home key hook to the events.
+    // For the set-up code: the UI source goes to the renderer.
     engine::RendererGL& renderer() { return *renderer_; }
-    engine::SdlEventSource& events() { return *events_; }
 
     // A screenshot was asked for and could not be saved (the run's exit status says so).
     bool screenshotFailed() const { return screenshotFailed_; }

@@ -66,11 +66,6 @@ int main(int argc, char** argv) {
         std::cerr << "quenzo: " << window.error << '\n';
         return 1;
     }
-    window.runner->events().setHomeKeyHandler([&hooks] {
-        if (hooks.homeKey) {
-            hooks.homeKey();
-        }
-    });
     ToastOverlay& toast = ToastOverlay::create(session.engine());
     session.host().setToastDrawer(
         [&toast](const std::string& text, int length) { toast.show(text, length); });

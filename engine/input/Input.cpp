@@ -30,7 +30,13 @@ std::optional<Key> keyFromName(std::string_view name) {
     return std::nullopt;
 }
 
+Input::Input() {
+    constexpr std::size_t kAppEventsPerFrame = 16;
+    appEvents_.reserve(kAppEventsPerFrame);
+}
+
 void Input::beginFrame() {
+    appEvents_.clear();
     pointerPressed_ = false;
     keysPressed_.reset();
     keysReleased_.reset();

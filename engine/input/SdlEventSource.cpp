@@ -1,6 +1,5 @@
 #include "engine/input/SdlEventSource.h"
 
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/shared/CanvasFit.h"
 
@@ -8,10 +7,10 @@
 
 namespace quenzo::engine {
 
-void SdlEventSource::pumpEvents(World& world, Input& input) {
+void SdlEventSource::pumpEvents(World&, Input& input) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        handle(event, world, input);
+        handle(event, input);
     }
 }
 
@@ -21,7 +20,7 @@ Vec2 SdlEventSource::canvasFraction(Vec2 windowFraction) const {
                                              static_cast<float>(size.height));
 }
 
-void SdlEventSource::handle(const SDL_Event& event, World& world, Input& input) {
+void SdlEventSource::handle(const SDL_Event& event, Input& input) {
     const PixelSize size = windowSize_ ? windowSize_() : PixelSize{};
     auto fromWindowPoint = [&](int x, int y) {
         if (size.width <= 0 || size.height <= 0) {
@@ -36,7 +35,7 @@ void SdlEventSource::handle(const SDL_Event& event, World& world, Input& input) 
             quitRequested_ = true;
             break;
         case SDL_WINDOWEVENT:
-            handleWindowEvent(event, world);
+            handleWindowEvent(event, input);
             break;
         // SDL also turns touches into mouse events; the finger events below handle those.
         case SDL_MOUSEBUTTONDOWN:
@@ -91,9 +90,7 @@ void SdlEventSource::handle(const SDL_Event& event, World& world, Input& input) 
                 input.pressPointer(canvasFraction({0.5f, 0.5f}));
             } else if (key == SDLK_HOME) {
                 input.pressKey(Key::Home);
-                if (homeKeyHandler_) {
-                    homeKeyHandler_();
-                }
+                input.sendAppEvent(AppEvent::HomeKey);
             }
             break;
         }
@@ -112,29 +109,27 @@ void SdlEventSource::handle(const SDL_Event& event, World& world, Input& input) 
     }
 }
 
-void SdlEventSource::handleWindowEvent(const SDL_Event& event, World& world) {
+void SdlEventSource::handleWindowEvent(const SDL_Event& event, Input& input) {
     switch (event.window.event) {
         // Window managers may repeat focus notices; the game hears each change once.
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (hasFocus_) {
                 hasFocus_ = false;
-                world.sendFocus(false);
+                input.sendAppEvent(AppEvent::FocusLost);
             }
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (!hasFocus_) {
                 hasFocus_ = true;
-                world.sendFocus(true);
+                input.sendAppEvent(AppEvent::FocusGained);
             }
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!minimised_) {
                 minimised_ = true;
                 // Minimising is how a desktop player leaves, as the Home key is on a phone.
-                if (homeKeyHandler_) {
-                    homeKeyHandler_();
-                }
-                world.sendPause(true);
+                input.sendAppEvent(AppEvent::HomeKey);
+                input.sendAppEvent(AppEvent::Paused);
             }
             break;
         // A window minimised from the maximised state comes back as maximised.
@@ -142,7 +137,7 @@ void SdlEventSource::handleWindowEvent(const SDL_Event& event, World& world) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             if (minimised_) {
                 minimised_ = false;
-                world.sendPause(false);
+                input.sendAppEvent(AppEvent::Resumed);
             }
             break;
         case SDL_WINDOWEVENT_CLOSE:

@@ -6,9 +6,9 @@
 //   Space                                    -> Key::Space and a pointer press at the centre
 //   Escape (or a phone's back key), key up   -> the back key released
 //   digit keys                               -> Key::Digit0..9 pressed
-//   Home                                     -> Key::Home pressed and the home hook called
-//   focus lost / gained                      -> World::sendFocus(false / true)
-//   minimised / restored                     -> World::sendPause(true / false)
+//   Home                                     -> Key::Home pressed and AppEvent::HomeKey
+//   focus lost / gained                      -> AppEvent::FocusLost / FocusGained
+//   minimised / restored                     -> AppEvent::HomeKey, Paused / AppEvent::Resumed
 //   window closed or quit                    -> quitRequested()
 // Pointer positions are fractions of the UI canvas as it sits in the window (see CanvasFit),
 // which are the window's own fractions while the window is 9:16. Main thread only.
@@ -35,17 +35,13 @@ public:
 
     // The player closed the window; the runner ends the run.
     bool quitRequested() const { return quitRequested_; }
-    // Called when the player leaves: the Home key goes down or the window is minimised (the host
-    // bridge's home-key flag listens here).
-    void setHomeKeyHandler(std::function<void()> handler) { homeKeyHandler_ = std::move(handler); }
 
 private:
-    void handle(const SDL_Event& event, World& world, Input& input);
-    void handleWindowEvent(const SDL_Event& event, World& world);
+    void handle(const SDL_Event& event, Input& input);
+    void handleWindowEvent(const SDL_Event& event, Input& input);
     Vec2 canvasFraction(Vec2 windowFraction) const;
 
     std::function<PixelSize()> windowSize_;
-    std::function<void()> homeKeyHandler_;
     bool quitRequested_ = false;
     bool hasFocus_ = true;
     bool minimised_ = false;

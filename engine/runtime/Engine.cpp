@@ -1,5 +1,6 @@
 #include "engine/runtime/Engine.h"
 
+#include "engine/core/Guarded.h"
 #include "engine/input/EventSource.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
@@ -57,6 +58,7 @@ void Engine::pumpEvents() {
     if (eventSource_ != nullptr) {
         eventSource_->pumpEvents(*this, input_);
     }
+    deliverAppEvents();
     // Space stands for a tap on the play area, never for a press on a button.
     pointer_.dispatch(*this, {.pressed = input_.pointerPressed() && !input_.keyPressed(Key::Space),
                               .held = input_.pointerHeld(),
@@ -68,6 +70,30 @@ void Engine::pumpEvents() {
     }
     mainThread().drain();
     runFramePumps();
+}
+
+void Engine::deliverAppEvents() {
+    for (const AppEvent event : input_.appEvents()) {
+        switch (event) {
+            case AppEvent::FocusLost:
+                sendFocus(false);
+                break;
+            case AppEvent::FocusGained:
+                sendFocus(true);
+                break;
+            case AppEvent::Paused:
+                sendPause(true);
+                break;
+            case AppEvent::Resumed:
+                sendPause(false);
+                break;
+            case AppEvent::HomeKey:
+                if (homeKeyHandler_) {
+                    guarded("home key handler", homeKeyHandler_);
+                }
+                break;
+        }
+    }
 }
 
 void Engine::stepPhysics() {

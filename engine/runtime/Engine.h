@@ -15,7 +15,8 @@
 //
 // One frame, in this order:
 //   1. events, so everything after sees this frame's input and callbacks:
-//        the event source feeds input, focus and pause (window or script);
+//        the event source feeds input and the application notices (window, script, replay);
+//        the notices in order: focus and pause to every component, the Home key to its handler;
 //        pointer dispatch: a press goes to the top-most button under it (canvases by sorting
 //        order, then scene order; within a canvas the last drawn), a release over the same
 //        button clicks it; the play loop still sees every press;
@@ -35,6 +36,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/PointerDispatch.h"
 
+#include <functional>
 #include <memory>
 
 namespace quenzo::engine {
@@ -60,12 +62,15 @@ public:
     Renderer* renderer() const { return renderer_; }
     void setEventSource(EventSource* source) { eventSource_ = source; }
     EventSource* eventSource() const { return eventSource_; }
+    // Called for each Home-key notice in a frame's input (the host's "left with Home" flag).
+    void setHomeKeyHandler(std::function<void()> handler) { homeKeyHandler_ = std::move(handler); }
 
     // ---- Frame ----------------------------------------------------------------------------
     void frame(double realDeltaSeconds);
 
 private:
     void pumpEvents();
+    void deliverAppEvents();
     void stepPhysics();
     void afterDestroys() override;
 
@@ -75,6 +80,7 @@ private:
     PointerDispatch pointer_;
     Renderer* renderer_ = nullptr;
     EventSource* eventSource_ = nullptr;
+    std::function<void()> homeKeyHandler_;
     double physicsAccumulator_ = 0.0;
 };
 

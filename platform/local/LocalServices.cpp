@@ -31,16 +31,16 @@ void LocalServices::provide(engine::World& world, const Settings& settings,
                                                         : AdNetworkLocal::Presentation::Headless,
             .isNetworkReachable = [&system] { return system.isNetworkReachable(); }}));
     services.provide<MessagingClient>(
-        std::make_unique<MessagingClientLocal>(world.mainThread(), dataFolder / "messaging_token"));
+        std::make_unique<MessagingClientLocal>(world.mainThread(), dataFolder / kStateFiles[0]));
     services.provide<LocalNotifications>(std::make_unique<LocalNotificationsLocal>(
-        world, LocalNotificationsLocal::Config{.scheduleFile = dataFolder / "notifications.json",
+        world, LocalNotificationsLocal::Config{.scheduleFile = dataFolder / kStateFiles[1],
                                                .showOnDesktop = output == DesktopOutput::On}));
     services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host));
     services.provide<RemoteConfigService>(std::make_unique<RemoteConfigServiceLocal>(
         world, services.get<engine::HttpClient>(),
         RemoteConfigServiceLocal::Config{.address = settings.remoteConfigUrl,
                                          .allowLoopbackHttp = settings.allowLoopbackHttp,
-                                         .stateFile = dataFolder / "remote_config.json",
+                                         .stateFile = dataFolder / kStateFiles[2],
                                          .maxBodyBytes = settings.bodyLimits.document}));
 }
 

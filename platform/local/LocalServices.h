@@ -9,8 +9,10 @@
 // notifications.json. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace quenzo::engine {
 class World;
@@ -30,6 +32,11 @@ public:
     static void provide(engine::World& world, const Settings& settings,
                         const std::filesystem::path& dataFolder, DesktopOutput output,
                         uint64_t seed);
+
+    // The small files of the data folder whose content the services start from (a recording
+    // keeps them): the messaging token, the notification schedule, the remote values.
+    static constexpr std::array<std::string_view, 3> kStateFiles{
+        "messaging_token", "notifications.json", "remote_config.json"};
 };
 
 }  // namespace quenzo

@@ -1,8 +1,9 @@
 // Runs the built quenzo binary as a child process and collects what it reports.
 //
-// Arguments go to the child as they are (posix_spawn, no shell). The child's home and desktop
-// folders point into the test's temp folder, so a developer's own settings or saved data never
-// leak into a test.
+// Arguments go to the child as they are (posix_spawn, no shell); startQuenzo leaves it running
+// for a test that drives it from outside (real clicks into its window) and then waits for it. The
+// child's home and desktop folders point into the test's temp folder, so a developer's own settings
+// or saved data never leak into a test.
 #pragma once
 
 #include "tests/support/ScratchFolder.h"
@@ -60,8 +61,14 @@ inline std::vector<nlohmann::json> linesOfType(const std::vector<nlohmann::json>
     return found;
 }
 
-inline ProcessResult runQuenzo(const ScratchFolder& home,
-                               const std::vector<std::string>& arguments) {
+// A quenzo child that is still running; waitFor() collects it.
+struct StartedQuenzo {
+    pid_t pid = 0;
+    std::string errorFile;
+};
+
+inline StartedQuenzo startQuenzo(const ScratchFolder& home,
+                                 const std::vector<std::string>& arguments) {
     std::vector<std::string> argumentStore{QUENZO_BINARY};
     argumentStore.insert(argumentStore.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -100,12 +107,42 @@ inline ProcessResult runQuenzo(const ScratchFolder& home,
         ADD_FAILURE() << "cannot start " << argv[0];
         return {};
     }
+    return {child, errorFile};
+}
+
+inline ProcessResult waitFor(const StartedQuenzo& started) {
+    if (started.pid == 0) {
+        return {};
+    }
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(started.pid, &status, 0);
     ProcessResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.errorOutput = readWholeFile(errorFile);
+    result.errorOutput = readWholeFile(started.errorFile);
     return result;
+}
+
+inline ProcessResult runQuenzo(const ScratchFolder& home,
+                               const std::vector<std::string>& arguments) {
+    return waitFor(startQuenzo(home, arguments));
+}
+
+// Runs a program found on PATH with `arguments` (no shell) and waits; its exit code, or -1 when
+// it cannot start or did not exit.
+inline int runTool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argumentStore = arguments;
+    std::vector<char*> argv;
+    for (std::string& argument : argumentStore) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // How many log lines say exactly `text`.

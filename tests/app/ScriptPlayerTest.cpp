@@ -54,6 +54,11 @@ protected:
         ASSERT_TRUE(parsed.script) << parsed.error;
         player = std::make_unique<ScriptPlayer>(*parsed.script, store, hooks);
         engine.setEventSource(player.get());
+        engine.setHomeKeyHandler([this] {
+            if (hooks.homeKey) {
+                hooks.homeKey();
+            }
+        });
     }
     // Runs frames until the real time reaches `seconds`.
     void runUntil(double seconds) {

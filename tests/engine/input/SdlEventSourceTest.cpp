@@ -27,14 +27,12 @@ protected:
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         recorder = &engine.createObject("recorder").addComponent<FocusRecorder>();
+        engine.setEventSource(&source);
     }
     void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
 
-    // One frame's event phase, as the Engine runs it.
-    void pump() {
-        engine.input().beginFrame();
-        source.pumpEvents(engine, engine.input());
-    }
+    // One frame; the input stays as its event phase left it.
+    void pump() { engine.frame(1.0 / 60.0); }
 
     static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
@@ -162,7 +160,7 @@ TEST_F(SdlEvents, DigitKeysFromBothRowsPressTheirDigit) {
 
 TEST_F(SdlEvents, TheHomeKeyCallsTheHook) {
     int calls = 0;
-    source.setHomeKeyHandler([&] { ++calls; });
+    engine.setHomeKeyHandler([&] { ++calls; });
     key(SDL_KEYDOWN, SDLK_HOME);
     pump();
     EXPECT_EQ(calls, 1);
@@ -170,6 +168,8 @@ TEST_F(SdlEvents, TheHomeKeyCallsTheHook) {
 }
 
 TEST_F(SdlEvents, FocusAndMinimiseReachEveryComponentOncePerChange) {
+    int homeCalls = 0;
+    engine.setHomeKeyHandler([&] { ++homeCalls; });
     window(SDL_WINDOWEVENT_FOCUS_LOST);
     window(SDL_WINDOWEVENT_FOCUS_LOST);
     window(SDL_WINDOWEVENT_MINIMIZED);
@@ -179,6 +179,10 @@ TEST_F(SdlEvents, FocusAndMinimiseReachEveryComponentOncePerChange) {
     pump();
     EXPECT_EQ(recorder->focus, (std::vector<bool>{false, true}));
     EXPECT_EQ(recorder->pause, (std::vector<bool>{true, false}));
+    EXPECT_EQ(homeCalls, 1) << "minimising is leaving";
+    EXPECT_EQ(engine.input().appEvents(),
+              (std::vector<AppEvent>{AppEvent::FocusLost, AppEvent::HomeKey, AppEvent::Paused,
+                                     AppEvent::Resumed, AppEvent::FocusGained}));
 }
 
 TEST_F(SdlEvents, ClosingTheWindowAsksTheRunnerToQuit) {
