@@ -4,8 +4,9 @@
 // Outside bytes are checked before anything is decoded: bytes that are neither PNG nor JPEG by
 // their first bytes are refused (the library would take many for some other format), the
 // header's size is read next, and a picture wider or taller than kMaxSide is refused there, so a
-// small file that claims a huge picture never makes the game allocate for it. Refusals log one "[image]" line and say why in
-// the result. Any thread (the codec keeps no state), so a caller may decode on a worker.
+// small file that claims a huge picture never makes the game allocate for it. Refusals log one
+// "[image]" line and say why in the result. Any thread (the codec keeps no state), so a caller may
+// decode on a worker.
 #pragma once
 
 #include "engine/image/Picture.h"
