@@ -1,5 +1,6 @@
 #include "app/Recording.h"
 
+#include "engine/core/OutsideFile.h"
 #include "engine/core/OutsideText.h"
 #include "engine/input/Input.h"
 #include "platform/local/LocalServices.h"
@@ -10,9 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -52,7 +51,8 @@ public:
 
     // `count` raw bytes and the newline after them.
     std::optional<std::string_view> nextBytes(std::size_t count) {
-        if (text_.size() - position_ < count + 1 || text_[position_ + count] != '\n') {
+        // Compared without adding to `count`, which may be any 64-bit number.
+        if (count >= text_.size() - position_ || text_[position_ + count] != '\n') {
             return std::nullopt;
         }
         const std::string_view bytes = text_.substr(position_, count);
@@ -73,11 +73,15 @@ private:
     bool cutShort_ = false;
 };
 
-// The words of a line, split at single spaces.
+// No item has more words; a longer line is split no further (an 's' line's text is read whole),
+// so a line of spaces costs no more than a short one.
+constexpr std::size_t kMostWords = 9;
+
+// The words of a line, split at single spaces, at most kMostWords.
 std::vector<std::string_view> wordsOf(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t start = 0;
-    while (start <= line.size()) {
+    while (start <= line.size() && words.size() < kMostWords) {
         const std::size_t end = std::min(line.find(' ', start), line.size());
         words.push_back(line.substr(start, end - start));
         start = end + 1;
@@ -184,16 +188,12 @@ std::optional<engine::AppEvent> Recording::appEventFromName(std::string_view nam
 }
 
 LoadedRecording Recording::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return {std::nullopt, fmt::format("cannot read '{}'", file.string())};
+    // Regular files only (a FIFO or /dev/zero would never end), and no larger than the limit.
+    engine::OutsideFile::Read read = engine::OutsideFile::read(file, kMaxBytes);
+    if (!read.bytes) {
+        return {std::nullopt, fmt::format("cannot read '{}': {}", file.string(), read.error)};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return {std::nullopt, fmt::format("cannot read '{}'", file.string())};
-    }
-    LoadedRecording loaded = parse(text.str());
+    LoadedRecording loaded = parse(*read.bytes);
     if (!loaded.recording) {
         loaded.error = fmt::format("'{}': {}", file.string(), loaded.error);
     }
@@ -258,6 +258,21 @@ LoadedRecording Recording::parse(const std::string& text) {
     }
     recording.prefsJson = std::string(*prefs);
 
+    // The 'i', 'e' and 's' lines are about the last frame begun.
+    auto isCurrent = [&recording](uint64_t frame) {
+        return !recording.frameSeconds.empty() && frame + 1 == recording.frameSeconds.size();
+    };
+    auto received = [&recording](uint64_t frame) {
+        return !recording.frames.empty() && recording.frames.back().number == frame;
+    };
+    auto current = [&recording, &received]() -> Frame& {
+        const uint64_t frame = recording.frameSeconds.size() - 1;
+        if (!received(frame)) {
+            recording.frames.emplace_back().number = frame;
+        }
+        return recording.frames.back();
+    };
+
     while (true) {
         const std::optional<std::string_view> line = reader.nextLine();
         if (!line) {
@@ -269,9 +284,9 @@ LoadedRecording Recording::parse(const std::string& text) {
             return refuse("expected 'file', 'f', 'i', 'e', 's' or 'end' and a number");
         }
         if (words[0] == "end") {
-            if (words.size() != 2 || frame != recording.frames.size() || reader.cutShort()) {
+            if (words.size() != 2 || frame != recording.frameSeconds.size() || reader.cutShort()) {
                 return refuse(fmt::format("'end' says {} frames where {} were recorded", frame,
-                                          recording.frames.size()));
+                                          recording.frameSeconds.size()));
             }
             if (!reader.atEnd()) {
                 return refuse("text after 'end'");
@@ -284,7 +299,7 @@ LoadedRecording Recording::parse(const std::string& text) {
         if (words[0] == "file") {
             // "file N NAME": N bytes of a state file follow, then a newline; before any frame.
             std::optional<std::string_view> bytes;
-            if (words.size() == 3 && recording.frames.empty() && isStateFileName(words[2])) {
+            if (words.size() == 3 && recording.frameSeconds.empty() && isStateFileName(words[2])) {
                 bytes = reader.nextBytes(frame);
             }
             if (!bytes) {
@@ -295,18 +310,18 @@ LoadedRecording Recording::parse(const std::string& text) {
             continue;
         }
         if (words[0] == "f") {
-            Frame recorded;
-            if (words.size() != 3 || frame != recording.frames.size() ||
-                !readHexReal(words[2], recorded.seconds) || recorded.seconds < 0.0) {
+            double seconds = 0.0;
+            if (words.size() != 3 || frame != recording.frameSeconds.size() ||
+                !readHexReal(words[2], seconds) || seconds < 0.0) {
                 return refuse("expected 'f', the next frame's number and its seconds");
             }
-            recording.frames.push_back(recorded);
+            recording.frameSeconds.push_back(seconds);
             continue;
         }
         if (words[0] == "i") {
             Input input;
-            if (words.size() != 8 || recording.frames.empty() ||
-                frame + 1 != recording.frames.size() || recording.frames.back().input ||
+            if (words.size() != 8 || !isCurrent(frame) ||
+                (received(frame) && recording.frames.back().input) ||
                 !readFlag(words[2], input.pressed) || !readFlag(words[3], input.held) ||
                 !readHexReal(words[4], input.x) || !readHexReal(words[5], input.y) ||
                 !readWhole(words[6], input.keysPressed) ||
@@ -314,23 +329,22 @@ LoadedRecording Recording::parse(const std::string& text) {
                 input.keysReleased >= kKeyMaskLimit) {
                 return refuse("expected 'i', the current frame's number and its input");
             }
-            recording.frames.back().input = input;
+            current().input = input;
             continue;
         }
         if (words[0] == "e") {
             const std::optional<engine::AppEvent> event =
                 words.size() == 3 ? appEventFromName(words[2]) : std::nullopt;
-            if (!event || recording.frames.empty() || frame + 1 != recording.frames.size()) {
+            if (!event || !isCurrent(frame)) {
                 return refuse("expected 'e', the current frame's number and a notice");
             }
-            recording.frames.back().appEvents.push_back(*event);
+            current().appEvents.push_back(*event);
             continue;
         }
         if (words[0] == "s") {
             std::optional<ScriptCommand> command;
             int scriptLine = 0;
-            if (words.size() > 3 && readWhole(words[2], scriptLine) && !recording.frames.empty() &&
-                frame + 1 == recording.frames.size()) {
+            if (words.size() > 3 && readWhole(words[2], scriptLine) && isCurrent(frame)) {
                 command = recordedCommand(scriptLine, textAfterWords(*line, 3));
             }
             if (!command) {
@@ -338,7 +352,7 @@ LoadedRecording Recording::parse(const std::string& text) {
                     "expected 's', the current frame's number, a script line and a click, pref or "
                     "network command");
             }
-            recording.frames.back().commands.push_back(std::move(*command));
+            current().commands.push_back(std::move(*command));
             continue;
         }
         return refuse(fmt::format("unknown item '{}'", engine::OutsideText::escaped(words[0], 20)));

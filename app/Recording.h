@@ -8,12 +8,13 @@
 // left them, the application notices (focus, pause, Home key) in their order, and the script's
 // commands that act on the world directly (click NAME, pref, network). The text format,
 // what it covers and what it does not: RecordingWriter.h. load() refuses a damaged or truncated
-// file with the line and what is wrong.
+// file with the line and what is wrong, and one that is no regular file or is over kMaxBytes.
 #pragma once
 
 #include "app/Script.h"
 #include "engine/input/Input.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -28,6 +29,8 @@ struct LoadedRecording;
 
 struct Recording {
     static constexpr int kVersion = 1;
+    // A larger file is refused before it is read (about 40 million frames).
+    static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
 
     struct Input {
         bool pressed = false;
@@ -37,8 +40,9 @@ struct Recording {
         uint32_t keysPressed = 0;
         uint32_t keysReleased = 0;
     };
+    // What a frame received besides its time; kept only for frames that received something.
     struct Frame {
-        double seconds = 0.0;
+        uint64_t number = 0;
         std::optional<Input> input;
         std::vector<engine::AppEvent> appEvents;
         // The script's clicks, preference writes and network switches carried out in the frame,
@@ -63,6 +67,10 @@ struct Recording {
     // The data folder's state files as the services started from them (LocalServices::kStateFiles
     // present at start): name and bytes.
     std::vector<std::pair<std::string, std::string>> files;
+    // Every frame's real time, in seconds.
+    std::vector<double> frameSeconds;
+    // The frames that received input, notices or commands, in their order (most receive
+    // nothing, so a long recording costs little more than its times).
     std::vector<Frame> frames;
 
     static LoadedRecording load(const std::filesystem::path& file);

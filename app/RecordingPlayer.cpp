@@ -9,8 +9,9 @@ void RecordingPlayer::run(engine::Engine& engine, const std::function<bool()>& s
     engine::EventSource* before = engine.eventSource();
     engine.setEventSource(this);
     engine.time().setFixedSteps(recording_.fixedSteps);
-    for (frame_ = 0; frame_ < recording_.frames.size(); ++frame_) {
-        engine.frame(recording_.frames[frame_].seconds);
+    next_ = 0;
+    for (frame_ = 0; frame_ < recording_.frameSeconds.size(); ++frame_) {
+        engine.frame(recording_.frameSeconds[frame_]);
         if (stopRequested && stopRequested()) {
             break;
         }
@@ -19,10 +20,10 @@ void RecordingPlayer::run(engine::Engine& engine, const std::function<bool()>& s
 }
 
 void RecordingPlayer::pumpEvents(engine::World& world, engine::Input& input) {
-    if (frame_ >= recording_.frames.size()) {
+    if (next_ >= recording_.frames.size() || recording_.frames[next_].number != frame_) {
         return;
     }
-    const Recording::Frame& frame = recording_.frames[frame_];
+    const Recording::Frame& frame = recording_.frames[next_++];
     for (const engine::AppEvent event : frame.appEvents) {
         input.sendAppEvent(event);
     }

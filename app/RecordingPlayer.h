@@ -36,6 +36,8 @@ private:
     Recording recording_;
     ScriptPlayer& actions_;
     std::size_t frame_ = 0;
+    // The next of the recording's frames that received something.
+    std::size_t next_ = 0;
 };
 
 }  // namespace quenzo

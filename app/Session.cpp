@@ -25,8 +25,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <system_error>
 #include <variant>
 
@@ -61,17 +64,30 @@ void restorePreferences(PreferenceStore& store, const std::string& prefsJson) {
     for (const auto& item : stored.items()) {
         store.deleteKey(item.key());
     }
+    // The store holds ints, finite floats and texts; a recording of a real run has nothing else.
+    auto isInt = [](const nlohmann::json& value) {
+        return value.is_number_unsigned()
+                   ? value.get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()}
+                   : value.is_number_integer() &&
+                         value.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                         value.get<int64_t>() <= std::numeric_limits<int>::max();
+    };
+    auto isFloat = [](const nlohmann::json& value) {
+        return value.is_number_float() &&
+               std::abs(value.get<double>()) <= std::numeric_limits<float>::max();
+    };
     const nlohmann::json recorded = nlohmann::json::parse(prefsJson);
     for (const auto& [key, value] : recorded.items()) {
-        if (value.is_number_integer()) {
+        if (isInt(value)) {
             store.setInt(key, value.get<int>());
-        } else if (value.is_number()) {
+        } else if (isFloat(value)) {
             store.setFloat(key, value.get<float>());
         } else if (value.is_string()) {
             store.setString(key, value.get<std::string>());
         } else {
-            engine::Log::warning("[replay] preference '{}' is neither a number nor a text",
-                                 engine::OutsideText::escaped(key));
+            engine::Log::warning(
+                "[replay] preference '{}' is no int, finite float or text; left out",
+                engine::OutsideText::escaped(key));
         }
     }
     store.flush();
@@ -186,7 +202,12 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
     engine::Engine& engine = *session->engine_;
     registerScenes(engine.scenes());
     if (!engine.scenes().isRegistered(options.scene)) {
-        return {nullptr, fmt::format("--scene: no scene is named '{}'", options.scene)};
+        const std::string scene = engine::OutsideText::escaped(options.scene);
+        if (given.replayFile) {
+            return {nullptr, fmt::format("--replay: refused: '{}': no scene is named '{}'",
+                                         given.replayFile->string(), scene)};
+        }
+        return {nullptr, fmt::format("--scene: no scene is named '{}'", scene)};
     }
 
     const std::optional<std::filesystem::path> dataFolder =

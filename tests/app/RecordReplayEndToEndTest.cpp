@@ -323,6 +323,21 @@ const Damage kDamages[] = {
                              "settings 99999 ");
      },
      "line 5: the settings are shorter than their byte count"},
+    {"SettingsByteCountThatWrapsAround",
+     [](const std::string& good) {
+         return replaceFirst(good, "settings " + std::to_string(kSettings.size()) + " ",
+                             "settings 18446744073709551615 ");
+     },
+     "line 5: the settings are shorter than their byte count"},
+    {"FileByteCountThatWrapsAround",
+     [](const std::string& good) {
+         return good.substr(0, good.find("\nfile ")) +
+                "\nfile 18446744073709551615 messaging_token\nf 0 0x1p-6\nend 1\n";
+     },
+     "expected 'file', a byte count, a data folder's state file and its bytes"},
+    {"UnknownScene",
+     [](const std::string& good) { return replaceFirst(good, "scene Game", "scene \x1b[2JNone"); },
+     "no scene is named '\\x1b[2JNone'"},
     {"PrefsNotJson",
      [](const std::string& good) { return replaceFirst(good, "prefs {", "prefs {{"); },
      "expected 'prefs' and a JSON object"},
@@ -349,6 +364,24 @@ TEST_P(DamagedRecording, IsRefusedWithTheLineAndWhatIsWrong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedRecording, testing::ValuesIn(kDamages), test::ParamName());
+
+TEST_F(RecordReplay, StartingPreferencesTheStoreCannotHoldAreLeftOut) {
+    recordGame(60);
+    const std::string odd = write(
+        "odd.qrec", replaceFirst(readWholeFile(recording), "prefs {",
+                                 "prefs {\"Big\":3000000000,\"Low\":-3000000000,\"Huge\":1e300,"));
+
+    const test::ProcessResult result = replay(odd);
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    const json prefs = test::readTrace(replayedTrace).back()["prefs"];
+    EXPECT_EQ(prefs["BestScoreBuilding"], 4);
+    for (const char* key : {"Big", "Low", "Huge"}) {
+        EXPECT_FALSE(prefs.contains(key)) << key;
+        EXPECT_NE(result.errorOutput.find("preference '" + std::string(key) + "' is no int"),
+                  std::string::npos)
+            << result.errorOutput;
+    }
+}
 
 TEST_F(RecordReplay, AMissingRecordingIsRefused) {
     const test::ProcessResult result = replay((home / "none.qrec").string());
