@@ -35,6 +35,8 @@
 //                                 VALUE or network on|off; they act on the world directly)
 //   end 1                        (the number of frames; a file without it was cut short)
 //
+// A replay reads files of up to Recording::kMaxBytes (some 40 million frames, a week at 60 fps).
+//
 // Not covered, so a run that depends on them does not replay exactly: the autoplay bot (Session
 // refuses to record a script with `autoplay`, the command line --autoplay), and every answer from
 // outside the frame loop: HTTP bodies and status, the timing of transfers and of worker tasks
