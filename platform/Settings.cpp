@@ -217,7 +217,7 @@ Settings parse(std::string_view text, const std::string& origin) {
 
 std::optional<fs::path> userSettingsFile() {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    // The base directory spec ignores a relative XDG_CONFIG_HOME.
+    // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
     if (configHome && fs::path(configHome).is_absolute()) {
         return fs::path(configHome) / "quenzo" / "settings.json";
     }
