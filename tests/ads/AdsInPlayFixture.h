@@ -44,21 +44,6 @@ public:
         run(0.1);
     }
 
-    // Indices of the scripted network's loads of a format, in order.
-    std::vector<std::size_t> loadsOf(AdFormat format) const {
-        std::vector<std::size_t> found;
-        for (std::size_t i = 0; i < sdk->loads.size(); ++i) {
-            if (sdk->loads[i].format == format) {
-                found.push_back(i);
-            }
-        }
-        return found;
-    }
-    // Fills the latest load of the format.
-    std::shared_ptr<ScriptedAd> fillLatest(AdFormat format) {
-        return sdk->fill(loadsOf(format).back());
-    }
-
     // The player presses the home key: the host records it, the game loses the focus and goes to
     // the background.
     void home() {

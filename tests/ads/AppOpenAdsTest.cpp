@@ -21,8 +21,8 @@ TEST_F(AppOpenAdsTest, StartsWithTheLaunchFlowsEndAndPreloadsOneAdForTheReleaseU
     start();
     ASSERT_NE(AppOpenAds::instance.get(), nullptr);
     EXPECT_EQ(store.getInt("AppResumeAppOpenAdStatusInRemoteConfig"), 1);
-    ASSERT_EQ(loadsOf(AdFormat::AppOpen).size(), 1u);
-    const auto& load = sdk->loads[loadsOf(AdFormat::AppOpen)[0]];
+    ASSERT_EQ(sdk->loadsOf(AdFormat::AppOpen).size(), 1u);
+    const auto& load = sdk->loads[sdk->loadsOf(AdFormat::AppOpen)[0]];
     EXPECT_EQ(load.unit, "unit-app-open");
     EXPECT_EQ(load.orientation, AdOrientation::Portrait);
     EXPECT_EQ(AppOpenAds::instance->adRequestStatus, AppOpenAds::AdRequestStatus::AdRequested);
@@ -31,7 +31,7 @@ TEST_F(AppOpenAdsTest, StartsWithTheLaunchFlowsEndAndPreloadsOneAdForTheReleaseU
 
 TEST_F(AppOpenAdsTest, HomeAndReturnWithAnAdLoadedCoversOneSecondShowsItAndPreloadsTheNext) {
     start();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(AdFormat::AppOpen);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(AdFormat::AppOpen);
     EXPECT_TRUE(log.contains(LogLevel::Info, "App open ad is loaded"));
 
     home();
@@ -52,24 +52,24 @@ TEST_F(AppOpenAdsTest, HomeAndReturnWithAnAdLoadedCoversOneSecondShowsItAndPrelo
     EXPECT_TRUE(ad->destroyed);
     EXPECT_EQ(AppOpenAds::instance->appOpenAd, nullptr);
     EXPECT_FALSE(coverUp());
-    EXPECT_EQ(loadsOf(AdFormat::AppOpen).size(), 2u) << "the next ad is requested at once";
+    EXPECT_EQ(sdk->loadsOf(AdFormat::AppOpen).size(), 2u) << "the next ad is requested at once";
 }
 
 TEST_F(AppOpenAdsTest, AReturnFromAnotherFullScreenAdShowsNothing) {
     start();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(AdFormat::AppOpen);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(AdFormat::AppOpen);
     // An interstitial or a rewarded video takes the focus while it is up; the host saw no home.
     focusAwayAndBack();
     run(1.5);
     EXPECT_FALSE(coverUp());
     EXPECT_FALSE(ad->shown);
-    EXPECT_EQ(loadsOf(AdFormat::AppOpen).size(), 1u);
+    EXPECT_EQ(sdk->loadsOf(AdFormat::AppOpen).size(), 1u);
     EXPECT_EQ(AppOpenAds::instance->appOpenAd, ad) << "the ad stays for a home-key return";
 }
 
 TEST_F(AppOpenAdsTest, HomeWithoutAnAdLoadsOnReturnAndTheKeptFlagShowsItAtTheNextReturn) {
     start();
-    sdk->fail(loadsOf(AdFormat::AppOpen)[0], {3, "No fill"});
+    sdk->fail(sdk->loadsOf(AdFormat::AppOpen)[0], {3, "No fill"});
     EXPECT_TRUE(log.contains(LogLevel::Info, "Failed to load the ad. (reason: No fill)"));
     EXPECT_EQ(AppOpenAds::instance->adRequestStatus,
               AppOpenAds::AdRequestStatus::AdRequestCompleted);
@@ -77,9 +77,9 @@ TEST_F(AppOpenAdsTest, HomeWithoutAnAdLoadsOnReturnAndTheKeptFlagShowsItAtTheNex
     home();
     comeBack();
     EXPECT_FALSE(coverUp());
-    ASSERT_EQ(loadsOf(AdFormat::AppOpen).size(), 2u) << "the return retries the load";
+    ASSERT_EQ(sdk->loadsOf(AdFormat::AppOpen).size(), 2u) << "the return retries the load";
     EXPECT_TRUE(host.isHomeButtonPressed()) << "the flag stays set for the next return";
-    std::shared_ptr<ScriptedAd> ad = fillLatest(AdFormat::AppOpen);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(AdFormat::AppOpen);
 
     focusAwayAndBack();
     EXPECT_TRUE(coverUp());
@@ -92,19 +92,19 @@ TEST_F(AppOpenAdsTest, AReturnWhileALoadIsInFlightAsksForNoSecondOne) {
     home();
     comeBack();
     focusAwayAndBack();
-    EXPECT_EQ(loadsOf(AdFormat::AppOpen).size(), 1u);
+    EXPECT_EQ(sdk->loadsOf(AdFormat::AppOpen).size(), 1u);
 }
 
 TEST_F(AppOpenAdsTest, SwitchedOffItNeverLoadsNorCoversYetFocusStillPausesAndResumes) {
     store.setInt("AppResumeAppOpenAdStatusInRemoteConfig", 0);
     start();
-    EXPECT_TRUE(loadsOf(AdFormat::AppOpen).empty());
+    EXPECT_TRUE(sdk->loadsOf(AdFormat::AppOpen).empty());
     home();
     EXPECT_EQ(timeScale(), 0.0f);
     EXPECT_TRUE(audio->paused);
     comeBack();
     run(1.5);
-    EXPECT_TRUE(loadsOf(AdFormat::AppOpen).empty());
+    EXPECT_TRUE(sdk->loadsOf(AdFormat::AppOpen).empty());
     EXPECT_FALSE(coverUp());
     EXPECT_EQ(timeScale(), 1.0f);
     EXPECT_FALSE(audio->paused);
@@ -112,7 +112,7 @@ TEST_F(AppOpenAdsTest, SwitchedOffItNeverLoadsNorCoversYetFocusStillPausesAndRes
 
 TEST_F(AppOpenAdsTest, ASwitchTurnedOffWhileAnAdIsHeldShowsNothingAndKeepsTheAdForLater) {
     start();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(AdFormat::AppOpen);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(AdFormat::AppOpen);
     store.setInt("AppResumeAppOpenAdStatusInRemoteConfig", 0);
     home();
     comeBack();
@@ -152,7 +152,7 @@ TEST_F(AppOpenAdsTest, BeforeItExistsTheLaunchControllerPausesOnlyTheSound) {
     EXPECT_FALSE(audio->paused);
 
     // The controller's own start and the consent gate's each asked; the later one counts.
-    sdk->fail(loadsOf(AdFormat::Interstitial).back(), {3, "No fill"});
+    sdk->fail(sdk->loadsOf(AdFormat::Interstitial).back(), {3, "No fill"});
     run(0.1);
     ASSERT_NE(AppOpenAds::instance.get(), nullptr);
     engine.sendFocus(false);
@@ -165,7 +165,7 @@ TEST_F(AppOpenAdsTest, BeforeItExistsTheLaunchControllerPausesOnlyTheSound) {
 
 TEST_F(AppOpenAdsTest, AnAdThatFailsToPresentTakesTheCoverDownAndIsReplaced) {
     start();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(AdFormat::AppOpen);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(AdFormat::AppOpen);
     home();
     comeBack();
     run(1.05);
@@ -177,12 +177,12 @@ TEST_F(AppOpenAdsTest, AnAdThatFailsToPresentTakesTheCoverDownAndIsReplaced) {
     EXPECT_TRUE(log.contains(LogLevel::Info,
                              "App Open ad failed to present with error: The ad has already been "
                              "shown."));
-    EXPECT_EQ(loadsOf(AdFormat::AppOpen).size(), 2u);
+    EXPECT_EQ(sdk->loadsOf(AdFormat::AppOpen).size(), 2u);
 }
 
 TEST_F(AppOpenAdsTest, APlayerWhoLeavesAgainUnderTheCoverGetsNoAdAndNoCoverLeftBehind) {
     start();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(AdFormat::AppOpen);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(AdFormat::AppOpen);
     home();
     comeBack();
     run(0.5);
@@ -197,7 +197,7 @@ TEST_F(AppOpenAdsTest, APlayerWhoLeavesAgainUnderTheCoverGetsNoAdAndNoCoverLeftB
 
 TEST_F(AppOpenAdsTest, APlayerWhoLeavesWhileTheAdIsUpComesBackToItAndToNoSecondCover) {
     start();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(AdFormat::AppOpen);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(AdFormat::AppOpen);
     home();
     comeBack();
     run(1.05);
@@ -211,13 +211,13 @@ TEST_F(AppOpenAdsTest, APlayerWhoLeavesWhileTheAdIsUpComesBackToItAndToNoSecondC
     EXPECT_EQ(log.count(LogLevel::Info, "ShowAppOpenAdWithLoading"), 1);
     ad->close();
     EXPECT_TRUE(ad->destroyed);
-    EXPECT_EQ(loadsOf(AdFormat::AppOpen).size(), 2u);
+    EXPECT_EQ(sdk->loadsOf(AdFormat::AppOpen).size(), 2u);
     EXPECT_EQ(timeScale(), 1.0f);
 }
 
 TEST_F(AppOpenAdsTest, TwoReturnsWithinTheCoversSecondShowTheAdOnce) {
     start();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(AdFormat::AppOpen);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(AdFormat::AppOpen);
     home();
     comeBack();
     run(0.3);
@@ -234,9 +234,9 @@ TEST(AppOpenAds, ReportsRevenueForItsUnitOnlyInRelease) {
         test::AdsInPlayRun run;
         run.start(showType);
         const bool release = showType == Settings::AdShowType::Release;
-        const auto& load = run.sdk->loads[run.loadsOf(AdFormat::AppOpen)[0]];
+        const auto& load = run.sdk->loads[run.sdk->loadsOf(AdFormat::AppOpen)[0]];
         EXPECT_EQ(load.unit, release ? "unit-app-open" : LaunchAds::kTestAppOpenUnit);
-        std::shared_ptr<ScriptedAd> ad = run.fillLatest(AdFormat::AppOpen);
+        std::shared_ptr<ScriptedAd> ad = run.sdk->fillLatest(AdFormat::AppOpen);
         run.home();
         run.comeBack();
         run.run(1.05);

@@ -71,15 +71,6 @@ public:
         const engine::SceneObject* canvas = LaunchAds::instance->LoadingCanvas.get();
         return canvas != nullptr && canvas->activeInHierarchy();
     }
-    std::vector<std::size_t> loadsOf(const std::string& unit) const {
-        std::vector<std::size_t> found;
-        for (std::size_t i = 0; i < sdk->loads.size(); ++i) {
-            if (sdk->loads[i].unit == unit) {
-                found.push_back(i);
-            }
-        }
-        return found;
-    }
     GameStartup& gate() { return *GameStartup::instance.get(); }
     void setPromotionPaused(bool paused) {
         engine.sendFocus(!paused);
@@ -101,7 +92,7 @@ TEST_F(GameStartupTest, WithoutTheSettingTheNotificationCallsNothing) {
     cycle();
     EXPECT_EQ(store.getInt("LaunchAdTrigger"), 1);
     EXPECT_FALSE(log.contains(LogLevel::Info, "LaunchAd Triggered"));
-    EXPECT_TRUE(loadsOf(kGateUnit).empty()) << "a start shows the launch ad only";
+    EXPECT_TRUE(sdk->loadsOf(kGateUnit).empty()) << "a start shows the launch ad only";
 }
 
 TEST_F(GameStartupTest, RemoteZeroRemovesTheCanvasWithoutARequest) {
@@ -111,16 +102,16 @@ TEST_F(GameStartupTest, RemoteZeroRemovesTheCanvasWithoutARequest) {
     EXPECT_EQ(store.getInt("LaunchAdTrigger"), 0);
     EXPECT_TRUE(log.contains(LogLevel::Info, "LaunchAd Triggered"));
     EXPECT_FALSE(canvasUp());
-    EXPECT_TRUE(loadsOf(kGateUnit).empty());
+    EXPECT_TRUE(sdk->loadsOf(kGateUnit).empty());
 }
 
 TEST_F(GameStartupTest,
        AnInterstitialLoadedWhileThePromotionIsPausedShowsNothingAndTheCanvasStays) {
     startWithTheGate();
     cycle();
-    ASSERT_EQ(loadsOf(kGateUnit).size(), 1u);
+    ASSERT_EQ(sdk->loadsOf(kGateUnit).size(), 1u);
     setPromotionPaused(true);
-    std::shared_ptr<ScriptedAd> ad = sdk->fill(loadsOf(kGateUnit).back());
+    std::shared_ptr<ScriptedAd> ad = sdk->fill(sdk->loadsOf(kGateUnit).back());
     EXPECT_TRUE(log.contains(LogLevel::Info, "AdLoaded  +++++   ."));
     EXPECT_FALSE(ad->shown);
     EXPECT_TRUE(canvasUp());
@@ -142,7 +133,7 @@ TEST_F(GameStartupTest, AHeldInterstitialLetsGoOfTheCanvasOnceNothingCanLetItSho
     startWithTheGate();
     cycle();
     setPromotionPaused(true);
-    std::shared_ptr<ScriptedAd> ad = sdk->fill(loadsOf(kGateUnit).back());
+    std::shared_ptr<ScriptedAd> ad = sdk->fill(sdk->loadsOf(kGateUnit).back());
     run(1.0);
     EXPECT_TRUE(canvasUp());
     engine.destroy(CrossPromotionAds::instance->sceneObject());
@@ -170,7 +161,7 @@ TEST_F(GameStartupTest, ASecondGateRemovesItsCanvasAtOnceAndStillSubscribes) {
 TEST_F(GameStartupTest, AfterTheFirstShowEveryCycleRequestsAgainButNeverShows) {
     startWithTheGate();
     cycle();
-    std::shared_ptr<ScriptedAd> first = sdk->fill(loadsOf(kGateUnit).back());
+    std::shared_ptr<ScriptedAd> first = sdk->fill(sdk->loadsOf(kGateUnit).back());
     ASSERT_TRUE(first->shown);
     first->open();
     first->close();
@@ -179,8 +170,8 @@ TEST_F(GameStartupTest, AfterTheFirstShowEveryCycleRequestsAgainButNeverShows) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         cycle();
-        ASSERT_EQ(loadsOf(kGateUnit).size(), static_cast<std::size_t>(2 + i));
-        std::shared_ptr<ScriptedAd> later = sdk->fill(loadsOf(kGateUnit).back());
+        ASSERT_EQ(sdk->loadsOf(kGateUnit).size(), static_cast<std::size_t>(2 + i));
+        std::shared_ptr<ScriptedAd> later = sdk->fill(sdk->loadsOf(kGateUnit).back());
         EXPECT_FALSE(later->shown);
         EXPECT_FALSE(canvasUp());
     }
@@ -192,7 +183,7 @@ TEST_F(GameStartupTest, AFailedLoadOrARefusedShowRemovesTheCanvas) {
         GateRun other;
         other.startWithTheGate();
         other.cycle();
-        const std::size_t load = other.loadsOf(kGateUnit).back();
+        const std::size_t load = other.sdk->loadsOf(kGateUnit).back();
         if (refused) {
             std::shared_ptr<ScriptedAd> ad = other.sdk->fill(load);
             ad->failToShow({3, "Another ad is already showing."});
@@ -217,7 +208,7 @@ TEST_F(GameStartupTest, ATriggerThatIsNotAnIntegerKeepsTheStoredOneAndRaisesNoth
     }
     EXPECT_TRUE(log.contains(LogLevel::Error, "data is null>>>>>> :>>> Launch Ad trigger"));
     EXPECT_FALSE(log.contains(LogLevel::Info, "LaunchAd Triggered"));
-    EXPECT_TRUE(loadsOf(kGateUnit).empty());
+    EXPECT_TRUE(sdk->loadsOf(kGateUnit).empty());
 }
 
 TEST_F(GameStartupTest, WithoutReachabilityAtStartTheGateNeverSubscribes) {

@@ -16,14 +16,14 @@ using test::ScriptedAd;
 class InterstitialAdsTest : public ::testing::Test, public test::AdsInPlayRun {
 public:
     InterstitialAds& controller() { return *InterstitialAds::instance.get(); }
-    std::size_t interstitialLoads() const { return loadsOf(AdFormat::Interstitial).size(); }
+    std::size_t interstitialLoads() const { return sdk->loadsOf(AdFormat::Interstitial).size(); }
 };
 
 TEST_F(InterstitialAdsTest, StartsWithTheLaunchFlowsEndAndRequestsOneAdForTheReleaseUnit) {
     start();
     ASSERT_NE(InterstitialAds::instance.get(), nullptr);
     ASSERT_EQ(interstitialLoads(), 1u);
-    EXPECT_EQ(sdk->loads[loadsOf(AdFormat::Interstitial)[0]].unit, "unit-interstitial");
+    EXPECT_EQ(sdk->loads[sdk->loadsOf(AdFormat::Interstitial)[0]].unit, "unit-interstitial");
     EXPECT_EQ(controller().adRequestStatus, InterstitialAds::AdRequestStatus::AdRequesting);
     EXPECT_TRUE(log.contains(LogLevel::Info, "launch ad requesting..."));
 
@@ -35,7 +35,7 @@ TEST_F(InterstitialAdsTest, StartsWithTheLaunchFlowsEndAndRequestsOneAdForTheRel
 
 TEST_F(InterstitialAdsTest, TwoGameOversInARowShowTheFirstAdAndTheNextOnceItHasLoaded) {
     start();
-    std::shared_ptr<ScriptedAd> first = fillLatest(AdFormat::Interstitial);
+    std::shared_ptr<ScriptedAd> first = sdk->fillLatest(AdFormat::Interstitial);
     EXPECT_TRUE(controller().IsAdLoaded());
     EXPECT_EQ(controller().adRequestStatus, InterstitialAds::AdRequestStatus::AdRequestCompleted);
     controller().RequestInterstitial();
@@ -53,14 +53,14 @@ TEST_F(InterstitialAdsTest, TwoGameOversInARowShowTheFirstAdAndTheNextOnceItHasL
 
     controller().ShowInterstitialAd();
     EXPECT_EQ(interstitialLoads(), 2u) << "not loaded yet: nothing shown, nothing asked";
-    std::shared_ptr<ScriptedAd> second = fillLatest(AdFormat::Interstitial);
+    std::shared_ptr<ScriptedAd> second = sdk->fillLatest(AdFormat::Interstitial);
     controller().ShowInterstitialAd();
     EXPECT_TRUE(second->shown);
 }
 
 TEST_F(InterstitialAdsTest, AGameOverInTheBackgroundShowsNothingAndKeepsTheAd) {
     start();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(AdFormat::Interstitial);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(AdFormat::Interstitial);
     sdk->setAppState(AppState::Background);
     controller().ShowInterstitialAd();
     EXPECT_FALSE(ad->shown);
@@ -72,7 +72,7 @@ TEST_F(InterstitialAdsTest, AGameOverInTheBackgroundShowsNothingAndKeepsTheAd) {
 
 TEST_F(InterstitialAdsTest, AfterAFailedLoadNoAdComesForTheRestOfTheRun) {
     start();
-    sdk->fail(loadsOf(AdFormat::Interstitial)[0], {3, "No fill"});
+    sdk->fail(sdk->loadsOf(AdFormat::Interstitial)[0], {3, "No fill"});
     EXPECT_TRUE(log.contains(LogLevel::Info,
                              "HandleInterstitialFailedToLoad event received with message: "));
     EXPECT_TRUE(log.contains(LogLevel::Info, "No fill"));
@@ -85,7 +85,7 @@ TEST_F(InterstitialAdsTest, AfterAFailedLoadNoAdComesForTheRestOfTheRun) {
 
 TEST_F(InterstitialAdsTest, AFailedShowIsLoggedAndNothingElse) {
     start();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(AdFormat::Interstitial);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(AdFormat::Interstitial);
     controller().ShowInterstitialAd();
     ad->failToShow({3, "Another ad is already showing."});
     EXPECT_TRUE(log.contains(LogLevel::Info, "Handle Interstitial failed to show event received"));
@@ -99,9 +99,9 @@ TEST(InterstitialAds, UsesTheTestUnitAndReportsNoRevenueInTestingAndReportsItInR
         SCOPED_TRACE(release ? "Release" : "Testing");
         test::AdsInPlayRun run;
         run.start(showType);
-        const auto& load = run.sdk->loads[run.loadsOf(AdFormat::Interstitial)[0]];
+        const auto& load = run.sdk->loads[run.sdk->loadsOf(AdFormat::Interstitial)[0]];
         EXPECT_EQ(load.unit, release ? "unit-interstitial" : LaunchAds::kTestInterstitialUnit);
-        std::shared_ptr<ScriptedAd> ad = run.fillLatest(AdFormat::Interstitial);
+        std::shared_ptr<ScriptedAd> ad = run.sdk->fillLatest(AdFormat::Interstitial);
         InterstitialAds::instance->ShowInterstitialAd();
         ad->open();
         ad->pay({.micros = 5000, .currencyCode = "USD", .precision = AdPrecision::Estimated});

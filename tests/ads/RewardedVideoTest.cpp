@@ -10,6 +10,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/MovePingPong.h"
 #include "tests/frontend/MenuFixture.h"
+#include "tests/gameplay/AcceptedLanding.h"
 
 #include <gtest/gtest.h>
 
@@ -39,28 +40,10 @@ public:
     GameManager& game() { return *GameManager::gameManagerInstance.get(); }
     RewardVideoAds& videos() { return *RewardVideoAds::instance.get(); }
 
-    // Stands in for an accepted landing of the ring in play, as its bottom trigger reports it.
+    // An accepted landing of the ring in play, and the frame after it.
     void land() {
-        game().spawn = false;
-        if (GameManager::c == 0) {
-            GameManager::c = 1;
-            game().SclaeStick();
-        }
-        game().spawnNewRing();
+        test::acceptLanding(game());
         engine.frame(kFrame);
-    }
-    // The loads of one unit, oldest first.
-    std::vector<std::size_t> loadsOf(const std::string& unit) const {
-        std::vector<std::size_t> found;
-        for (std::size_t i = 0; i < sdk->loads.size(); ++i) {
-            if (sdk->loads[i].unit == unit) {
-                found.push_back(i);
-            }
-        }
-        return found;
-    }
-    std::shared_ptr<ScriptedAd> fillLatest(const std::string& unit) {
-        return sdk->fill(loadsOf(unit).back());
     }
     bool promotionShown() const {
         const StreamVideo* popup = StreamVideo::instance.get();
@@ -72,7 +55,7 @@ public:
 
 TEST_F(RewardedVideoTest, AWatchedVideoContinuesTheLostGameOnceWithItsScore) {
     loseAGame();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(kRewardUnit);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(kRewardUnit);
     const std::string ring = game().lastRing->name();
 
     game().ShowContinuePanel();
@@ -91,7 +74,7 @@ TEST_F(RewardedVideoTest, AWatchedVideoContinuesTheLostGameOnceWithItsScore) {
     EXPECT_TRUE(game().isGameOver) << "the reward alone changes nothing";
     ad->close();
     EXPECT_TRUE(ad->destroyed);
-    EXPECT_EQ(loadsOf(kRewardUnit).size(), 2u) << "the next video is requested at once";
+    EXPECT_EQ(sdk->loadsOf(kRewardUnit).size(), 2u) << "the next video is requested at once";
 
     run(0.5);
     EXPECT_FALSE(game().isGameOver);
@@ -106,7 +89,7 @@ TEST_F(RewardedVideoTest, AWatchedVideoContinuesTheLostGameOnceWithItsScore) {
 
 TEST_F(RewardedVideoTest, AVideoClosedEarlyHidesThePopupAndLeavesTheGameOverWithTheResults) {
     loseAGame();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(kRewardUnit);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(kRewardUnit);
     game().ShowContinuePanel();
     engine.frame(kFrame);
     ASSERT_TRUE(promotionShown());
@@ -133,7 +116,7 @@ TEST_F(RewardedVideoTest, ATapWhileTheVideoLoadsOnlyLogsAndALaterTapShowsIt) {
     EXPECT_EQ(sdk->loads.size(), before);
     EXPECT_TRUE(game().isGameOver);
 
-    std::shared_ptr<ScriptedAd> ad = fillLatest(kRewardUnit);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(kRewardUnit);
     EXPECT_FALSE(ad->shown);
     game().ClickOnWatchVideo();
     EXPECT_TRUE(ad->shown);
@@ -141,7 +124,7 @@ TEST_F(RewardedVideoTest, ATapWhileTheVideoLoadsOnlyLogsAndALaterTapShowsIt) {
 
 TEST_F(RewardedVideoTest, OfflineWithoutAVideoATapLogsInternetNotAvailableAndTheOfferStays) {
     loseAGame();
-    sdk->fail(loadsOf(kRewardUnit).back(), {2, "Network error"});
+    sdk->fail(sdk->loadsOf(kRewardUnit).back(), {2, "Network error"});
     EXPECT_TRUE(log.contains(LogLevel::Info,
                              "HandleRewardBasedVideoFailedToLoad event received with message: "));
     system.setNetworkOverride(false);
@@ -159,7 +142,7 @@ TEST_F(RewardedVideoTest, OfflineWithoutAVideoATapLogsInternetNotAvailableAndThe
     EXPECT_TRUE(log.contains(LogLevel::Info,
                              "entered rewardedAd is null & internet is present so loading video"));
     ASSERT_EQ(sdk->loads.size(), before + 1);
-    std::shared_ptr<ScriptedAd> ad = fillLatest(kRewardUnit);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(kRewardUnit);
     game().ClickOnWatchVideo();
     EXPECT_TRUE(ad->shown);
 }
@@ -172,18 +155,18 @@ TEST_F(RewardedVideoTest, AVideoLetGoOfWhileLoadingOfflineIsNeverShown) {
     system.setNetworkOverride(true);
     // The abandoned load still blocks a new one until it answers.
     game().ClickOnWatchVideo();
-    EXPECT_EQ(loadsOf(kRewardUnit).size(), 1u);
-    std::shared_ptr<ScriptedAd> late = fillLatest(kRewardUnit);
+    EXPECT_EQ(sdk->loadsOf(kRewardUnit).size(), 1u);
+    std::shared_ptr<ScriptedAd> late = sdk->fillLatest(kRewardUnit);
     EXPECT_TRUE(late->destroyed);
     EXPECT_EQ(videos().rewardedAd, nullptr);
     EXPECT_EQ(videos().adRequestStatus, RewardVideoAds::AdRequestStatus::AdRequestCompleted);
     game().ClickOnWatchVideo();
-    EXPECT_EQ(loadsOf(kRewardUnit).size(), 2u);
+    EXPECT_EQ(sdk->loadsOf(kRewardUnit).size(), 2u);
 }
 
 TEST_F(RewardedVideoTest, AVideoThatFailsToShowStaysForTheNextTap) {
     loseAGame();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(kRewardUnit);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(kRewardUnit);
     game().ClickOnWatchVideo();
     ad->failToShow({3, "Another ad is already showing."});
     EXPECT_TRUE(log.contains(LogLevel::Info,
@@ -195,7 +178,7 @@ TEST_F(RewardedVideoTest, AVideoThatFailsToShowStaysForTheNextTap) {
 
 TEST_F(RewardedVideoTest, NoVideoShowsWhileTheGameIsInTheBackground) {
     loseAGame();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(kRewardUnit);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(kRewardUnit);
     sdk->setAppState(AppState::Background);
     game().ClickOnWatchVideo();
     EXPECT_FALSE(ad->shown);
@@ -206,7 +189,7 @@ TEST_F(RewardedVideoTest, NoVideoShowsWhileTheGameIsInTheBackground) {
 
 TEST_F(RewardedVideoTest, ARewardThatClosesAfterThePlayerLeftTheRoundContinuesNothing) {
     loseAGame();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(kRewardUnit);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(kRewardUnit);
     game().ClickOnWatchVideo();
     ad->open();
     ad->earn();
@@ -231,15 +214,16 @@ TEST_F(RewardedVideoTest, TheRewardedControllersComeWithTheFirstGameAndStayForTh
     run(0.1);
     EXPECT_EQ(RewardVideoAds::instance.get(), first);
     EXPECT_EQ(VideoAds::instance.get(), second);
-    EXPECT_EQ(loadsOf(kRewardUnit).size(), 1u) << "a copy made by a later game asks for nothing";
-    EXPECT_EQ(loadsOf(VideoAds::kVideoIdentifier).size(), 1u);
+    EXPECT_EQ(sdk->loadsOf(kRewardUnit).size(), 1u)
+        << "a copy made by a later game asks for nothing";
+    EXPECT_EQ(sdk->loadsOf(VideoAds::kVideoIdentifier).size(), 1u);
 }
 
 // ---- VideoAds --------------------------------------------------------------------------------
 
 TEST_F(RewardedVideoTest, VideoAdsContinuesAfterTheRewardAtTheEndOfTheCloseFrame) {
     loseAGame();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(VideoAds::kVideoIdentifier);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(VideoAds::kVideoIdentifier);
     VideoAds& videoAds = *VideoAds::instance.get();
     EXPECT_EQ(videoAds.adRequestStatus, VideoAds::AdRequestStatus::AdLoaded);
     videoAds.ShowRewardVideo();
@@ -254,14 +238,14 @@ TEST_F(RewardedVideoTest, VideoAdsContinuesAfterTheRewardAtTheEndOfTheCloseFrame
     EXPECT_FALSE(game().isGameOver);
     EXPECT_FALSE(videoAds.isRewarded);
     EXPECT_EQ(game().score, 2);
-    EXPECT_EQ(loadsOf(VideoAds::kVideoIdentifier).size(), 2u);
+    EXPECT_EQ(sdk->loadsOf(VideoAds::kVideoIdentifier).size(), 2u);
     run(0.5);
     EXPECT_EQ(continues(), 1);
 }
 
 TEST_F(RewardedVideoTest, VideoAdsClosedEarlyHidesThePopupAndEndsTheRoundAgain) {
     loseAGame();
-    std::shared_ptr<ScriptedAd> ad = fillLatest(VideoAds::kVideoIdentifier);
+    std::shared_ptr<ScriptedAd> ad = sdk->fillLatest(VideoAds::kVideoIdentifier);
     game().ShowContinuePanel();
     engine.frame(kFrame);
     ASSERT_TRUE(promotionShown());
@@ -279,17 +263,17 @@ TEST_F(RewardedVideoTest, VideoAdsWithNothingLoadedShowsTheToastAndRequests) {
     startMenu();
     load("Game");
     VideoAds& videoAds = *VideoAds::instance.get();
-    ASSERT_EQ(loadsOf(VideoAds::kVideoIdentifier).size(), 1u);
+    ASSERT_EQ(sdk->loadsOf(VideoAds::kVideoIdentifier).size(), 1u);
     videoAds.ShowRewardVideo();
-    EXPECT_EQ(loadsOf(VideoAds::kVideoIdentifier).size(), 2u);
+    EXPECT_EQ(sdk->loadsOf(VideoAds::kVideoIdentifier).size(), 2u);
     std::vector<nlohmann::json> toasts = trace.lines("toast");
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0]["text"],
               "Video Not Loaded!. Make sure your WiFi or data is on and try again.");
     // Only the newest request's video is kept.
-    std::shared_ptr<ScriptedAd> old = sdk->fill(loadsOf(VideoAds::kVideoIdentifier).front());
+    std::shared_ptr<ScriptedAd> old = sdk->fill(sdk->loadsOf(VideoAds::kVideoIdentifier).front());
     EXPECT_TRUE(old->destroyed);
-    std::shared_ptr<ScriptedAd> newest = fillLatest(VideoAds::kVideoIdentifier);
+    std::shared_ptr<ScriptedAd> newest = sdk->fillLatest(VideoAds::kVideoIdentifier);
     EXPECT_EQ(videoAds.rewardedAd, newest);
 }
 

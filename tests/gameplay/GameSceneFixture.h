@@ -10,6 +10,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
 #include "scenes/Scenes.h"
+#include "tests/gameplay/AcceptedLanding.h"
 #include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
@@ -69,14 +70,9 @@ public:
         startGame();
         runSeconds(3.2);
     }
-    // Stands in for an accepted landing of the ring in play, as its bottom trigger reports it.
+    // An accepted landing of the ring in play, and the frame after it.
     void land() {
-        game().spawn = false;
-        if (GameManager::c == 0) {
-            GameManager::c = 1;
-            game().SclaeStick();
-        }
-        game().spawnNewRing();
+        test::acceptLanding(game());
         engine.frame(frame);
     }
     engine::SceneObject& poolRing(int index) {

@@ -84,4 +84,24 @@ void ScriptedAdSdk::setAppState(AppState state) {
     }
 }
 
+std::vector<std::size_t> ScriptedAdSdk::loadsOf(AdFormat format) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        if (loads[i].format == format) {
+            found.push_back(i);
+        }
+    }
+    return found;
+}
+
+std::vector<std::size_t> ScriptedAdSdk::loadsOf(const std::string& unit) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        if (loads[i].unit == unit) {
+            found.push_back(i);
+        }
+    }
+    return found;
+}
+
 }  // namespace quenzo::test

@@ -57,6 +57,14 @@ public:
 
     // Completes load `index` with a new ad, which it returns.
     std::shared_ptr<ScriptedAd> fill(std::size_t index);
+    // Indices of the loads of a format, or of a unit, oldest first.
+    std::vector<std::size_t> loadsOf(AdFormat format) const;
+    std::vector<std::size_t> loadsOf(const std::string& unit) const;
+    // Fills the latest load of the format, or of the unit.
+    std::shared_ptr<ScriptedAd> fillLatest(AdFormat format) { return fill(loadsOf(format).back()); }
+    std::shared_ptr<ScriptedAd> fillLatest(const std::string& unit) {
+        return fill(loadsOf(unit).back());
+    }
     void fail(std::size_t index, AdError error);
     // Tells every listener, in the order they were added.
     void setAppState(AppState state);
