@@ -172,7 +172,7 @@ void GameManager::onStart() {
 
 void GameManager::showBestDuringPlay(int best) {
     if (engine::Text* label = bestDuringPlayText.get()) {
-        label->setText("Best " + std::to_string(best));
+        label->setText("High Score : " + std::to_string(best));
     }
 }
 

@@ -64,7 +64,7 @@ public:
     engine::Ref<engine::SceneObject> collisionPlane;
     engine::Template pooledObject;  // what the ring pool is filled with
     // Optional looks: shown on the results when the game beat the best, and the best score
-    // shown small during play.
+    // shown small during play, worded as on the results.
     engine::Ref<engine::SceneObject> newBestLabel;
     engine::Ref<engine::Text> bestDuringPlayText;
 

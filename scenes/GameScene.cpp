@@ -106,6 +106,9 @@ constexpr std::array<Vec3, 6> kDirections = {{
 constexpr Vec3 kCameraPosition{0.0f, 6.0f, 12.5f};
 constexpr float kCameraPitchDegrees = -16.0f;
 constexpr float kCameraFieldOfView = 52.0f;
+// Narrower windows (a tall phone) see as far to the sides as a 9:16 one, and more above and
+// below, so the ring's swing stays on screen.
+constexpr float kCameraFullWidthAspect = 9.0f / 16.0f;
 
 constexpr engine::Color kStickColor{0.98f, 0.96f, 0.92f, 1.0f};
 // The floor is solid ground: it hides the recycled rings under it. Drawn far wider than it is
@@ -328,7 +331,9 @@ void buildGameScene(World& engine) {
     camera.transform().setPosition(kCameraPosition);
     camera.transform().setLocalRotation(
         engine::Quat::fromEulerDegrees({kCameraPitchDegrees, 0.0f, 0.0f}));
-    camera.addComponent<engine::Camera>().fieldOfViewDegrees = kCameraFieldOfView;
+    auto& view = camera.addComponent<engine::Camera>();
+    view.fieldOfViewDegrees = kCameraFieldOfView;
+    view.fullWidthAspect = kCameraFullWidthAspect;
 
     const Stick stick = buildStick(engine, *assets);
     SceneObject& ring1 = buildStaticRing(engine, "staticRing1", kRingThickness * 0.5f, *assets);

@@ -8,12 +8,14 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frontend/BackdropStandIn.h"
 #include "frontend/LoadingCircle.h"
 #include "frontend/PanelEntrance.h"
 #include "frontend/ScorePop.h"
 #include "frontend/SendMail.h"
 #include "frontend/UITextGradient.h"
 #include "gameplay/GameStartsInLoadingScreen.h"
+#include "gameplay/TapHint.h"
 #include "platform/Settings.h"
 #include "scenes/CrossPromoGrid.h"
 #include "scenes/SceneLook.h"
@@ -43,22 +45,24 @@ SceneObject& addWindowShade(World& engine, std::string name, SceneObject& parent
 
 // ---- Screens ---------------------------------------------------------------------------------
 
-void buildWideBackground(World& engine) {
-    // Wide windows show more of the sky beside the canvas; its gradient runs top to bottom.
-    SceneObject& picture = look::buildBackground(engine);
-    picture.getComponent<engine::RectTransform>()->sizeDelta = {kPastTheCanvas.x, 0.0f};
-}
+// The score and the best stand at the top; the countdown below them, over the sky; the hint
+// at the bottom, under the stack.
+constexpr float kScoreCentre = 250.0f;
+constexpr float kBestCentre = 420.0f;
+constexpr float kCountdownTitleCentre = 530.0f;
+constexpr float kCountdownDigitsCentre = 700.0f;
+constexpr float kHintCentre = 1660.0f;
 
 void buildScore(World& engine, SceneObject& canvas, GameSceneUi& ui) {
-    engine::Text& score =
-        addLabel(engine, canvas, "scoreText", "0", 230.0f, Color::white(), 250.0f, {900, 280});
+    engine::Text& score = addLabel(engine, canvas, "scoreText", "0", 230.0f, Color::white(),
+                                   kScoreCentre, {900, 280});
     auto& gradient = score.sceneObject().addComponent<UITextGradient>();
     gradient.m_color1 = Color::white();
     gradient.m_color2 = {1.0f, 0.90f, 0.70f, 1.0f};
     score.sceneObject().addComponent<ScorePop>();
     ui.scoreText = &score;
-    ui.bestDuringPlayText = &addLabel(engine, canvas, "bestDuringPlayText", "Best 0", 56.0f,
-                                      {1.0f, 1.0f, 1.0f, 0.75f}, 420.0f, {600, 80});
+    ui.bestDuringPlayText = &addLabel(engine, canvas, "bestDuringPlayText", "High Score : 0", 56.0f,
+                                      {1.0f, 1.0f, 1.0f, 0.75f}, kBestCentre, {700, 80});
 }
 
 SceneObject& buildCountdown(World& engine, SceneObject& canvas) {
@@ -66,20 +70,26 @@ SceneObject& buildCountdown(World& engine, SceneObject& canvas) {
     SceneObject& loading = fullScreen(engine, "loadingStarts", screen);
 
     SceneObject& disc = uiObject(engine, "CountDownDisc", loading);
-    placeFromTop(disc, 640.0f, {300, 300});
+    placeFromTop(disc, kCountdownDigitsCentre, {300, 300});
     addImage(disc, {0.10f, 0.10f, 0.22f, 0.45f}, rounded({300, 300}, 150.0f)).raycastTarget = false;
 
-    addLabel(engine, loading, "GameStartsInText", "Game starts in", 64.0f, Color::white(), 450.0f,
-             {900, 100});
-    engine::Text& digits =
-        addLabel(engine, loading, "countDown", "3", 190.0f, Color::white(), 640.0f, {300, 260});
-    addLabel(engine, loading, "HowToPlayText", "Tap to drop the ring\naround the stick", 56.0f,
-             Color::white(), 1660.0f, {900, 180});
+    addLabel(engine, loading, "GameStartsInText", "Game starts in", 64.0f, Color::white(),
+             kCountdownTitleCentre, {900, 100});
+    engine::Text& digits = addLabel(engine, loading, "countDown", "3", 190.0f, Color::white(),
+                                    kCountdownDigitsCentre, {300, 260});
 
     auto& countdown = screen.addComponent<GameStartsInLoadingScreen>();
     countdown.countDown = digits;
     countdown.loadingStarts = loading;
     return screen;
+}
+
+// Through the countdown and on until the first drop.
+void buildHint(World& engine, SceneObject& canvas, SceneObject& countdown) {
+    engine::Text& hint =
+        addLabel(engine, canvas, "HowToPlayText", "Tap to drop the ring\naround the stick", 56.0f,
+                 Color::white(), kHintCentre, {900, 180});
+    hint.sceneObject().addComponent<TapHint>().countdown = countdown;
 }
 
 // The card's top sits 470 pixels down the canvas; its centre line (960) falls between the
@@ -90,8 +100,11 @@ constexpr Vec2 kResultsCardSize{900, 1160};
 void buildResults(World& engine, SceneObject& canvas, GameSceneUi& ui) {
     SceneObject& results = fullScreen(engine, "GameOverPanel", canvas);
     // The backdrop belongs to the results, so hiding them (a continue, the rate-us panel) never
-    // leaves the play view dimmed.
+    // leaves the play view dimmed. Back from the rate-us panel the results come without it; their
+    // own shade stands in for it then.
     ui.blackTransferentPanel = &addWindowShade(engine, "BlackTransferentPanel", results);
+    SceneObject& ownShade = addWindowShade(engine, "GameOverShade", results);
+    ownShade.addComponent<BackdropStandIn>().backdrop = *ui.blackTransferentPanel;
 
     SceneObject& card = addCard(engine, "GameOverCard", results,
                                 kResultsCardTop + kResultsCardSize.y * 0.5f, kResultsCardSize);
@@ -244,7 +257,7 @@ void buildPromotionPopup(World& engine, SceneObject& canvas, PromotionPopupUi& p
 }  // namespace
 
 GameSceneUi buildGameSceneUi(World& engine) {
-    buildWideBackground(engine);
+    look::buildBackground(engine);
 
     GameSceneUi ui;
     SceneObject& canvas = engine.createObject("Canvas");
@@ -254,6 +267,7 @@ GameSceneUi buildGameSceneUi(World& engine) {
     buildResults(engine, canvas, ui);
     buildRateUs(engine, canvas, ui);
     ui.gameStartsIn = &buildCountdown(engine, canvas);
+    buildHint(engine, canvas, *ui.gameStartsIn);
     // The offer is shown over the results and belongs to them: the continue, which hides the
     // results, takes it off the play view too, where its buttons would turn taps into drops.
     buildWatchVideo(engine, *ui.gameOverPanel, ui);

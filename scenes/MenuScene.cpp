@@ -47,6 +47,11 @@ namespace {
 constexpr int kConsentSortingOrder = 10;
 constexpr int kLoadingSortingOrder = 20;
 constexpr Color kCover{0.05f, 0.06f, 0.12f, 0.88f};
+// The menu's Settings and Info buttons; the tallest card ends 1620 pixels down.
+constexpr float kFrontButtonsCentre = 1730.0f;
+// Cards shorter than the title's distance from those buttons sit below the title, so it shows
+// whole over them rather than in part behind them.
+constexpr float kShortCardCentre = 1080.0f;
 
 // Runs `call` on the component if it still exists when the button is pressed.
 template <typename T>
@@ -224,15 +229,16 @@ void buildFront(World& engine, Menu& menu) {
     addLabel(engine, canvas, "Tagline", "Drop the ring around the stick", 54.0f, Color::white(),
              600.0f, {1000, 90});
     const int best = engine.services().get<PreferenceStore>().getInt("BestScoreBuilding");
-    addLabel(engine, canvas, "BestScoreText", "Best : " + std::to_string(best), 76.0f, kSun, 730.0f,
-             {900, 110});
+    addLabel(engine, canvas, "BestScoreText", "High Score : " + std::to_string(best), 76.0f, kSun,
+             730.0f, {900, 110});
 
     engine::Button& play =
         addButton(engine, canvas, "PlayClick", "PLAY", kCoral, kCoralLight, 1080.0f, {640, 230});
+    // Below the bottom edge of every card, so a panel covers none of them by half.
     engine::Button& settings = addButton(engine, canvas, "OpenSetting", "Settings", kSlate, kSlate,
-                                         1620.0f, {420, 140}, -235.0f);
+                                         kFrontButtonsCentre, {420, 140}, -235.0f);
     engine::Button& info = addButton(engine, canvas, "InfoPanelAcive", "Info", kTeal, kTealLight,
-                                     1620.0f, {420, 140}, 235.0f);
+                                     kFrontButtonsCentre, {420, 140}, 235.0f);
     onClick<Play>(play, *menu.play, [](Play& p) { p.PlayClick(); });
     onClick<Play>(settings, *menu.play, [](Play& p) { p.OpenSetting(); });
     onClick<More_Games>(info, *menu.panels, [](More_Games& m) { m.InfoPanelAcive(); });
@@ -316,7 +322,7 @@ void buildMoreGames(World& engine, Menu& menu) {
 void buildInfo(World& engine, Menu& menu) {
     SceneObject& panel = fullScreen(engine, "infoPanel", *menu.canvas);
     addPanelAnimator(panel);
-    SceneObject& card = addCard(engine, "InfoCard", panel, 960.0f, {900, 1000});
+    SceneObject& card = addCard(engine, "InfoCard", panel, kShortCardCentre, {900, 1000});
     addLabel(engine, card, "InfoTitle", "About", 90.0f, kInk, 110.0f, {800, 120});
     addLabel(engine, card, "InfoText",
              "Quenzo is made with care\nby the Quenzo studio.\n\nFollow us for news\nand our "
@@ -340,7 +346,7 @@ void buildInfo(World& engine, Menu& menu) {
 void buildRateUs(World& engine, Menu& menu) {
     SceneObject& panel = fullScreen(engine, "rateUsPanel", *menu.canvas);
     addPanelAnimator(panel);
-    SceneObject& card = addCard(engine, "RateUsCard", panel, 960.0f, {860, 900});
+    SceneObject& card = addCard(engine, "RateUsCard", panel, kShortCardCentre, {860, 900});
     addLabel(engine, card, "RateUsText", "Enjoying Quenzo?\nRate us!", 72.0f, kInk, 200.0f,
              {800, 240});
     auto& mail = panel.addComponent<SendMail>();

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frontend/BackdropFill.h"
 #include "frontend/UIGradient.h"
 #include "gameplay/CanvasImageAnimate.h"
 #include "scenes/BackdropTextures.h"
@@ -21,6 +22,9 @@ using engine::Vec2;
 using engine::World;
 
 namespace {
+
+// The backdrop reaches this far past the canvas on every side, so it fills any window shape.
+constexpr Vec2 kBackdropReach{6000.0f, 6000.0f};
 
 // Rounded textures are painted at a quarter of the canvas size they cover: crisp enough once
 // scaled to a phone, and small.
@@ -113,8 +117,11 @@ SceneObject& buildBackground(World& engine) {
     root.addComponent<engine::RectTransform>();
     root.addComponent<engine::Canvas>().sortingOrder = -1;
     SceneObject& picture = fullScreen(engine, "BgImage", root);
+    picture.getComponent<engine::RectTransform>()->sizeDelta = kBackdropReach;
     engine::Image& image = addImage(picture, Color::white(), BackdropTextures::backdrop(0));
     image.raycastTarget = false;
+    picture.addComponent<BackdropFill>().pictureSize = {engine::Canvas::kReferenceWidth,
+                                                        engine::Canvas::kReferenceHeight};
 
     auto& animate = root.addComponent<CanvasImageAnimate>();
     animate.BgImage = image;

@@ -33,7 +33,7 @@ inline constexpr engine::Color kSun{1.0f, 0.72f, 0.16f, 1.0f};
 inline constexpr engine::Color kSlate{0.38f, 0.44f, 0.60f, 1.0f};
 inline constexpr engine::Color kBlue{0.25f, 0.45f, 0.85f, 1.0f};
 inline constexpr engine::Color kSky{0.35f, 0.70f, 0.95f, 1.0f};
-inline constexpr engine::Color kCard{1.0f, 1.0f, 1.0f, 0.97f};
+inline constexpr engine::Color kCard{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr engine::Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
 
 // A white rounded rectangle texture for a graphic of this canvas size.
@@ -57,7 +57,7 @@ engine::Button& addButton(engine::World& engine, engine::SceneObject& parent, st
                           std::string caption, engine::Color face, engine::Color sheen,
                           float fromTop, engine::Vec2 size, float x = 0.0f);
 // The drifting gradient backdrop canvas the scene stands in front of; returns its picture, which
-// fills the canvas.
+// fills the canvas and runs on past its edges into a window of any shape.
 engine::SceneObject& buildBackground(engine::World& engine);
 
 }  // namespace look

@@ -578,8 +578,8 @@ void RendererGL::render(World& engine) {
     if (camera != nullptr) {
         const Transform& eye = camera->transform();
         const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
-        const Mat4 viewProjection = Mat4::perspective(camera->fieldOfViewDegrees, aspect,
-                                                      camera->nearPlane, camera->farPlane) *
+        const Mat4 viewProjection = Mat4::perspective(camera->verticalFieldOfViewFor(aspect),
+                                                      aspect, camera->nearPlane, camera->farPlane) *
                                     Mat4::view(eye.position(), eye.rotation());
         const Vec3 eyePosition = eye.position();
         const Vec3 lightDirection = light_.direction.normalized();

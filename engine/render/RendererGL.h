@@ -6,9 +6,10 @@
 //   1. backdrops: the UI source's commands from canvases with a negative sorting order, under
 //      everything the scene draws (they write no depth).
 //   2. the scene from that Camera (perspective, its transform; the camera looks along its local
-//      -z with +y up; the aspect is the window's). Every active, enabled MeshRenderer with a mesh
-//      is drawn lit by one directional light plus ambient, textured with its material's main
-//      texture (white when none) and tinted by the material colour. Back faces are culled.
+//      -z with +y up; the aspect is the window's, the vertical view the Camera's for it). Every
+//      active, enabled MeshRenderer with a mesh is drawn lit by one directional light plus ambient,
+//      textured with its material's main texture (white when none) and tinted by the material
+//      colour. Back faces are culled.
 //   3. the rest of the UI draw list on top.
 // The UI is the 1080 x 1920 reference canvas scaled to fit the window and centred (see
 // CanvasFit). Texture rows run top to bottom: uv (0, 0) is the first pixel. Font atlases are

@@ -275,7 +275,8 @@ TEST_F(GameScene, ResultsShowTheScoresAndTheBestIsWrittenOnlyWhenBeaten) {
         EXPECT_EQ(label(engine, "CurrentScoreText"), "Score : " + std::to_string(c.score));
         EXPECT_TRUE(game().GameOverPanel->activeInHierarchy());
         EXPECT_EQ(game().newBestLabel->activeSelf(), c.score > c.storedBest);
-        EXPECT_EQ(label(engine, "bestDuringPlayText"), "Best " + std::to_string(c.expectedBest));
+        EXPECT_EQ(label(engine, "bestDuringPlayText"),
+                  "High Score : " + std::to_string(c.expectedBest));
         EXPECT_TRUE(log.contains(engine::LogLevel::Info, "Called Gameover....!!!"));
         engine.scenes().load("FirstScene");
         engine.frame(frame);

@@ -13,7 +13,8 @@ namespace {
 TEST_F(GameScene, ResultsFadeAndGrowInOverFourTenthsWhileTheirButtonsAlreadyWork) {
     store.setInt("BestScoreBuilding", 7);
     startAiming();
-    EXPECT_EQ(engine.find("bestDuringPlayText")->getComponent<engine::Text>()->text(), "Best 7");
+    EXPECT_EQ(engine.find("bestDuringPlayText")->getComponent<engine::Text>()->text(),
+              "High Score : 7");
     game().GameOver();
     engine::SceneObject& results = *game().GameOverPanel.get();
     auto& group = *results.getComponent<engine::CanvasGroup>();
