@@ -15,22 +15,29 @@
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
 #include "gameplay/BottonCollider.h"
+#include "gameplay/CameraKick.h"
 #include "gameplay/ConstantWorldScale.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/InsideCollider.h"
+#include "gameplay/LandingFlash.h"
+#include "gameplay/MissMark.h"
 #include "gameplay/MovePingPong.h"
 #include "gameplay/ObjectPoolScript.h"
 #include "gameplay/PlaneCollision.h"
 #include "gameplay/RingAtRest.h"
+#include "gameplay/RingShadow.h"
 #include "gameplay/TopStick.h"
 #include "scenes/GameSceneUi.h"
 #include "scenes/GameSounds.h"
 #include "scenes/RingTextures.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quenzo {
 
@@ -119,6 +126,43 @@ constexpr float kFloorDrawnExtent = 400.0f;
 constexpr float kFloorFadeStart = 18.0f;
 constexpr float kFloorFadeEnd = 60.0f;
 
+// The ring's shadow and the landing's wave: a flat ring as wide as a ring's tube, soft at both
+// edges, lying just over the stack's top.
+constexpr int kMarkSegments = 48;
+constexpr int kMarkTextureWidth = 32;
+constexpr engine::Color kShadowColor{0.05f, 0.04f, 0.12f, 0.0f};
+
+std::shared_ptr<const engine::Mesh> flatRing(float inner, float outer) {
+    std::vector<engine::MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+    for (int i = 0; i <= kMarkSegments; ++i) {
+        const float turn = static_cast<float>(i) / kMarkSegments;
+        const float angle = 2.0f * engine::kPi * turn;
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        vertices.push_back({{inner * c, 0.0f, inner * s}, Vec3::up(), {0.0f, turn}});
+        vertices.push_back({{outer * c, 0.0f, outer * s}, Vec3::up(), {1.0f, turn}});
+    }
+    // Wound to face up, like the floor's plane.
+    for (uint32_t i = 0; i < kMarkSegments; ++i) {
+        const uint32_t in = 2 * i, out = 2 * i + 1, nextIn = 2 * i + 2, nextOut = 2 * i + 3;
+        indices.insert(indices.end(), {out, in, nextIn, out, nextIn, nextOut});
+    }
+    return std::make_shared<const engine::Mesh>("FlatRing", std::move(vertices),
+                                                std::move(indices));
+}
+
+// White, opaque across the middle of the tube and fading to nothing at its edges.
+engine::TexturePtr softBand() {
+    std::vector<uint8_t> rgba;
+    for (int x = 0; x < kMarkTextureWidth; ++x) {
+        const float across = (static_cast<float>(x) + 0.5f) / kMarkTextureWidth;
+        const float soft = std::sin(engine::kPi * across);
+        rgba.insert(rgba.end(), {255, 255, 255, static_cast<uint8_t>(255.0f * soft * soft)});
+    }
+    return std::make_shared<engine::Texture>("SoftBand", kMarkTextureWidth, 1, std::move(rgba));
+}
+
 // Meshes and pictures made once per scene build and shared by every ring.
 struct Assets {
     std::shared_ptr<const engine::Mesh> ring =
@@ -128,6 +172,10 @@ struct Assets {
     std::shared_ptr<const engine::Mesh> floor =
         engine::Mesh::plane(kFloorDrawnExtent, kFloorDrawnExtent);
     std::vector<engine::TexturePtr> ringTextures = makeRingTextures();
+    std::shared_ptr<const engine::Mesh> mark =
+        flatRing(Geometry::ringMajorRadius - Geometry::ringMinorRadius,
+                 Geometry::ringMajorRadius + Geometry::ringMinorRadius);
+    engine::TexturePtr markTexture = softBand();
     engine::AudioClipPtr success = GameSounds::successChime();
     engine::AudioClipPtr hit = GameSounds::hit();
     engine::AudioClipPtr fail = GameSounds::fail();
@@ -274,6 +322,32 @@ SceneObject& buildFloorTrigger(World& engine, const Assets& assets) {
     return floor;
 }
 
+// ---- Feel ------------------------------------------------------------------------------------
+
+engine::Template markLook(std::string name, std::shared_ptr<const Assets> assets,
+                          engine::Color color) {
+    return engine::Template(std::move(name), [assets, color](SceneObject& root) {
+        auto& renderer = root.addComponent<engine::MeshRenderer>();
+        renderer.mesh = assets->mark;
+        renderer.material.mainTexture = assets->markTexture;
+        renderer.material.color = color;
+    });
+}
+
+// The shadow under the ring in play, the landing's flash and the marked miss; the camera nods
+// and shakes with them.
+void addFeel(SceneObject& controllerObject, CameraKick& camera,
+             const std::shared_ptr<const Assets>& assets) {
+    auto& shadow = controllerObject.addComponent<RingShadow>();
+    shadow.look = markLook("RingShadow", assets, kShadowColor);
+    shadow.ringHalfThickness = Geometry::ringMinorRadius;
+    auto& flash = controllerObject.addComponent<LandingFlash>();
+    flash.look = markLook("LandingWave", assets, flash.waveColor);
+    flash.ringHalfThickness = Geometry::ringMinorRadius;
+    flash.camera = camera;
+    controllerObject.addComponent<MissMark>().camera = camera;
+}
+
 // ---- Buttons -------------------------------------------------------------------------------
 
 // Runs `call` on the controller if it still exists when the button is pressed.
@@ -334,6 +408,7 @@ void buildGameScene(World& engine) {
     auto& view = camera.addComponent<engine::Camera>();
     view.fieldOfViewDegrees = kCameraFieldOfView;
     view.fullWidthAspect = kCameraFullWidthAspect;
+    auto& kick = camera.addComponent<CameraKick>();
 
     const Stick stick = buildStick(engine, *assets);
     SceneObject& ring1 = buildStaticRing(engine, "staticRing1", kRingThickness * 0.5f, *assets);
@@ -389,6 +464,7 @@ void buildGameScene(World& engine) {
     atRest.holeRadius = Geometry::ringMajorRadius - Geometry::ringMinorRadius;
     atRest.Fall_SuccessSound = assets->success;
     atRest.Fall_FailSound = assets->fail;
+    addFeel(controllerObject, kick, assets);
 
     ui.replayButton->addClickAction(
         onController(controller, [](GameManager& game) { game.CloseGameOver(2); }));
