@@ -203,7 +203,7 @@ TEST_P(PlayShapes, TheRingsSwingAndTheStackStayInsideTheWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowShapes, PlayShapes, testing::ValuesIn(kShapes), test::ParamName());
+INSTANTIATE_TEST_SUITE_P(Layout, PlayShapes, testing::ValuesIn(kShapes), test::ParamName());
 
 class MenuShapes : public test::MenuFixture, public testing::WithParamInterface<Shape> {};
 
@@ -212,7 +212,7 @@ TEST_P(MenuShapes, TheMenuBackdropFillsTheWindow) {
     expectBackdropFills(engine, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowShapes, MenuShapes, testing::ValuesIn(kShapes), test::ParamName());
+INSTANTIATE_TEST_SUITE_P(Layout, MenuShapes, testing::ValuesIn(kShapes), test::ParamName());
 
 }  // namespace
 }  // namespace quenzo
