@@ -253,7 +253,12 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
     if (recording) {
         restorePreferences(store, recording->prefsJson);
     }
-    const std::string startingPrefs = options.recordFile ? store.allValues().dump() : "";
+    // Stored texts and keys need not be UTF-8 (a script or another program may have put any
+    // bytes there); they are recorded with replacement characters, as the trace writes them.
+    const std::string startingPrefs =
+        options.recordFile
+            ? store.allValues().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+            : "";
     store.traceTo(trace);
     session->flushHook_ = engine.addEndOfFrameHook([&store] { store.flush(); });
     engine::HttpClient& http =
