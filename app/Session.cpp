@@ -13,7 +13,9 @@
 #include "engine/net/HttpClientCurl.h"
 #include "engine/runtime/Engine.h"
 #include "engine/system/PrivateFile.h"
+#include "engine/system/StateFile.h"
 #include "engine/system/System.h"
+#include "engine/system/WholeFile.h"
 #include "engine/ui/Fonts.h"
 #include "platform/Settings.h"
 #include "platform/local/DesktopHost.h"
@@ -28,7 +30,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <system_error>
 #include <variant>
@@ -99,8 +100,7 @@ std::vector<std::pair<std::string, std::string>> stateFilesIn(const std::filesys
     constexpr std::size_t kMaxStateFileBytes = 1024 * 1024;
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string_view name : LocalServices::kStateFiles) {
-        engine::OutsideFile::Read read =
-            engine::OutsideFile::read(folder / name, kMaxStateFileBytes);
+        engine::OutsideFile::Read read = engine::StateFile::read(folder / name, kMaxStateFileBytes);
         if (read.bytes) {
             files.emplace_back(std::string(name), std::move(*read.bytes));
         }
@@ -116,13 +116,9 @@ void restoreStateFiles(const std::filesystem::path& folder,
         std::filesystem::remove(folder / name, error);
     }
     for (const auto& [name, bytes] : files) {
-        const std::filesystem::path file = folder / name;
-        engine::PrivateFile::create(file);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        if (!out) {
-            engine::Log::warning("[replay] cannot write the recorded '{}' into the data folder",
-                                 file.string());
+        std::string error;
+        if (!engine::WholeFile::write(folder / name, bytes, error)) {
+            engine::Log::warning("[replay] cannot restore the recorded '{}': {}", name, error);
         }
     }
 }
