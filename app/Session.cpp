@@ -12,6 +12,7 @@
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClientCurl.h"
 #include "engine/runtime/Engine.h"
+#include "engine/system/FontFiles.h"
 #include "engine/system/PrivateFile.h"
 #include "engine/system/StateFile.h"
 #include "engine/system/System.h"
@@ -244,7 +245,18 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
     system.setDataFolder(*dataFolder);
     system.setAssetFolder(ExecutableFolder::find() / "assets");
     // The font bakes while the store opens and the window comes up.
-    services.provide(std::make_unique<engine::Fonts>(settings.fontPath)).prepareDefaultFont();
+    const std::string fallbackFont =
+        !settings.fallbackFontPath.empty()
+            ? settings.fallbackFontPath
+            : engine::FontFiles::find(engine::FontFiles::kFallbackNames);
+    if (fallbackFont.empty()) {
+        engine::Log::warning(
+            "[ui] no fallback font is installed ({}); characters the font lacks "
+            "read as '?'",
+            engine::FontFiles::kFallbackNames.front());
+    }
+    services.provide(std::make_unique<engine::Fonts>(settings.fontPath, fallbackFont))
+        .prepareDefaultFont();
     PreferenceStore& store = services.provide(PreferenceStoreSqlite::open(*dataFolder));
     if (recording) {
         restorePreferences(store, recording->prefsJson);
