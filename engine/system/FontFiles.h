@@ -16,9 +16,9 @@ namespace quenzo::engine {
 
 class FontFiles {
 public:
-    // Fonts that cover Chinese, Japanese and Korean, in order of preference.
-    static constexpr std::array<std::string_view, 2> kFallbackNames{"DroidSansFallbackFull.ttf",
-                                                                    "DroidSansFallback.ttf"};
+    // Fonts that cover Chinese and Japanese, in order of preference; the first covers Korean too.
+    static constexpr std::array<std::string_view, 3> kFallbackNames{
+        "wqy-microhei.ttc", "DroidSansFallbackFull.ttf", "DroidSansFallback.ttf"};
 
     // The path of the first of `names` found (names earlier in the list win over later ones,
     // wherever they are); empty when none is installed.

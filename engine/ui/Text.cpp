@@ -137,13 +137,12 @@ void Text::populateMesh(std::vector<UiVertex>& out, const UiRect& rect) {
     if (fit_ == TextFit::ShrinkThenEllipsis && rect.width > 0.0f) {
         const float widest = widestLine(font, text) * fontSize_ / Font::kBakedPixelHeight;
         if (widest > rect.width) {
-            drawnFontSize_ =
-                std::max(std::min(minimumFontSize_, fontSize_), fontSize_ * rect.width / widest);
-        }
-        const float widthInBakedPixels = rect.width * Font::kBakedPixelHeight / drawnFontSize_;
-        if (widestLine(font, text) > widthInBakedPixels) {
-            cutToWidth(font, text, widthInBakedPixels, cut_);
-            text = cut_;
+            const float fitted = fontSize_ * rect.width / widest;
+            drawnFontSize_ = std::max(std::min(minimumFontSize_, fontSize_), fitted);
+            if (fitted < drawnFontSize_) {
+                cutToWidth(font, text, rect.width * Font::kBakedPixelHeight / drawnFontSize_, cut_);
+                text = cut_;
+            }
         }
     }
     const float scale = drawnFontSize_ / Font::kBakedPixelHeight;

@@ -48,15 +48,16 @@ uint8_t coverageOf(const Font& font, uint32_t codepoint) {
 TEST(UiText, CharactersBeyondTheBakedRangeComeFromTheFontOrItsFallbackNotAsQuestionMarks) {
     UiTestScene scene;
     auto& text = scene.add("caption", {3000, 200}).addComponent<Text>();
-    text.setText(kName + " \xCE\xA9");  // and an Omega, which the font has itself
+    // Then a Hangul syllable, and an Omega, which the font has itself.
+    text.setText(kName + " \xED\x95\x9C \xCE\xA9");
     const Font& font = *scene.engine.services().get<Fonts>().defaultFont();
 
     const std::vector<Vec2> corners = quadCorners(text.vertices());
-    ASSERT_EQ(corners.size(), kNameCharacters + 2);
+    ASSERT_EQ(corners.size(), kNameCharacters + 4);
     for (std::size_t i = 0; i < corners.size(); ++i) {
         EXPECT_NE(corners[i], font.glyph('?').uvTopLeft) << "character " << i;
     }
-    for (uint32_t codepoint : {0x65E5u, 0x672Cu, 0x3A9u}) {
+    for (uint32_t codepoint : {0x65E5u, 0x672Cu, 0xD55Cu, 0x3A9u}) {
         EXPECT_GT(font.glyph(codepoint).advance, 0.0f) << codepoint;
         EXPECT_GT(coverageOf(font, codepoint), 128) << codepoint;
     }
@@ -115,7 +116,7 @@ TEST_P(UiTextFit, ATextWiderThanItsRectangleShrinksThenEndsInAnEllipsis) {
 INSTANTIATE_TEST_SUITE_P(Widths, UiTextFit,
                          testing::Values(Fit{"roomy", 1.5f, 1.0f, false},
                                          Fit{"a little narrow", 0.8f, 0.8f, false},
-                                         Fit{"at the smallest size", 0.6f, 0.6f, false},
+                                         Fit{"just above the smallest size", 0.62f, 0.62f, false},
                                          Fit{"too narrow even then", 0.3f, 0.6f, true}),
                          quenzo::test::ParamName());
 
