@@ -12,8 +12,11 @@
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClientCurl.h"
 #include "engine/runtime/Engine.h"
+#include "engine/system/FontFiles.h"
 #include "engine/system/PrivateFile.h"
+#include "engine/system/StateFile.h"
 #include "engine/system/System.h"
+#include "engine/system/WholeFile.h"
 #include "engine/ui/Fonts.h"
 #include "platform/Settings.h"
 #include "platform/local/DesktopHost.h"
@@ -28,7 +31,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <system_error>
 #include <variant>
@@ -99,8 +101,7 @@ std::vector<std::pair<std::string, std::string>> stateFilesIn(const std::filesys
     constexpr std::size_t kMaxStateFileBytes = 1024 * 1024;
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string_view name : LocalServices::kStateFiles) {
-        engine::OutsideFile::Read read =
-            engine::OutsideFile::read(folder / name, kMaxStateFileBytes);
+        engine::OutsideFile::Read read = engine::StateFile::read(folder / name, kMaxStateFileBytes);
         if (read.bytes) {
             files.emplace_back(std::string(name), std::move(*read.bytes));
         }
@@ -116,13 +117,9 @@ void restoreStateFiles(const std::filesystem::path& folder,
         std::filesystem::remove(folder / name, error);
     }
     for (const auto& [name, bytes] : files) {
-        const std::filesystem::path file = folder / name;
-        engine::PrivateFile::create(file);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        if (!out) {
-            engine::Log::warning("[replay] cannot write the recorded '{}' into the data folder",
-                                 file.string());
+        std::string error;
+        if (!engine::WholeFile::write(folder / name, bytes, error)) {
+            engine::Log::warning("[replay] cannot restore the recorded '{}': {}", name, error);
         }
     }
 }
@@ -248,12 +245,28 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
     system.setDataFolder(*dataFolder);
     system.setAssetFolder(ExecutableFolder::find() / "assets");
     // The font bakes while the store opens and the window comes up.
-    services.provide(std::make_unique<engine::Fonts>(settings.fontPath)).prepareDefaultFont();
+    const std::string fallbackFont =
+        !settings.fallbackFontPath.empty()
+            ? settings.fallbackFontPath
+            : engine::FontFiles::find(engine::FontFiles::kFallbackNames);
+    if (fallbackFont.empty()) {
+        engine::Log::warning(
+            "[ui] no fallback font is installed ({}); characters the font lacks "
+            "read as '?'",
+            engine::FontFiles::kFallbackNames.front());
+    }
+    services.provide(std::make_unique<engine::Fonts>(settings.fontPath, fallbackFont))
+        .prepareDefaultFont();
     PreferenceStore& store = services.provide(PreferenceStoreSqlite::open(*dataFolder));
     if (recording) {
         restorePreferences(store, recording->prefsJson);
     }
-    const std::string startingPrefs = options.recordFile ? store.allValues().dump() : "";
+    // Stored texts and keys need not be UTF-8 (a script or another program may have put any
+    // bytes there); they are recorded with replacement characters, as the trace writes them.
+    const std::string startingPrefs =
+        options.recordFile
+            ? store.allValues().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+            : "";
     store.traceTo(trace);
     session->flushHook_ = engine.addEndOfFrameHook([&store] { store.flush(); });
     engine::HttpClient& http =

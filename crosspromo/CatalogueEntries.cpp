@@ -1,6 +1,7 @@
 #include "crosspromo/CatalogueEntries.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/OutsideText.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -59,7 +60,7 @@ std::vector<std::vector<std::string>> entryTexts(const engine::JsonValue& list,
         if (!CatalogueEntries::isBareName((*values)[1])) {
             Log::warning(
                 "[crosspromo] {} entry {} names its {} \"{}\", not a bare file name; skipped",
-                shape.kind, i, shape.nameRole, (*values)[1]);
+                shape.kind, i, shape.nameRole, engine::OutsideText::escaped((*values)[1]));
             continue;
         }
         entries.push_back(std::move(*values));

@@ -5,6 +5,7 @@
 #include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/OutsideFile.h"
+#include "engine/core/OutsideText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/WorkerTask.h"
@@ -67,7 +68,8 @@ void deleteUnlisted(const std::string& folder, const std::string& extension,
             std::error_code removeError;
             fs::remove(path, removeError);
             if (removeError) {
-                Log::warning("[crosspromo] cannot delete {}: {}", path, removeError.message());
+                Log::warning("[crosspromo] cannot delete {}: {}",
+                             engine::OutsideText::escaped(path), removeError.message());
             }
         }
     }
@@ -185,7 +187,7 @@ engine::Routine CrossPromotionAds::GetJSONFile(ImageNameList imageNameList, Grid
     co_await answered;
 
     if (request->isNetworkError() || request->isHttpError()) {
-        Log::error("{}", request->errorText());
+        Log::error("{}", engine::OutsideText::escaped(request->errorText()));
         request.reset();
         // The retry goes out on the next frame at the soonest, however fast this one failed.
         co_await engine::nextFrame();
@@ -214,13 +216,15 @@ void CrossPromotionAds::ShowCrossPromoGames(const ImageNameList& imageNameList, 
     const engine::OutsideFile::Read read =
         engine::OutsideFile::read(jsonPath, service<Settings>().bodyLimits.document);
     if (!read.bytes) {
-        Log::error("IOException while Json Write: {}: {}", jsonPath, read.error);
+        Log::error("IOException while Json Write: {}: {}", jsonPath,
+                   engine::OutsideText::escaped(read.error));
         return;
     }
     std::string why;
     std::optional<engine::JsonValue> document = engine::JsonValue::parse(*read.bytes, &why);
     if (!document) {
-        Log::error("[crosspromo] the cached catalogue {} is refused: {}", jsonPath, why);
+        Log::error("[crosspromo] the cached catalogue {} is refused: {}", jsonPath,
+                   engine::OutsideText::escaped(why));
         return;
     }
     jsonData = std::move(*document);
@@ -265,7 +269,8 @@ engine::Routine CrossPromotionAds::GetRemoteTexture(std::string imageName,
         co_await engine::waitRealSeconds(0.033);
     }
     if (request->isNetworkError() || request->isHttpError()) {
-        Log::error("{}, URL:{}", request->errorText(), request->url());
+        Log::error("{}, URL:{}", engine::OutsideText::escaped(request->errorText()),
+                   engine::OutsideText::escaped(request->url()));
         co_return;
     }
 
@@ -293,12 +298,15 @@ engine::Routine CrossPromotionAds::GetRemoteTexture(std::string imageName,
 
     std::optional<Encoded>& result = encoding.result();
     if (!result || !result->error.empty()) {
-        Log::error("{}, URL:{}", result ? result->error : "the picture could not be decoded", url);
+        Log::error("{}, URL:{}",
+                   engine::OutsideText::escaped(result ? result->error
+                                                       : "the picture could not be decoded"),
+                   engine::OutsideText::escaped(url));
         co_return;
     }
     std::string error;
     if (!engine::WholeFile::write(appIconPath + imageName + ".jpg", result->jpeg, error)) {
-        Log::error("[crosspromo] {}", error);
+        Log::error("[crosspromo] {}", engine::OutsideText::escaped(error));
         co_return;
     }
     DisplayAppIcon(imageNameList, grid);
@@ -366,7 +374,8 @@ engine::Routine CrossPromotionAds::ShowPicture(std::string path,
     std::optional<engine::Picture>& picture = decoding.result();
     engine::SceneObject* target = display.get();
     if (!picture) {
-        Log::warning("[crosspromo] the icon {} cannot be shown", path);
+        Log::warning("[crosspromo] the icon {} cannot be shown",
+                     engine::OutsideText::escaped(path));
         co_return;
     }
     if (target == nullptr) {
@@ -435,7 +444,7 @@ engine::Routine CrossPromotionAds::DownloadVideo(std::string name, std::string u
     engine::Wait answered = engine::waitUntil([request] { return request->isDone(); });
     co_await answered;
     if (request->isNetworkError() || request->isHttpError()) {
-        Log::error("{}", request->errorText());
+        Log::error("{}", engine::OutsideText::escaped(request->errorText()));
         co_return;
     }
     // A video runs to megabytes: written off the frame.
@@ -451,7 +460,8 @@ engine::Routine CrossPromotionAds::DownloadVideo(std::string name, std::string u
     co_await written;
     if (!writing.result() || !writing.result()->empty()) {
         Log::error("IOException while Json Write: {}",
-                   writing.result() ? *writing.result() : std::string("the write failed"));
+                   engine::OutsideText::escaped(
+                       writing.result() ? *writing.result() : std::string("the write failed")));
     }
 }
 

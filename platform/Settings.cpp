@@ -187,6 +187,7 @@ public:
                 {"allow_loopback_http", flag(s.allowLoopbackHttp)},
                 {"launch_gate", flag(s.launchGate)},
                 {"font_path", text(s.fontPath)},
+                {"fallback_font_path", text(s.fallbackFontPath)},
                 {"body_limits", bodyLimits(s.bodyLimits)}});
     }
 

@@ -80,6 +80,9 @@ struct Settings {
     // (the gate then shares the launch ad's loading cover); off, a start shows the launch ad only.
     bool launchGate = false;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The font that draws what fontPath lacks (Chinese, Japanese, Korean names); empty: the
+    // first of engine::FontFiles::kFallbackNames installed.
+    std::string fallbackFontPath;
     BodyLimits bodyLimits;
 
     // Reads `file` when given (--settings), else $XDG_CONFIG_HOME/quenzo/settings.json (or

@@ -36,6 +36,8 @@ engine::Template crossPromoButton(World& engine, Vec2 cellSize) {
         placeFromTop(name, cellSize.y * 0.88f, {cellSize.x, cellSize.y * 0.2f});
         auto& caption = name.addComponent<engine::Text>();
         caption.setFontSize(cellSize.y * 0.11f);
+        // A catalogue game's name, of any length, stays inside its cell.
+        caption.setFit(engine::TextFit::ShrinkThenEllipsis, cellSize.y * 0.075f);
         caption.color = kInk;
         caption.raycastTarget = false;
     });

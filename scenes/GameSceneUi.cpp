@@ -209,6 +209,8 @@ void buildPromotionPopup(World& engine, SceneObject& canvas, PromotionPopupUi& p
     popup.watchVideoPopupImage->color = Color::white();
 
     popup.gameTitle = &addLabel(engine, card, "GameTitle", "", 70.0f, kInk, 85.0f, {860, 100});
+    // The title is a catalogue game's name, of any length.
+    popup.gameTitle->setFit(engine::TextFit::ShrinkThenEllipsis, 44.0f);
 
     const Vec2 video{static_cast<float>(PromotionPopupUi::kVideoWidth),
                      static_cast<float>(PromotionPopupUi::kVideoHeight)};

@@ -10,13 +10,17 @@
 
 namespace quenzo::engine {
 
-OutsideFile::Read OutsideFile::read(const std::filesystem::path& file, std::size_t maxBytes) {
+OutsideFile::Read OutsideFile::read(const std::filesystem::path& file, std::size_t maxBytes,
+                                    Links links) {
     Read result;
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC |
+                                            (links == Links::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
         result.missing = errno == ENOENT;
-        result.error = result.missing ? "no such file" : std::strerror(errno);
+        result.error = result.missing                             ? "no such file"
+                       : links == Links::Refuse && errno == ELOOP ? "a symbolic link"
+                                                                  : std::strerror(errno);
         return result;
     }
     struct stat info {};

@@ -24,7 +24,12 @@ public:
         bool missing = false;
     };
 
-    static Read read(const std::filesystem::path& file, std::size_t maxBytes);
+    // Links::Refuse reads nothing through a symbolic link in the file's place (the game's own
+    // state files); the files a player names (settings, fonts) may well be links.
+    enum class Links { Follow, Refuse };
+
+    static Read read(const std::filesystem::path& file, std::size_t maxBytes,
+                     Links links = Links::Follow);
     // True when the path names a regular file (not a FIFO or device); false for a missing one.
     static bool isRegular(const std::filesystem::path& file);
 };

@@ -271,7 +271,8 @@ struct HttpClientCurl::Impl {
     }
 
     void fail(Transfer& transfer, const std::string& reason) {
-        Log::warning("[net] GET {} failed: {}", transfer.request->url(), reason);
+        Log::warning("[net] GET {} failed: {}", OutsideText::escaped(transfer.request->url()),
+                     OutsideText::escaped(reason));
         transfer.request->failWithNetworkError(reason);
     }
 
@@ -312,14 +313,16 @@ struct HttpClientCurl::Impl {
         transfer.response.status = static_cast<int>(status);
         transfer.request->finishWithResponse(std::move(transfer.response));
         if (transfer.request->isHttpError()) {
-            Log::warning("[net] GET {} answered HTTP {}", transfer.request->url(), status);
+            Log::warning("[net] GET {} answered HTTP {}",
+                         OutsideText::escaped(transfer.request->url()), status);
         }
         return false;
     }
 
     void pump() {
         for (auto& entry : refused) {
-            Log::warning("[net] GET {} failed: {}", entry.request->url(), entry.errorText);
+            Log::warning("[net] GET {} failed: {}", OutsideText::escaped(entry.request->url()),
+                         OutsideText::escaped(entry.errorText));
             entry.request->failWithNetworkError(entry.errorText);
         }
         refused.clear();

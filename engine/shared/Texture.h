@@ -32,6 +32,13 @@ public:
         rgba_.swap(rgba);
         version_ = nextVersion();
     }
+    // Lets `edit` change the pixels in place (keeping their size) and counts as a change: the
+    // font atlas gains glyphs this way without a copy.
+    template <typename Edit>
+    void editPixels(Edit&& edit) {
+        edit(rgba_);
+        version_ = nextVersion();
+    }
     uint64_t version() const { return version_; }
 
 private:

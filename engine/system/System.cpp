@@ -11,6 +11,7 @@
 #include <sys/utsname.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
@@ -68,6 +69,12 @@ std::filesystem::path defaultDataFolder() {
 }
 
 }  // namespace
+
+System::System(Trace& trace) : trace_(trace) {
+    // The limit then shows as a short write (EFBIG), which every writer already takes for a
+    // failed one.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 void System::setDataFolder(std::filesystem::path folder) {
     std::lock_guard lock(folderMutex_);

@@ -30,8 +30,10 @@ class Trace;
 
 class System {
 public:
-    // `url` lines go to `trace`, which must outlive the system.
-    explicit System(Trace& trace) : trace_(trace) {}
+    // `url` lines go to `trace`, which must outlive the system. Making one also sets the process
+    // up so that reaching a file size limit fails the write (as a full disk does) instead of
+    // ending the game with a signal.
+    explicit System(Trace& trace);
     System(const System&) = delete;
     System& operator=(const System&) = delete;
 

@@ -3,13 +3,18 @@
 // The bytes go to a temporary file beside the target ("<name>.<pid>-<n>.part") and are renamed over
 // it: a failed or interrupted write leaves the old file as it was, and the temporary file is
 // removed again. The temporary name ends in ".part", so listings by the target's extension
-// never see it. Any thread, one writer per file.
+// never see it. Nothing is written through a symbolic link: the temporary file is made new
+// (never opened through a link or over an existing file), and the rename replaces whatever is
+// in the target's place (a link, a FIFO) itself, never what a link points to. Files are made
+// readable by the user only. A write the disk or a file size limit cuts short is a failed write.
+// Any thread, one writer per file.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace quenzo::engine {
 
@@ -18,6 +23,7 @@ public:
     // True when the file now holds exactly `bytes`; otherwise false and why in `error`.
     static bool write(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                       std::string& error);
+    static bool write(const std::filesystem::path& file, std::string_view text, std::string& error);
 };
 
 }  // namespace quenzo::engine

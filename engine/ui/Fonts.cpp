@@ -4,7 +4,7 @@
 
 namespace quenzo::engine {
 
-Fonts::Fonts(std::shared_ptr<const Font> baked) : font_(std::move(baked)), attempted_(true) {}
+Fonts::Fonts(std::shared_ptr<Font> baked) : font_(std::move(baked)), attempted_(true) {}
 
 Fonts::~Fonts() {
     if (baking_.valid()) {
@@ -16,20 +16,25 @@ void Fonts::prepareDefaultFont() {
     if (attempted_ || baking_.valid()) {
         return;
     }
-    baking_ = std::async(std::launch::async, [path = path_] { return Font::bake(path); });
+    baking_ = std::async(std::launch::async, [path = path_, fallback = fallbackPath_] {
+        return Font::bake(path, fallback);
+    });
 }
 
-std::shared_ptr<const Font> Fonts::defaultFont() {
+std::shared_ptr<Font> Fonts::defaultFont() {
     if (!attempted_) {
         attempted_ = true;
         // The error, if any, is logged here on the main thread, wherever the bake ran.
-        Font::Baked baked = baking_.valid() ? baking_.get() : Font::bake(path_);
+        Font::Baked baked = baking_.valid() ? baking_.get() : Font::bake(path_, fallbackPath_);
         if (!baked.font && path_ != Font::kDefaultPath) {
             Log::error("[ui] {}; using the default font {}", baked.error, Font::kDefaultPath);
-            baked = Font::bake(Font::kDefaultPath);
+            baked = Font::bake(Font::kDefaultPath, fallbackPath_);
         }
         if (!baked.font) {
             Log::error("[ui] {}; texts will not be drawn", baked.error);
+        }
+        if (!baked.fallbackError.empty()) {
+            Log::warning("[ui] {}; characters the font lacks read as '?'", baked.fallbackError);
         }
         font_ = std::move(baked.font);
     }

@@ -2,33 +2,15 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Fonts.h"
+#include "engine/ui/Utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
 namespace quenzo::engine {
 
 namespace {
-
-// Decodes one UTF-8 character at `index` and moves past it; a broken byte reads as '?'.
-uint32_t nextCodepoint(std::string_view text, std::size_t& index) {
-    auto byte = static_cast<unsigned char>(text[index++]);
-    if (byte < 0x80) {
-        return byte;
-    }
-    int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : -1;
-    if (extra < 0) {
-        return '?';
-    }
-    uint32_t codepoint = byte & (0x3Fu >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if (index >= text.size() || (static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) {
-            return '?';
-        }
-        codepoint = (codepoint << 6) | (static_cast<unsigned char>(text[index++]) & 0x3Fu);
-    }
-    return codepoint;
-}
 
 // Width of the line starting at `index`, in baked pixels; `index` ends on its '\n' or the end.
 float lineWidth(const Font& font, std::string_view text, std::size_t index) {
@@ -39,15 +21,76 @@ float lineWidth(const Font& font, std::string_view text, std::size_t index) {
     return width;
 }
 
+// Width of the widest line, in baked pixels.
+float widestLine(const Font& font, std::string_view text) {
+    float widest = 0.0f;
+    for (std::size_t index = 0; index <= text.size();) {
+        widest = std::max(widest, lineWidth(font, text, index));
+        const std::size_t end = text.find('\n', index);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        index = end + 1;
+    }
+    return widest;
+}
+
+constexpr std::string_view kEllipsis = "\u2026";
+
+// `text` with every line wider than `width` baked pixels cut so that it fits with "…" after it.
+void cutToWidth(const Font& font, std::string_view text, float width, std::string& out) {
+    out.clear();
+    const float ellipsis = lineWidth(font, kEllipsis, 0);
+    for (std::size_t index = 0; index <= text.size();) {
+        std::size_t end = text.find('\n', index);
+        end = end == std::string_view::npos ? text.size() : end;
+        if (lineWidth(font, text, index) <= width) {
+            out.append(text.substr(index, end - index));
+        } else {
+            float used = ellipsis;
+            std::size_t kept = index;
+            for (std::size_t next = index; next < end;) {
+                used += font.glyph(nextCodepoint(text, next)).advance;
+                if (used > width) {
+                    break;
+                }
+                kept = next;
+            }
+            out.append(text.substr(index, kept - index));
+            out.append(kEllipsis);
+        }
+        if (end >= text.size()) {
+            break;
+        }
+        out.push_back('\n');
+        index = end + 1;
+    }
+}
+
 }  // namespace
 
 void Text::onCreate() {
     font_ = service<Fonts>().defaultFont();
+    if (font_) {
+        font_->addGlyphs(text_);
+        font_->addGlyphs(kEllipsis);
+    }
 }
 
 void Text::setText(std::string text) {
     if (text != text_) {
         text_ = std::move(text);
+        if (font_) {
+            font_->addGlyphs(text_);
+        }
+        setVerticesDirty();
+    }
+}
+
+void Text::setFit(TextFit fit, float minimumFontSize) {
+    if (fit != fit_ || minimumFontSize != minimumFontSize_) {
+        fit_ = fit;
+        minimumFontSize_ = minimumFontSize;
         setVerticesDirty();
     }
 }
@@ -77,16 +120,7 @@ float Text::preferredWidth() const {
     if (!font_) {
         return 0.0f;
     }
-    float widest = 0.0f;
-    for (std::size_t index = 0; index <= text_.size();) {
-        widest = std::max(widest, lineWidth(*font_, text_, index));
-        std::size_t end = text_.find('\n', index);
-        if (end == std::string::npos) {
-            break;
-        }
-        index = end + 1;
-    }
-    return widest * fontSize_ / Font::kBakedPixelHeight;
+    return widestLine(*font_, text_) * fontSize_ / Font::kBakedPixelHeight;
 }
 
 const Texture* Text::mainTexture() const {
@@ -94,15 +128,28 @@ const Texture* Text::mainTexture() const {
 }
 
 void Text::populateMesh(std::vector<UiVertex>& out, const UiRect& rect) {
+    drawnFontSize_ = fontSize_;
     if (!font_ || text_.empty()) {
         return;
     }
     const Font& font = *font_;
-    const float scale = fontSize_ / Font::kBakedPixelHeight;
+    std::string_view text = text_;
+    if (fit_ == TextFit::ShrinkThenEllipsis && rect.width > 0.0f) {
+        const float widest = widestLine(font, text) * fontSize_ / Font::kBakedPixelHeight;
+        if (widest > rect.width) {
+            const float fitted = fontSize_ * rect.width / widest;
+            drawnFontSize_ = std::max(std::min(minimumFontSize_, fontSize_), fitted);
+            if (fitted < drawnFontSize_) {
+                cutToWidth(font, text, rect.width * Font::kBakedPixelHeight / drawnFontSize_, cut_);
+                text = cut_;
+            }
+        }
+    }
+    const float scale = drawnFontSize_ / Font::kBakedPixelHeight;
     const float lineHeight =
         (font.ascent() + font.descent() + font.lineGap()) * scale * lineSpacing_;
     int lineCount = 1;
-    for (char c : text_) {
+    for (char c : text) {
         lineCount += c == '\n' ? 1 : 0;
     }
     // The block runs from the first line's ascent to the last line's descent.
@@ -113,11 +160,11 @@ void Text::populateMesh(std::vector<UiVertex>& out, const UiRect& rect) {
 
     const UiVertex colour = tintedVertex();
     std::size_t index = 0;
-    while (index <= text_.size()) {
-        float penX = rect.x + (rect.width - lineWidth(font, text_, index) * scale) *
+    while (index <= text.size()) {
+        float penX = rect.x + (rect.width - lineWidth(font, text, index) * scale) *
                                   horizontalFactor(alignment_);
-        while (index < text_.size() && text_[index] != '\n') {
-            const Font::Glyph& glyph = font.glyph(nextCodepoint(text_, index));
+        while (index < text.size() && text[index] != '\n') {
+            const Font::Glyph& glyph = font.glyph(nextCodepoint(text, index));
             Vec2 topLeft{penX + glyph.offsetTopLeft.x * scale,
                          baseline - glyph.offsetTopLeft.y * scale};
             Vec2 bottomRight{penX + glyph.offsetBottomRight.x * scale,
@@ -125,7 +172,7 @@ void Text::populateMesh(std::vector<UiVertex>& out, const UiRect& rect) {
             addQuad(out, colour, topLeft, bottomRight, glyph.uvTopLeft, glyph.uvBottomRight);
             penX += glyph.advance * scale;
         }
-        if (index >= text_.size()) {
+        if (index >= text.size()) {
             break;
         }
         ++index;  // past the '\n'

@@ -4,7 +4,10 @@
 // size in canvas pixels, the alignment inside the RectTransform's rectangle, the line spacing and
 // `color`. Lines break at '\n' only. Every character, spaces included, gives one quad of four
 // vertices (top-left, top-right, bottom-right, bottom-left) in string order; line breaks give
-// none. Without a font (see Font) it draws nothing but keeps its string. Main thread only.
+// none. A text may be fitted to its rectangle's width (TextFit): then a line too wide for it
+// shrinks the text, down to a minimum size, and a line still too wide there is cut and ends in
+// "…" (what is drawn then; text() stays the whole string). Without a font (see Font) it draws
+// nothing but keeps its string. Main thread only.
 #pragma once
 
 #include "engine/ui/Font.h"
@@ -15,6 +18,12 @@
 #include <string>
 
 namespace quenzo::engine {
+
+// How a text wider than its rectangle is drawn.
+enum class TextFit {
+    Overflow,            // past the rectangle's sides
+    ShrinkThenEllipsis,  // smaller, down to the minimum size; then cut, ending in "…"
+};
 
 class Text : public Graphic {
 public:
@@ -27,6 +36,10 @@ public:
     void setAlignment(UiAlignment alignment);
     float lineSpacing() const { return lineSpacing_; }
     void setLineSpacing(float spacing);
+    TextFit fit() const { return fit_; }
+    void setFit(TextFit fit, float minimumFontSize);
+    // The size the text is drawn at: fontSize() unless it shrank to fit.
+    float drawnFontSize() const { return drawnFontSize_; }
 
     // Width of the longest line at the current size, in canvas pixels; 0 without a font.
     float preferredWidth() const;
@@ -43,7 +56,11 @@ private:
     float fontSize_ = 48.0f;
     UiAlignment alignment_ = UiAlignment::MiddleCenter;
     float lineSpacing_ = 1.0f;
-    std::shared_ptr<const Font> font_;
+    TextFit fit_ = TextFit::Overflow;
+    float minimumFontSize_ = 0.0f;
+    float drawnFontSize_ = 48.0f;
+    std::string cut_;  // the lines as drawn, when one had to be cut
+    std::shared_ptr<Font> font_;
 };
 
 }  // namespace quenzo::engine

@@ -2,16 +2,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/system/PrivateFile.h"
-
-#include <fstream>
+#include "engine/system/StateFile.h"
 
 namespace quenzo {
 
 using engine::Log;
 
-AnalyticsLocal::AnalyticsLocal(std::filesystem::path file, engine::Trace& trace)
-    : file_(std::move(file)), trace_(trace) {}
+AnalyticsLocal::AnalyticsLocal(std::filesystem::path file, engine::Trace& trace,
+                               std::size_t rotateBytes)
+    : file_(std::move(file)), trace_(trace), rotateBytes_(rotateBytes) {}
 
 void AnalyticsLocal::logEvent(const std::string& name,
                               const std::vector<AnalyticsParameter>& parameters) {
@@ -24,12 +23,11 @@ void AnalyticsLocal::logEvent(const std::string& name,
     nlohmann::ordered_json line = {{"event", name}, {"params", params}};
     trace_.write("analytics", line);
 
-    engine::PrivateFile::create(file_);
-    std::ofstream out(file_, std::ios::app | std::ios::binary);
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    out.flush();
-    if (!out) {
-        Log::error("[analytics] cannot append to {}", file_.string());
+    std::string error;
+    if (!engine::StateFile::append(
+            file_, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n',
+            rotateBytes_, error)) {
+        Log::error("[analytics] the event is not stored: {}", error);
     }
 }
 

@@ -1,11 +1,9 @@
 #include "platform/local/JsonFile.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/OutsideFile.h"
 #include "engine/core/OutsideJson.h"
-#include "engine/system/PrivateFile.h"
-
-#include <fstream>
+#include "engine/system/StateFile.h"
+#include "engine/system/WholeFile.h"
 
 namespace quenzo {
 
@@ -20,7 +18,7 @@ constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
 
 std::optional<nlohmann::json> JsonFile::read(const std::filesystem::path& file,
                                              std::string_view logPrefix) {
-    engine::OutsideFile::Read text = engine::OutsideFile::read(file, kMaxBytes);
+    engine::OutsideFile::Read text = engine::StateFile::read(file, kMaxBytes);
     if (text.missing) {
         return std::nullopt;
     }
@@ -39,27 +37,11 @@ std::optional<nlohmann::json> JsonFile::read(const std::filesystem::path& file,
 
 bool JsonFile::write(const std::filesystem::path& file, const nlohmann::json& document,
                      std::string_view logPrefix) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    std::error_code error;
-    // A leftover from an earlier failed write may carry another mode.
-    std::filesystem::remove(temporary, error);
-    engine::PrivateFile::create(temporary);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        out.flush();
-        if (!out) {
-            Log::error("{} cannot write {}", logPrefix, temporary.string());
-            out.close();
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        Log::error("{} cannot replace {}: {}", logPrefix, file.string(), error.message());
-        std::filesystem::remove(temporary, error);
+    std::string error;
+    if (!engine::WholeFile::write(
+            file, document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n',
+            error)) {
+        Log::error("{} {}", logPrefix, error);
         return false;
     }
     return true;

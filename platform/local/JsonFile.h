@@ -1,11 +1,11 @@
 // JsonFile: a JSON document kept whole in one file of the data folder.
 //
-// The local services keep their state this way (remote values, the notification schedule). A
-// write goes to a temporary file beside the target and is renamed over it, so a killed process
-// leaves either the old document or the new one, never half of one; a write that fails removes
-// its temporary file. Files are created readable by the user only. Reading a file that is
-// missing gives nothing; one that cannot be read or parsed is logged with the caller's prefix and
-// gives nothing too. Any thread, one writer per file.
+// The local services keep their state this way (remote values, the notification schedule). The
+// file is a state file (engine::StateFile): read and written never through a link. A write
+// replaces it whole (engine::WholeFile), so a killed process leaves either the old document or
+// the new one, never half of one. Files are created readable by the user only. Reading a file
+// that is missing gives nothing; one that cannot be read or parsed is logged with the caller's
+// prefix and gives nothing too. Any thread, one writer per file.
 #pragma once
 
 #include <nlohmann/json.hpp>

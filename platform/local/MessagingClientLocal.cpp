@@ -2,10 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
-#include "engine/core/OutsideFile.h"
-#include "engine/system/PrivateFile.h"
+#include "engine/system/StateFile.h"
+#include "engine/system/WholeFile.h"
 
-#include <fstream>
 #include <random>
 
 namespace quenzo {
@@ -34,7 +33,7 @@ MessagingClientLocal::MessagingClientLocal(engine::MainThreadQueue& mainThread,
                                            std::filesystem::path tokenFile)
     : mainThread_(mainThread) {
     // A token is one short line; anything else in its place is no token.
-    engine::OutsideFile::Read stored = engine::OutsideFile::read(tokenFile, 4096);
+    engine::OutsideFile::Read stored = engine::StateFile::read(tokenFile, 4096);
     if (stored.bytes) {
         token_ = stored.bytes->substr(0, stored.bytes->find('\n'));
     }
@@ -45,15 +44,10 @@ MessagingClientLocal::MessagingClientLocal(engine::MainThreadQueue& mainThread,
         Log::warning("[messaging] {} holds no valid token; making a new one", tokenFile.string());
     }
     token_ = newToken();
-    std::error_code error;
-    if (!engine::OutsideFile::isRegular(tokenFile)) {
-        std::filesystem::remove(tokenFile, error);  // a FIFO or a device is not written into
-    }
-    engine::PrivateFile::create(tokenFile);
-    std::ofstream out(tokenFile, std::ios::trunc);
-    out << token_ << '\n';
-    if (!out) {
-        Log::error("[messaging] cannot store the token in {}", tokenFile.string());
+    // Whatever was in the token's place (a FIFO, a link) is replaced, never written into.
+    std::string error;
+    if (!engine::WholeFile::write(tokenFile, token_ + '\n', error)) {
+        Log::error("[messaging] cannot store the token: {}", error);
     }
 }
 

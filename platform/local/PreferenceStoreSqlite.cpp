@@ -193,12 +193,14 @@ private:
     // SQLite would take a foreign file's stray -wal and -shm for its own and delete them on close,
     // so a file that does not even start like a database is turned down before SQLite sees it.
     bool looksLikeDatabase() {
+        removeStrangeCompanions();
         if (!existed_) {
             return createPrivately();
         }
         std::error_code error;
-        // A FIFO in its place would block the start on the read below.
-        if (!fs::is_regular_file(opened_.database->path, error)) {
+        // A FIFO in its place would block the start on the read below; a link would have the
+        // store written wherever it points.
+        if (!fs::is_regular_file(fs::symlink_status(opened_.database->path, error))) {
             return damaged("not a regular file");
         }
         std::ifstream in(opened_.database->path, std::ios::binary);
@@ -216,11 +218,26 @@ private:
                damaged("not a database file");
     }
 
+    // SQLite never opens its -wal, -shm or journal through a link, but one in their place would
+    // keep the store from opening in every run; it is no file of ours and goes (the link itself).
+    void removeStrangeCompanions() {
+        for (const char* suffix : kCompanionSuffixes) {
+            const fs::path companion = withSuffix(opened_.database->path, suffix);
+            std::error_code error;
+            const fs::file_status status = fs::symlink_status(companion, error);
+            if (fs::exists(status) && !fs::is_regular_file(status)) {
+                Log::warning("[prefs] {} is not a file of the store; removed", companion.string());
+                fs::remove(companion, error);
+            }
+        }
+    }
+
     // SQLite makes its files readable by everyone; an empty one of ours, readable by the user
     // only, is where it starts instead (its -wal and -shm take the same mode).
     bool createPrivately() {
-        const int fd = ::open(opened_.database->path.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        const int fd =
+            ::open(opened_.database->path.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd >= 0) {
             ::close(fd);
         }
@@ -229,8 +246,9 @@ private:
 
     bool open() {
         const std::string file = opened_.database->path.string();
-        int code = sqlite3_open_v2(file.c_str(), &opened_.database->handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int code = sqlite3_open_v2(
+            file.c_str(), &opened_.database->handle,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (code != SQLITE_OK) {
             return fail(code);
         }

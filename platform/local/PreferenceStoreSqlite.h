@@ -14,8 +14,10 @@
 // - a row that does not fit the store (an integer beyond 32 bits, an unknown type) is logged and
 //   reads as missing;
 // - a file that is not a store of ours (not a database, corrupt, another schema, not a regular
-//   file) or cannot be read is moved aside as `preferences.sqlite.damaged-<unix time>` together
-//   with its -wal, -shm and -journal companions, and a fresh store starts;
+//   file, a symbolic link: the store is never opened through one) or cannot be read is moved aside
+//   as `preferences.sqlite.damaged-<unix time>` together with its -wal, -shm and -journal
+//   companions, and a fresh store starts; a companion that is not a regular file (a link, a FIFO)
+//   is removed, the link itself, before the store opens;
 // - when no file store can be had (no data folder, a read-only one, the file is busy in another
 //   process, moving the damaged file fails), open() returns a memory-only store and nothing is
 //   saved this run.

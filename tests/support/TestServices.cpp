@@ -1,6 +1,7 @@
 #include "tests/support/TestServices.h"
 
 #include "engine/core/World.h"
+#include "engine/system/FontFiles.h"
 #include "engine/ui/Fonts.h"
 #include "platform/Settings.h"
 #include "platform/local/PreferenceStoreMemory.h"
@@ -16,8 +17,10 @@ PreferenceStore& providePreferences(engine::World& world) {
 
 engine::Fonts& provideFonts(engine::World& world) {
     // Baking takes a while; every test's run gets the same atlas.
-    static const std::shared_ptr<const engine::Font> baked =
-        engine::Fonts(engine::Font::kDefaultPath).defaultFont();
+    static const std::shared_ptr<engine::Font> baked =
+        engine::Fonts(engine::Font::kDefaultPath,
+                      engine::FontFiles::find(engine::FontFiles::kFallbackNames))
+            .defaultFont();
     return world.services().provide(std::make_unique<engine::Fonts>(baked));
 }
 

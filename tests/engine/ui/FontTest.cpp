@@ -21,7 +21,7 @@ TEST(Fonts, AFontPreparedInTheBackgroundIsTheOneTextsGet) {
     fonts.prepareDefaultFont();
     fonts.prepareDefaultFont();  // a second call while it bakes changes nothing
 
-    const std::shared_ptr<const Font> font = fonts.defaultFont();
+    const std::shared_ptr<Font> font = fonts.defaultFont();
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(fonts.defaultFont(), font);
     EXPECT_GT(font->glyph('Q').advance, 0.0f);

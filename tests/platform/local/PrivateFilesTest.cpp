@@ -82,7 +82,9 @@ TEST(PrivateFiles, AJsonWriteThatFailsLeavesTheOldDocumentAndNoTemporary) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write must fail";
-    EXPECT_FALSE(fs::exists(folder.path() / "remote_config.json.tmp"));
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+        EXPECT_EQ(entry.path().filename(), "remote_config.json") << "a temporary is left";
+    }
     EXPECT_EQ(JsonFile::read(file, "[test]").value_or(nullptr), nlohmann::json({{"old", true}}));
     engine::Log::setConsoleEnabled(true);
 }
