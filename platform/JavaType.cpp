@@ -39,10 +39,14 @@ JavaType JavaType::parse(std::string_view& text) {
     const char first = text.front();
     text.remove_prefix(1);
     switch (first) {
-        case 'V': return voidType();
-        case 'Z': return boolean();
-        case 'I': return integer();
-        case 'D': return floating();
+        case 'V':
+            return voidType();
+        case 'Z':
+            return boolean();
+        case 'I':
+            return integer();
+        case 'D':
+            return floating();
         case 'L': {
             const std::size_t end = text.find(';');
             if (end == std::string_view::npos) {
@@ -60,10 +64,14 @@ JavaType JavaType::parse(std::string_view& text) {
 
 std::string JavaType::descriptor() const {
     switch (kind_) {
-        case Kind::Void: return "V";
-        case Kind::Boolean: return "Z";
-        case Kind::Int: return "I";
-        case Kind::Double: return "D";
+        case Kind::Void:
+            return "V";
+        case Kind::Boolean:
+            return "Z";
+        case Kind::Int:
+            return "I";
+        case Kind::Double:
+            return "D";
         case Kind::String:
         case Kind::Object: {
             std::string name = className_;

@@ -23,7 +23,8 @@ JavaValue callHost(engine::World& world, const char* method, std::string_view si
 JavaHandle HostActivityBridge::CurrentActivity(engine::World& world) {
     JavaBridge& bridge = javaBridge(world);
     JavaRef playerClass(bridge, bridge.findClass(kEnginePlayer));
-    JavaValue activity = bridge.getStaticField(playerClass.get(), "currentActivity", JavaType::object(kActivity));
+    JavaValue activity =
+        bridge.getStaticField(playerClass.get(), "currentActivity", JavaType::object(kActivity));
     if (!std::holds_alternative<JavaHandle>(activity)) {
         throw JavaException("currentActivity is not an object");
     }

@@ -30,40 +30,39 @@ void JavaBridgeLocal::defineClasses() {
     };
 
     ClassDefinition& player = classes_[kPlayerClass];
-    player.staticFields.emplace(
-        "currentActivity", Field{JavaType::object("android.app.Activity"), [this] {
-                                     return JavaValue(makeHandle(kHostActivityClass, true));
-                                 }});
+    player.staticFields.emplace("currentActivity",
+                                Field{JavaType::object("android.app.Activity"), [this] {
+                                          return JavaValue(makeHandle(kHostActivityClass, true));
+                                      }});
 
     ClassDefinition& activity = classes_[kHostActivityClass];
     activity.staticMethods.emplace(
         "StartHomeButtonListner",
         method("(Landroid/app/Activity;)V", none([this] { host_.startHomeButtonListener(); })));
-    activity.staticMethods.emplace(
-        "GetIsHomeButtonPressed", method("()Z", [this](std::span<const JavaArgument>) {
-            return JavaValue(host_.isHomeButtonPressed());
-        }));
-    activity.staticMethods.emplace(
-        "ResetIsHomeButtonPressed", method("()V", none([this] { host_.resetHomeButtonPressed(); })));
+    activity.staticMethods.emplace("GetIsHomeButtonPressed",
+                                   method("()Z", [this](std::span<const JavaArgument>) {
+                                       return JavaValue(host_.isHomeButtonPressed());
+                                   }));
+    activity.staticMethods.emplace("ResetIsHomeButtonPressed",
+                                   method("()V", none([this] { host_.resetHomeButtonPressed(); })));
     activity.staticMethods.emplace("ResumeZentra",
                                    method("()V", none([this] { host_.resumePlayer(); })));
 
     ClassDefinition& toast = classes_[kToastClass];
     toast.constructor = JavaSignature("()V");
-    toast.methods.emplace("makeToast", method("(Ljava/lang/String;I)V",
-                                              [this](std::span<const JavaArgument> arguments) {
-                                                  host_.showToast(
-                                                      std::get<std::string>(arguments[0]),
-                                                      std::get<int32_t>(arguments[1]));
-                                                  return JavaValue(std::monostate{});
-                                              }));
+    toast.methods.emplace(
+        "makeToast",
+        method("(Ljava/lang/String;I)V", [this](std::span<const JavaArgument> arguments) {
+            host_.showToast(std::get<std::string>(arguments[0]), std::get<int32_t>(arguments[1]));
+            return JavaValue(std::monostate{});
+        }));
 
     ClassDefinition& quit = classes_[kQuitHelperClass];
-    quit.staticMethods.emplace("Instance", method("()Lcom/morvik/quit_helper/AN_QuitHelper;",
-                                                  [this](std::span<const JavaArgument>) {
-                                                      return JavaValue(
-                                                          makeHandle(kQuitHelperClass, true));
-                                                  }));
+    quit.staticMethods.emplace(
+        "Instance",
+        method("()Lcom/morvik/quit_helper/AN_QuitHelper;", [this](std::span<const JavaArgument>) {
+            return JavaValue(makeHandle(kQuitHelperClass, true));
+        }));
     quit.methods.emplace("AN_Exit", method("()V", none([this] { host_.requestExit(); })));
 }
 
@@ -104,8 +103,8 @@ JavaHandle JavaBridgeLocal::newObject(JavaHandle javaClass, const JavaSignature&
     const HandleEntry& owner = entry(javaClass);
     const ClassDefinition& definition = classes_.find(owner.className)->second;
     if (owner.isObject || definition.constructor != constructor) {
-        throw JavaException(fmt::format("java.lang.NoSuchMethodError: {}.<init>{}",
-                                        owner.className, constructor.descriptor()));
+        throw JavaException(fmt::format("java.lang.NoSuchMethodError: {}.<init>{}", owner.className,
+                                        constructor.descriptor()));
     }
     checkArguments(constructor, arguments);
     return makeHandle(owner.className, true);

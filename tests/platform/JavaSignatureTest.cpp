@@ -30,9 +30,8 @@ TEST(JavaSignature, RefusesWhatIsNoDescriptorOrCarriesTypesTheBridgeDoesNot) {
 }
 
 TEST(JavaSignature, DerivedFromTheArgumentsAndTheExpectedResultAsJavaWritesIt) {
-    const std::vector<JavaArgument> arguments = {
-        true, int32_t{1}, 2.5, std::string("text"),
-        JavaObject{JavaHandle{7}, "android.app.Activity"}};
+    const std::vector<JavaArgument> arguments = {true, int32_t{1}, 2.5, std::string("text"),
+                                                 JavaObject{JavaHandle{7}, "android.app.Activity"}};
     const JavaSignature derived = JavaSignature::of(JavaType::boolean(), arguments);
     EXPECT_EQ(derived.descriptor(), "(ZIDLjava/lang/String;Landroid/app/Activity;)Z");
     EXPECT_EQ(derived, JavaSignature(derived.descriptor()));
