@@ -5,8 +5,10 @@
 #include <stb/stb_image.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,6 +183,34 @@ TEST_F(WindowRunnerOnADisplay, ARunWithALengthOfItsOwnLastsItsLengthPastItsScree
     EXPECT_NE(cutShort.errorOutput.find("the run ended before its screenshot at 5 s"),
               std::string::npos)
         << cutShort.errorOutput;
+}
+
+// The handler's own chatter (xdg-open with no browser set lists every one it tried) stays off
+// the game's console: a link that cannot open is one warning line.
+TEST_F(WindowRunnerOnADisplay, ALinkThatCannotOpenIsOneWarningLine) {
+    const std::filesystem::path bin = home / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open")
+        << "#!/bin/sh\nfor i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17; do\n"
+           "  echo \"xdg-open: no browser $i\" >&2\ndone\nexit 3\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    ScopedVariable path("PATH", bin.string() + ":" + std::getenv("PATH"));
+    const std::string script = (home / "script.txt").string();
+    std::ofstream(script) << "0.3 click OpenTermsAndPolicy0\n1.5 quit\n";
+
+    const test::ProcessResult result = runQuenzo(home, window({"--script", script}));
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(result.errorOutput.find("no browser"), std::string::npos) << result.errorOutput;
+    std::istringstream lines(result.errorOutput);
+    std::vector<std::string> warnings;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("could not open") != std::string::npos) {
+            warnings.push_back(line);
+        }
+    }
+    ASSERT_EQ(warnings.size(), 1u) << result.errorOutput;
+    EXPECT_NE(warnings[0].find("https://"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("exit status 3"), std::string::npos) << warnings[0];
 }
 
 TEST_F(WindowRunnerOnADisplay, AScreenshotThatCannotBeSavedFailsTheRun) {
