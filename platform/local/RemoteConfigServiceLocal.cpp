@@ -156,6 +156,13 @@ void RemoteConfigServiceLocal::startFetch(std::chrono::seconds minimumCacheAge,
         finish(FetchResult::Failed);
         return;
     }
+    if (config_.placeholder) {
+        Log::info("{} no remote-configuration server is set (remote_config_url); nothing fetched",
+                  kPrefix);
+        fail(FetchFailureReason::Error);
+        finish(FetchResult::Failed);
+        return;
+    }
     if (checkAddress() != DependencyStatus::Available) {
         Log::error("{} no usable address configured (\"{}\")", kPrefix,
                    engine::OutsideText::escaped(config_.address));
