@@ -164,9 +164,12 @@ JavaHandle JavaBridgeJni::findClass(std::string_view className) {
 
 JavaValue JavaBridgeJni::getStaticField(JavaHandle javaClass, std::string_view field,
                                         const JavaType& type) {
+    const std::string name(field);
+    if (type == JavaType::voidType()) {
+        throw JavaException(fmt::format("{}: a field cannot be void", name));
+    }
     LocalFrame frame(env_);
     auto owner = static_cast<jclass>(reference(javaClass, true));
-    const std::string name(field);
     jfieldID id = env_->GetStaticFieldID(owner, name.c_str(), type.descriptor().c_str());
     raisePending(name);
     switch (type.kind()) {
@@ -178,11 +181,10 @@ JavaValue JavaBridgeJni::getStaticField(JavaHandle javaClass, std::string_view f
             return double{env_->GetStaticDoubleField(owner, id)};
         case JavaType::Kind::String:
         case JavaType::Kind::Object:
-            return resultOf(type, env_->GetStaticObjectField(owner, id));
         case JavaType::Kind::Void:
             break;
     }
-    throw JavaException(fmt::format("{}: a field cannot be void", name));
+    return resultOf(type, env_->GetStaticObjectField(owner, id));
 }
 
 JavaValue JavaBridgeJni::callStatic(JavaHandle javaClass, std::string_view method,
