@@ -13,71 +13,53 @@ namespace quenzo {
 
 namespace {
 
-// Range checks let "nan" through (every comparison with it is false).
-const CLI::Validator kFinite(
-    [](std::string& text) -> std::string {
-        double value = 0.0;
-        if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value)) {
-            return "'" + text + "' is not a finite number";
-        }
-        return {};
-    },
-    "FINITE");
-
 // No run is longer than this much virtual time (about 31 years), so a frame count made from it
 // always fits and every run ends.
 constexpr double kLongestSeconds = 1e9;
 constexpr uint64_t kMostFrames = 1'000'000'000'000;
 
+// One check per option, so that a refusal is one plain sentence. The validators carry no
+// description: --help says each option's range in its own text.
+
 // CLI11 reads a whole number too large for its type as the largest one; refuse it instead.
-CLI::Validator wholeNumberUpTo(uint64_t most) {
+CLI::Validator wholeNumber(uint64_t least, uint64_t most) {
     return CLI::Validator(
-        [most](std::string& text) -> std::string {
+        [least, most](std::string& text) -> std::string {
             uint64_t value = 0;
             const char* end = text.data() + text.size();
             auto [position, error] = std::from_chars(text.data(), end, value);
-            if (error != std::errc() || position != end || value > most) {
-                return "'" + text + "' is not a whole number from 0 to " + std::to_string(most);
+            if (error != std::errc() || position != end || value < least || value > most) {
+                return fmt::format("'{}' is not a whole number from {} to {}", text, least, most);
             }
             return {};
         },
-        "UINT");
+        "");
 }
 
-// CLI11's own sign checks quote their range up to the largest double, in full.
-enum class Bound { AboveZero, ZeroOrMore };
+enum class Lower { AboveZero, ZeroOrMore };
 
-CLI::Validator lowerBound(Bound bound) {
+// A finite number with a lower bound and at most `most` (range checks alone let "nan" through:
+// every comparison with it is false).
+CLI::Validator number(Lower lower, double most = std::numeric_limits<double>::max()) {
     return CLI::Validator(
-        [bound](std::string& text) -> std::string {
+        [lower, most](std::string& text) -> std::string {
             double value = 0.0;
-            if (!CLI::detail::lexical_cast(text, value)) {
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value)) {
                 return "'" + text + "' is not a number";
             }
-            if (bound == Bound::AboveZero ? value > 0.0 : value >= 0.0) {
-                return {};
+            if (lower == Lower::AboveZero && value <= 0.0) {
+                return "'" + text + "' is not above 0";
             }
-            return "value " + text +
-                   (bound == Bound::AboveZero ? " is not above 0" : " is below 0");
-        },
-        bound == Bound::AboveZero ? "POSITIVE" : "NONNEGATIVE");
-}
-
-// Beside a lower bound, so a value below both reads as one complaint.
-CLI::Validator atMost(double most) {
-    return CLI::Validator(
-        [most](std::string& text) -> std::string {
-            double value = 0.0;
-            if (CLI::detail::lexical_cast(text, value) && value > most) {
-                return fmt::format("value {} is above {}", text, most);
+            if (lower == Lower::ZeroOrMore && value < 0.0) {
+                return "'" + text + "' is below 0";
+            }
+            if (value > most) {
+                return fmt::format("'{}' is above {}", text, most);
             }
             return {};
         },
-        "MAX");
+        "");
 }
-
-const CLI::Validator kPositive = lowerBound(Bound::AboveZero);
-const CLI::Validator kNonNegative = lowerBound(Bound::ZeroOrMore);
 
 }  // namespace
 
@@ -86,17 +68,25 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     CLI::App app("Quenzo: a one-tap arcade game. Without --headless it opens a window.", "quenzo");
 
     app.add_flag("--headless", options.headless, "Run without a window on a virtual clock");
-    auto* frames = app.add_option("--frames", options.frames, "Run this many frames, then stop")
-                       ->check(wholeNumberUpTo(kMostFrames) & kPositive);
+    auto* frames =
+        app.add_option("--frames", options.frames,
+                       fmt::format("Run this many frames (1 to {}), then stop", kMostFrames))
+            ->type_name("N")
+            ->check(wholeNumber(1, kMostFrames));
     auto* seconds = app.add_option("--seconds", options.seconds,
-                                   "Run this many seconds (virtual time when headless)")
-                        ->check(kFinite & kPositive & atMost(kLongestSeconds));
+                                   fmt::format("Run this many seconds, above 0 and up to {} "
+                                               "(virtual time when headless)",
+                                               kLongestSeconds))
+                        ->type_name("S")
+                        ->check(number(Lower::AboveZero, kLongestSeconds));
     frames->excludes(seconds);
     app.add_option("--fps", options.fps, "Frames per second of the virtual clock")
         ->check(CLI::Range(Options::kMinimumFps, 1000))
         ->capture_default_str();
-    auto* seed = app.add_option("--seed", options.seed, "Seed of the game's random source")
-                     ->check(wholeNumberUpTo(std::numeric_limits<uint64_t>::max()));
+    auto* seed = app.add_option("--seed", options.seed,
+                                "Seed of the game's random source, a whole number from 0")
+                     ->type_name("N")
+                     ->check(wholeNumber(0, std::numeric_limits<uint64_t>::max()));
     auto* dataDir = app.add_option("--data-dir", options.dataDir,
                                    "Folder of the preferences and other saved data");
     auto* settings = app.add_option("--settings", options.settingsFile, "Settings file (JSON)");
@@ -116,19 +106,23 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
                  "Show every log line on the console, not only warnings and errors");
     auto* autoplay = app.add_flag("--autoplay", options.autoplay, "Let the bot play");
     app.add_option("--bot-error", options.botErrorSeconds,
-                   "Largest timing error of the bot's taps, in seconds")
-        ->check(kFinite & kNonNegative)
+                   "Largest timing error of the bot's taps, in seconds (0 or more)")
+        ->type_name("S")
+        ->check(number(Lower::ZeroOrMore))
         ->capture_default_str();
     auto* screenshot = app.add_option("--screenshot", options.screenshotFile,
                                       "Save what the window shows to this PNG file");
     auto* at = app.add_option("--at", options.screenshotAtSeconds,
-                              "Real time of the screenshot, in seconds; several times give "
-                              "FILE-1, FILE-2, ...")
-                   ->check(kFinite & kNonNegative);
+                              "Real time of the screenshot, in seconds (0 or more); several "
+                              "times give FILE-1, FILE-2, ...")
+                   ->type_name("S")
+                   ->check(number(Lower::ZeroOrMore));
     screenshot->needs(at);
     at->needs(screenshot);
-    auto* frameTimes = app.add_option("--frame-times", options.frameTimesFile,
-                                      "Window mode: write every frame's time to this file");
+    auto* frameTimes = app.add_option(
+        "--frame-times", options.frameTimesFile,
+        "Window mode: write each frame's end and its working time (without the wait for "
+        "the next refresh, so not the interval between frames) to this file");
 
     // The recording brings its own; the bot's taps are not recorded yet.
     for (CLI::Option* option : {seed, settings, script, autoplay}) {

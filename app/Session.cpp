@@ -177,6 +177,12 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
         options.headless = true;
     }
 
+    if (options.settingsFile) {
+        if (std::optional<std::string> refusal = Settings::refusalOf(*options.settingsFile)) {
+            return {nullptr, "--settings: " + *refusal};
+        }
+    }
+
     Script script;
     if (options.scriptFile) {
         ScriptParseResult parsed = Script::load(*options.scriptFile);
@@ -204,7 +210,12 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
             return {nullptr, fmt::format("--replay: refused: '{}': no scene is named '{}'",
                                          given.replayFile->string(), scene)};
         }
-        return {nullptr, fmt::format("--scene: no scene is named '{}'", scene)};
+        std::vector<std::string> names;
+        for (int index = 0; index < engine.scenes().sceneCount(); ++index) {
+            names.push_back(engine.scenes().sceneName(index));
+        }
+        return {nullptr, fmt::format("--scene: no scene is named '{}'; the scenes are {}", scene,
+                                     fmt::join(names, ", "))};
     }
 
     const std::optional<std::filesystem::path> dataFolder =

@@ -112,7 +112,8 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
                 screenshotFailed_ = true;
             }
             ++nextShot_;
-            shotsDone = nextShot_ == shots_.size();
+            // The last shot ends a run that has no length of its own.
+            shotsDone = nextShot_ == shots_.size() && !frameLimit_ && !secondsLimit_;
         }
         window_->present();
         if (frameTimesFile_) {
@@ -136,6 +137,11 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
         last = now;
     }
 
+    if (nextShot_ < shots_.size()) {
+        engine::Log::error("[app] the run ended before its screenshot at {} s",
+                           shots_[nextShot_].atSeconds);
+        screenshotFailed_ = true;
+    }
     engine.setRenderer(nullptr);
     engine.setEventSource(script);
     writeFrameTimes();

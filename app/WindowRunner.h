@@ -6,9 +6,10 @@
 // events come first in each frame, then the events of the source already installed (the script
 // player), so a script can tap a window run too. Each frame takes the real time since the last;
 // frames are paced to the display's refresh when vsync does not do it. The run ends when the
-// window is closed, when `stopRequested` reads true, or right after the last screenshot asked
-// for by --screenshot FILE --at SECONDS... (real times since start) is saved, or after
-// --frames N or --seconds S (real time). With
+// window is closed, when `stopRequested` reads true, after --frames N or --seconds S (real
+// time), or, without either, right after the last screenshot asked for by --screenshot FILE
+// --at SECONDS... (real times since start) is saved. A shot the run ended before counts as one
+// that could not be saved. With
 // --frame-times FILE it keeps every frame's end and working time in memory (reserved up front)
 // and writes them when the run ends. Main thread.
 #pragma once

@@ -271,6 +271,25 @@ Settings Settings::load(const std::optional<fs::path>& file) {
     return fromFileText(*text.bytes, name);
 }
 
+std::optional<std::string> Settings::refusalOf(const fs::path& file) {
+    const std::string name = engine::OutsideText::escaped(file.string());
+    engine::OutsideFile::Read text = engine::OutsideFile::read(file, kMaxFileBytes);
+    if (text.missing) {
+        return fmt::format("'{}' does not exist", name);
+    }
+    if (!text.bytes) {
+        return fmt::format("cannot read '{}' ({})", name, text.error);
+    }
+    engine::OutsideJson::Parsed parsed = engine::OutsideJson::parse(*text.bytes);
+    if (!parsed.ok()) {
+        return fmt::format("'{}' is not JSON: {}", name, parsed.error);
+    }
+    if (!parsed.document.is_object()) {
+        return fmt::format("'{}' holds no JSON object", name);
+    }
+    return std::nullopt;
+}
+
 Settings Settings::fromJsonText(std::string_view text) {
     return parse(text, "settings text");
 }

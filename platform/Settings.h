@@ -85,6 +85,12 @@ struct Settings {
     std::string fallbackFontPath;
     BodyLimits bodyLimits;
 
+    // Why a file named on the command line (--settings) cannot serve: it is missing, cannot be
+    // read or holds no JSON object; none when it can. Such a file refuses the run, where the
+    // desktop's own settings file falls back to the defaults; keys inside it are judged by
+    // load(), one by one, as always.
+    static std::optional<std::string> refusalOf(const std::filesystem::path& file);
+
     // Reads `file` when given (--settings), else $XDG_CONFIG_HOME/quenzo/settings.json (or
     // ~/.config/quenzo/settings.json) when that exists, else returns the defaults.
     static Settings load(const std::optional<std::filesystem::path>& file);

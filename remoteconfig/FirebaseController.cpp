@@ -179,10 +179,19 @@ void FirebaseController::NotifyRemoteConfigSuccess() {
         if (!error.missing) {
             Log::error("{}", error.what());
         } else if (!missingValueLogged_) {
-            // Every cycle of a fresh install meets it; saying so once is enough.
+            // Every cycle of a fresh install meets it; saying so once is enough. With nothing
+            // delivered at all (a fresh install, or no server set) it is the normal start; a
+            // document that brings the other values but not this one is the studio's to fix.
             missingValueLogged_ = true;
-            Log::warning("[remoteconfig] no remote value for \"{}\" yet; the stored values stay",
-                         error.key);
+            const bool nothingDelivered =
+                remoteConfig_ == nullptr ||
+                (remoteConfig_->value("launchad").empty() &&
+                 remoteConfig_->value("LaunchAdTimeoutInSeconds").empty() &&
+                 remoteConfig_->value("app_resume_appopenad").empty());
+            Log::write(nothingDelivered ? engine::LogLevel::Info : engine::LogLevel::Warning,
+                       fmt::format("[remoteconfig] no remote value for \"{}\" yet; the stored "
+                                   "values stay",
+                                   error.key));
         }
     } catch (const std::exception& error) {
         Log::exception("{}", error.what());

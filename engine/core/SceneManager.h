@@ -28,6 +28,8 @@ public:
     void registerScene(std::string name, Builder builder);
     bool isRegistered(std::string_view name) const;
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    // The name of the scene registered at that index, 0 <= buildIndex < sceneCount().
+    const std::string& sceneName(int buildIndex) const { return scene(buildIndex).name; }
 
     void load(std::string_view name);
     void load(int buildIndex);

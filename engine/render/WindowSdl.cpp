@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 namespace quenzo::engine {
 
 namespace {
@@ -70,6 +72,16 @@ WindowAndContext open(const WindowSdl::Options& options, int width, int height) 
 WindowSdl::Created WindowSdl::create(const Options& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return {nullptr, fmt::format("SDL video: {}", SDL_GetError())};
+    }
+    // With no display SDL falls back to drivers that draw where nobody sees; a window run on one
+    // would play unseen for ever. Asked for by name (SDL_VIDEODRIVER), they are taken as meant.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return {nullptr,
+                "there is no display to open it on (no DISPLAY or WAYLAND_DISPLAY); "
+                "run with --headless, or on a desktop or Xvfb"};
     }
     // Loading GL opens a probe context on a visual of the attributes set at that moment; on a
     // software driver a multisampled one costs a JIT compile of its multisample paths, as long

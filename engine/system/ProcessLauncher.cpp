@@ -1,5 +1,6 @@
 #include "engine/system/ProcessLauncher.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@ extern char** environ;
 
 namespace quenzo::engine {
 
-bool ProcessLauncher::launch(const std::vector<std::string>& argv) {
+bool ProcessLauncher::launch(const std::vector<std::string>& argv, Failed failed) {
     if (argv.empty() || argv.front().empty()) {
         return false;
     }
@@ -23,14 +24,27 @@ bool ProcessLauncher::launch(const std::vector<std::string>& argv) {
     }
     arguments.push_back(nullptr);
 
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0) {
+    const int spawned =
+        posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         return false;
     }
     // Reaped in the background so a helper that exits never lingers as a zombie.
-    std::thread([pid] {
+    std::thread([pid, failed = std::move(failed)] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        if (waitpid(pid, &status, 0) != pid) {
+            return;
+        }
+        const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (exitStatus != 0 && failed) {
+            failed(exitStatus);
+        }
     }).detach();
     return true;
 }

@@ -122,7 +122,12 @@ bool System::openAddress(std::string_view address) {
     if (mode_ == RunMode::Headless) {
         return true;
     }
-    if (!ProcessLauncher::launch({"xdg-open", std::string(address)})) {
+    // One line for a link that cannot open (often: no browser set), whatever the handler says.
+    auto failed = [shown = OutsideText::escaped(address)](int status) {
+        Log::warning("[system] the desktop could not open {} (xdg-open exit status {})", shown,
+                     status);
+    };
+    if (!ProcessLauncher::launch({"xdg-open", std::string(address)}, failed)) {
         Log::error("[system] could not start xdg-open for {}", OutsideText::escaped(address));
         return false;
     }

@@ -9,12 +9,13 @@ namespace {
 
 constexpr const char* kHostActivity = "com.brevant.zentracontroller.CustomZentraPlayerActivity";
 constexpr const char* kEnginePlayer = "com.quenzo.engine.GamePlayer";
+constexpr const char* kActivity = "android.app.Activity";
 
-JavaValue callHost(engine::World& world, const char* method,
-                   std::span<const JavaValue> arguments = {}) {
+JavaValue callHost(engine::World& world, const char* method, std::string_view signature,
+                   std::span<const JavaArgument> arguments = {}) {
     JavaBridge& bridge = javaBridge(world);
     JavaRef hostClass(bridge, bridge.findClass(kHostActivity));
-    return bridge.callStatic(hostClass.get(), method, arguments);
+    return bridge.callStatic(hostClass.get(), method, JavaSignature(signature), arguments);
 }
 
 }  // namespace
@@ -22,7 +23,8 @@ JavaValue callHost(engine::World& world, const char* method,
 JavaHandle HostActivityBridge::CurrentActivity(engine::World& world) {
     JavaBridge& bridge = javaBridge(world);
     JavaRef playerClass(bridge, bridge.findClass(kEnginePlayer));
-    JavaValue activity = bridge.getStaticField(playerClass.get(), "currentActivity");
+    JavaValue activity =
+        bridge.getStaticField(playerClass.get(), "currentActivity", JavaType::object(kActivity));
     if (!std::holds_alternative<JavaHandle>(activity)) {
         throw JavaException("currentActivity is not an object");
     }
@@ -30,12 +32,12 @@ JavaHandle HostActivityBridge::CurrentActivity(engine::World& world) {
 }
 
 void HostActivityBridge::StartHomeButtonListner(engine::World& world, JavaHandle currentActivity) {
-    const JavaValue arguments[] = {currentActivity};
-    callHost(world, "StartHomeButtonListner", arguments);
+    const JavaArgument arguments[] = {JavaObject{currentActivity, kActivity}};
+    callHost(world, "StartHomeButtonListner", "(Landroid/app/Activity;)V", arguments);
 }
 
 bool HostActivityBridge::GetIsHomeButtonPressed(engine::World& world) {
-    JavaValue pressed = callHost(world, "GetIsHomeButtonPressed");
+    JavaValue pressed = callHost(world, "GetIsHomeButtonPressed", "()Z");
     if (!std::holds_alternative<bool>(pressed)) {
         throw JavaException("GetIsHomeButtonPressed did not answer a boolean");
     }
@@ -43,11 +45,11 @@ bool HostActivityBridge::GetIsHomeButtonPressed(engine::World& world) {
 }
 
 void HostActivityBridge::ResetIsHomeButtonPressed(engine::World& world) {
-    callHost(world, "ResetIsHomeButtonPressed");
+    callHost(world, "ResetIsHomeButtonPressed", "()V");
 }
 
 void HostActivityBridge::ResumeZentra(engine::World& world) {
-    callHost(world, "ResumeZentra");
+    callHost(world, "ResumeZentra", "()V");
 }
 
 }  // namespace quenzo

@@ -12,10 +12,6 @@ constexpr const char* kHostActivityClass =
 constexpr const char* kToastClass = "com.tesslar.zentraextras.ZentraExtras";
 constexpr const char* kQuitHelperClass = "com.morvik.quit_helper.AN_QuitHelper";
 
-constexpr std::size_t kInt = 2;
-constexpr std::size_t kString = 4;
-constexpr std::size_t kObject = 5;
-
 }  // namespace
 
 JavaBridgeLocal::JavaBridgeLocal(DesktopHost& host) : host_(host) {
@@ -24,39 +20,50 @@ JavaBridgeLocal::JavaBridgeLocal(DesktopHost& host) : host_(host) {
 
 void JavaBridgeLocal::defineClasses() {
     auto none = [](auto action) {
-        return [action](std::span<const JavaValue>) -> JavaValue {
+        return [action](std::span<const JavaArgument>) -> JavaValue {
             action();
             return std::monostate{};
         };
     };
-
-    ClassDefinition& player = classes_[kPlayerClass];
-    player.staticFields["currentActivity"] = [this] {
-        return JavaValue(makeHandle(kHostActivityClass, true));
+    auto method = [](std::string_view signature, Method body) {
+        return Member{JavaSignature(signature), std::move(body)};
     };
 
+    ClassDefinition& player = classes_[kPlayerClass];
+    player.staticFields.emplace("currentActivity",
+                                Field{JavaType::object("android.app.Activity"), [this] {
+                                          return JavaValue(makeHandle(kHostActivityClass, true));
+                                      }});
+
     ClassDefinition& activity = classes_[kHostActivityClass];
-    activity.staticMethods["StartHomeButtonListner"] = {
-        {kObject}, none([this] { host_.startHomeButtonListener(); })};
-    activity.staticMethods["GetIsHomeButtonPressed"] = {
-        {}, [this](std::span<const JavaValue>) { return JavaValue(host_.isHomeButtonPressed()); }};
-    activity.staticMethods["ResetIsHomeButtonPressed"] = {
-        {}, none([this] { host_.resetHomeButtonPressed(); })};
-    activity.staticMethods["ResumeZentra"] = {{}, none([this] { host_.resumePlayer(); })};
+    activity.staticMethods.emplace(
+        "StartHomeButtonListner",
+        method("(Landroid/app/Activity;)V", none([this] { host_.startHomeButtonListener(); })));
+    activity.staticMethods.emplace("GetIsHomeButtonPressed",
+                                   method("()Z", [this](std::span<const JavaArgument>) {
+                                       return JavaValue(host_.isHomeButtonPressed());
+                                   }));
+    activity.staticMethods.emplace("ResetIsHomeButtonPressed",
+                                   method("()V", none([this] { host_.resetHomeButtonPressed(); })));
+    activity.staticMethods.emplace("ResumeZentra",
+                                   method("()V", none([this] { host_.resumePlayer(); })));
 
     ClassDefinition& toast = classes_[kToastClass];
-    toast.constructible = true;
-    toast.methods["makeToast"] = {{kString, kInt}, [this](std::span<const JavaValue> arguments) {
-                                      host_.showToast(std::get<std::string>(arguments[0]),
-                                                      std::get<int32_t>(arguments[1]));
-                                      return JavaValue(std::monostate{});
-                                  }};
+    toast.constructor = JavaSignature("()V");
+    toast.methods.emplace(
+        "makeToast",
+        method("(Ljava/lang/String;I)V", [this](std::span<const JavaArgument> arguments) {
+            host_.showToast(std::get<std::string>(arguments[0]), std::get<int32_t>(arguments[1]));
+            return JavaValue(std::monostate{});
+        }));
 
     ClassDefinition& quit = classes_[kQuitHelperClass];
-    quit.staticMethods["Instance"] = {{}, [this](std::span<const JavaValue>) {
-                                          return JavaValue(makeHandle(kQuitHelperClass, true));
-                                      }};
-    quit.methods["AN_Exit"] = {{}, none([this] { host_.requestExit(); })};
+    quit.staticMethods.emplace(
+        "Instance",
+        method("()Lcom/morvik/quit_helper/AN_QuitHelper;", [this](std::span<const JavaArgument>) {
+            return JavaValue(makeHandle(kQuitHelperClass, true));
+        }));
+    quit.methods.emplace("AN_Exit", method("()V", none([this] { host_.requestExit(); })));
 }
 
 JavaHandle JavaBridgeLocal::findClass(std::string_view className) {
@@ -67,46 +74,52 @@ JavaHandle JavaBridgeLocal::findClass(std::string_view className) {
     return makeHandle(found->first, false);
 }
 
-JavaValue JavaBridgeLocal::getStaticField(JavaHandle javaClass, std::string_view field) {
+JavaValue JavaBridgeLocal::getStaticField(JavaHandle javaClass, std::string_view field,
+                                          const JavaType& type) {
     const HandleEntry& owner = entry(javaClass);
     const ClassDefinition& definition = classes_.find(owner.className)->second;
     auto found = definition.staticFields.find(field);
-    if (owner.isObject || found == definition.staticFields.end()) {
-        throw JavaException(
-            fmt::format("java.lang.NoSuchFieldError: {}.{}", owner.className, field));
+    if (owner.isObject || found == definition.staticFields.end() || found->second.type != type) {
+        throw JavaException(fmt::format("java.lang.NoSuchFieldError: {}.{} {}", owner.className,
+                                        field, type.descriptor()));
     }
-    return found->second();
+    return found->second.read();
 }
 
 JavaValue JavaBridgeLocal::callStatic(JavaHandle javaClass, std::string_view method,
-                                      std::span<const JavaValue> arguments) {
+                                      const JavaSignature& signature,
+                                      std::span<const JavaArgument> arguments) {
     const HandleEntry& owner = entry(javaClass);
     if (owner.isObject) {
         throw JavaException("java.lang.IllegalArgumentException: not a class handle");
     }
     std::string className = owner.className;
-    return invoke(classes_.find(className)->second.staticMethods, className, method, arguments);
+    return invoke(classes_.find(className)->second.staticMethods, className, method, signature,
+                  arguments);
 }
 
-JavaHandle JavaBridgeLocal::newObject(JavaHandle javaClass, std::span<const JavaValue> arguments) {
+JavaHandle JavaBridgeLocal::newObject(JavaHandle javaClass, const JavaSignature& constructor,
+                                      std::span<const JavaArgument> arguments) {
     const HandleEntry& owner = entry(javaClass);
     const ClassDefinition& definition = classes_.find(owner.className)->second;
-    if (owner.isObject || !definition.constructible || !arguments.empty()) {
-        throw JavaException(
-            fmt::format("java.lang.NoSuchMethodError: no constructor of {} takes {} arguments",
-                        owner.className, arguments.size()));
+    if (owner.isObject || definition.constructor != constructor) {
+        throw JavaException(fmt::format("java.lang.NoSuchMethodError: {}.<init>{}", owner.className,
+                                        constructor.descriptor()));
     }
+    checkArguments(constructor, arguments);
     return makeHandle(owner.className, true);
 }
 
 JavaValue JavaBridgeLocal::call(JavaHandle object, std::string_view method,
-                                std::span<const JavaValue> arguments) {
+                                const JavaSignature& signature,
+                                std::span<const JavaArgument> arguments) {
     const HandleEntry& owner = entry(object);
     if (!owner.isObject) {
         throw JavaException("java.lang.IllegalArgumentException: not an object handle");
     }
     std::string className = owner.className;
-    return invoke(classes_.find(className)->second.methods, className, method, arguments);
+    return invoke(classes_.find(className)->second.methods, className, method, signature,
+                  arguments);
 }
 
 void JavaBridgeLocal::release(JavaHandle handle) {
@@ -127,19 +140,26 @@ const JavaBridgeLocal::HandleEntry& JavaBridgeLocal::entry(JavaHandle handle) co
     return found->second;
 }
 
+void JavaBridgeLocal::checkArguments(const JavaSignature& signature,
+                                     std::span<const JavaArgument> arguments) const {
+    signature.check(arguments);
+    for (const JavaArgument& argument : arguments) {
+        if (const auto* object = std::get_if<JavaObject>(&argument); object && object->handle) {
+            entry(object->handle);
+        }
+    }
+}
+
 JavaValue JavaBridgeLocal::invoke(const std::map<std::string, Member, std::less<>>& members,
                                   const std::string& className, std::string_view method,
-                                  std::span<const JavaValue> arguments) {
+                                  const JavaSignature& signature,
+                                  std::span<const JavaArgument> arguments) const {
     auto found = members.find(method);
-    bool matches = found != members.end() && found->second.parameters.size() == arguments.size();
-    for (std::size_t i = 0; matches && i < arguments.size(); ++i) {
-        matches = arguments[i].index() == found->second.parameters[i];
+    if (found == members.end() || found->second.signature != signature) {
+        throw JavaException(fmt::format("java.lang.NoSuchMethodError: {}.{}{}", className, method,
+                                        signature.descriptor()));
     }
-    if (!matches) {
-        throw JavaException(
-            fmt::format("java.lang.NoSuchMethodError: no method {} of {} takes these {} arguments",
-                        method, className, arguments.size()));
-    }
+    checkArguments(signature, arguments);
     return found->second.body(arguments);
 }
 

@@ -1,13 +1,14 @@
 // JavaBridgeLocal: the Java bridge of desktop runs, hosting the studio's Java classes in process.
 //
-// Hosted classes and members (everything else raises JavaException, as a missing Java class or
-// method would):
-//   com.quenzo.engine.GamePlayer                static field currentActivity (the host activity)
+// Hosted classes and members, found by name and signature as JNI finds them (everything else
+// raises JavaException, as a missing Java class, field or method would):
+//   com.quenzo.engine.GamePlayer     static Landroid/app/Activity; currentActivity
 //   com.brevant.zentracontroller.CustomZentraPlayerActivity
-//       static StartHomeButtonListner(activity), GetIsHomeButtonPressed() -> boolean,
-//       ResetIsHomeButtonPressed(), ResumeZentra()
-//   com.tesslar.zentraextras.ZentraExtras       new(), makeToast(String, int)
-//   com.morvik.quit_helper.AN_QuitHelper        static Instance() -> object, AN_Exit()
+//       static StartHomeButtonListner (Landroid/app/Activity;)V, GetIsHomeButtonPressed ()Z,
+//       ResetIsHomeButtonPressed ()V, ResumeZentra ()V
+//   com.tesslar.zentraextras.ZentraExtras    <init> ()V, makeToast (Ljava/lang/String;I)V
+//   com.morvik.quit_helper.AN_QuitHelper
+//       static Instance ()Lcom/morvik/quit_helper/AN_QuitHelper;, AN_Exit ()V
 // The calls land on a DesktopHost. Handles count as live until released, so tests can see that a
 // caller gave every one back. Main thread only.
 #pragma once
@@ -17,9 +18,9 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace quenzo {
 
@@ -28,28 +29,34 @@ public:
     explicit JavaBridgeLocal(DesktopHost& host);
 
     JavaHandle findClass(std::string_view className) override;
-    JavaValue getStaticField(JavaHandle javaClass, std::string_view field) override;
+    JavaValue getStaticField(JavaHandle javaClass, std::string_view field,
+                             const JavaType& type) override;
     JavaValue callStatic(JavaHandle javaClass, std::string_view method,
-                         std::span<const JavaValue> arguments) override;
-    JavaHandle newObject(JavaHandle javaClass, std::span<const JavaValue> arguments) override;
-    JavaValue call(JavaHandle object, std::string_view method,
-                   std::span<const JavaValue> arguments) override;
+                         const JavaSignature& signature,
+                         std::span<const JavaArgument> arguments) override;
+    JavaHandle newObject(JavaHandle javaClass, const JavaSignature& constructor,
+                         std::span<const JavaArgument> arguments) override;
+    JavaValue call(JavaHandle object, std::string_view method, const JavaSignature& signature,
+                   std::span<const JavaArgument> arguments) override;
     void release(JavaHandle handle) override;
 
     std::size_t liveHandleCount() const { return handles_.size(); }
 
 private:
-    using Method = std::function<JavaValue(std::span<const JavaValue>)>;
-    // The argument kinds a method takes, as JavaValue alternative indices.
+    using Method = std::function<JavaValue(std::span<const JavaArgument>)>;
     struct Member {
-        std::vector<std::size_t> parameters;
+        JavaSignature signature;
         Method body;
     };
+    struct Field {
+        JavaType type;
+        std::function<JavaValue()> read;
+    };
     struct ClassDefinition {
-        std::map<std::string, std::function<JavaValue()>, std::less<>> staticFields;
+        std::map<std::string, Field, std::less<>> staticFields;
         std::map<std::string, Member, std::less<>> staticMethods;
         std::map<std::string, Member, std::less<>> methods;
-        bool constructible = false;
+        std::optional<JavaSignature> constructor;
     };
     struct HandleEntry {
         std::string className;
@@ -59,9 +66,11 @@ private:
     void defineClasses();
     JavaHandle makeHandle(const std::string& className, bool isObject);
     const HandleEntry& entry(JavaHandle handle) const;
-    static JavaValue invoke(const std::map<std::string, Member, std::less<>>& members,
-                            const std::string& className, std::string_view method,
-                            std::span<const JavaValue> arguments);
+    void checkArguments(const JavaSignature& signature,
+                        std::span<const JavaArgument> arguments) const;
+    JavaValue invoke(const std::map<std::string, Member, std::less<>>& members,
+                     const std::string& className, std::string_view method,
+                     const JavaSignature& signature, std::span<const JavaArgument> arguments) const;
 
     DesktopHost& host_;
     std::map<std::string, ClassDefinition, std::less<>> classes_;

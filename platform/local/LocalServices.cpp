@@ -38,10 +38,12 @@ void LocalServices::provide(engine::World& world, const Settings& settings,
     services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host));
     services.provide<RemoteConfigService>(std::make_unique<RemoteConfigServiceLocal>(
         world, services.get<engine::HttpClient>(),
-        RemoteConfigServiceLocal::Config{.address = settings.remoteConfigUrl,
-                                         .allowLoopbackHttp = settings.allowLoopbackHttp,
-                                         .stateFile = dataFolder / kStateFiles[2],
-                                         .maxBodyBytes = settings.bodyLimits.document}));
+        RemoteConfigServiceLocal::Config{
+            .address = settings.remoteConfigUrl,
+            .placeholder = settings.remoteConfigUrl == Settings{}.remoteConfigUrl,
+            .allowLoopbackHttp = settings.allowLoopbackHttp,
+            .stateFile = dataFolder / kStateFiles[2],
+            .maxBodyBytes = settings.bodyLimits.document}));
 }
 
 }  // namespace quenzo

@@ -156,6 +156,15 @@ void RemoteConfigServiceLocal::startFetch(std::chrono::seconds minimumCacheAge,
         finish(FetchResult::Failed);
         return;
     }
+    if (config_.placeholder) {
+        Log::info("{} no remote-configuration server is set (remote_config_url); nothing fetched",
+                  kPrefix);
+        // Kept as a refused request's failure is, so the fetch information reads the same.
+        fail(FetchFailureReason::Error);
+        save();
+        finish(FetchResult::Failed);
+        return;
+    }
     if (checkAddress() != DependencyStatus::Available) {
         Log::error("{} no usable address configured (\"{}\")", kPrefix,
                    engine::OutsideText::escaped(config_.address));

@@ -40,7 +40,10 @@ namespace quenzo {
 class RemoteConfigServiceLocal : public RemoteConfigService {
 public:
     struct Config {
-        std::string address;             // the remote_config_url setting
+        std::string address;  // the remote_config_url setting
+        // The address is the built-in placeholder (no server set): a fetch fails at once, with
+        // an info line rather than a refused request's warning and error.
+        bool placeholder = false;
         bool allowLoopbackHttp = false;  // plain http://127.0.0.1 counts as configured
         std::filesystem::path stateFile;
         // The most a remote document may weigh (the body_limits.document setting).

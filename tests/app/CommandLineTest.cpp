@@ -72,6 +72,11 @@ TEST(CommandLineOptions, HelpIsAnAnswerNotAnError) {
     EXPECT_FALSE(result.options);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.message.find("--headless"), std::string::npos);
+    // The ranges read as words in each option's text, not as validator names.
+    for (const char* validatorName : {"AND", "FINITE", "POSITIVE", "MAX", "UINT", "FLOAT"}) {
+        EXPECT_EQ(result.message.find(validatorName), std::string::npos) << result.message;
+    }
+    EXPECT_NE(result.message.find("--seconds S"), std::string::npos) << result.message;
 }
 
 TEST(CommandLineOptions, RefusesBadOptionsWithExitCodeTwoNamingTheOption) {
@@ -132,18 +137,25 @@ TEST(CommandLineOptions, AReplayRunsHeadless) {
     EXPECT_EQ(result.options->replayFile, std::filesystem::path("r.qrec"));
 }
 
-// A refused value's message says what the bound is in a few words, not as a full-length double.
-TEST(CommandLineOptions, RefusedValuesQuoteTheirBoundReadably) {
+// A refused value's message is one plain sentence that says what the bound is in a few words.
+TEST(CommandLineOptions, RefusedValuesSayWhatIsWrongInOnePlainSentence) {
     const struct {
         std::vector<std::string> arguments;
         std::string says;
     } cases[] = {
-        {{"--headless", "--frames", "0"}, "--frames: value 0 is not above 0"},
-        {{"--headless", "--seconds", "-1"}, "--seconds: value -1 is not above 0"},
+        {{"--headless", "--frames", "0"},
+         "--frames: '0' is not a whole number from 1 to 1000000000000\n"},
+        {{"--headless", "--frames", "1.5"},
+         "--frames: '1.5' is not a whole number from 1 to 1000000000000\n"},
+        {{"--headless", "--seconds", "abc"}, "--seconds: 'abc' is not a number\n"},
+        {{"--headless", "--seconds", "nan"}, "--seconds: 'nan' is not a number\n"},
+        {{"--headless", "--seconds", "-1"}, "--seconds: '-1' is not above 0\n"},
         {{"--headless", "--seed", "-3"},
-         "'-3' is not a whole number from 0 to 18446744073709551615"},
-        {{"--headless", "--bot-error", "-0.5"}, "--bot-error: value -0.5 is below 0"},
-        {{"--headless", "--seconds", "1e18"}, "--seconds: value 1e18 is above 1000000000"},
+         "--seed: '-3' is not a whole number from 0 to 18446744073709551615\n"},
+        {{"--headless", "--bot-error", "x"}, "--bot-error: 'x' is not a number\n"},
+        {{"--headless", "--bot-error", "-0.5"}, "--bot-error: '-0.5' is below 0\n"},
+        {{"--screenshot", "s.png", "--at", "-1"}, "--at: '-1' is below 0\n"},
+        {{"--headless", "--seconds", "1e18"}, "--seconds: '1e18' is above 1000000000\n"},
         {{"--headless", "--fps", "0"}, "--fps: Value 0 not in range 30 to 1000"},
     };
     for (const auto& c : cases) {

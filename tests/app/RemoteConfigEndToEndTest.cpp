@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -59,6 +60,39 @@ TEST_P(RemoteConfigEndToEnd, FetchedValuesLandWithinAFourSecondRun) {
     EXPECT_EQ(prefs.value("LaunchAdStatusInRemoteConfig", -1), 2) << prefs;
     EXPECT_EQ(prefs.value("LaunchAdTimeoutInRemoteConfig", -1), 8) << prefs;
     EXPECT_EQ(prefs.value("AppResumeAppOpenAdStatusInRemoteConfig", -1), 1) << prefs;
+}
+
+// A run with nothing set up (every address the built-in placeholder), and one against the studio
+// server as ./dev studio-server serves it, have nothing to warn about: the console stays empty.
+TEST(RemoteConfigQuiet, ARunOnTheDefaultsOrAgainstTheStudioServersOwnContentWarnsOfNothing) {
+    StudioServer studio(StudioServerSetup{
+        .files = {{"remote-config.json",
+                   test::readWholeFile(std::filesystem::path(QUENZO_SOURCE_DIR) /
+                                       "tools/studio-server/content/remote-config.json")}},
+        .transport = StudioTransport::PlainHttp,
+        .catalogue = true});
+    test::ScratchFolder home;
+    const std::string settings = (home / "settings.json").string();
+    std::ofstream(settings) << json{
+        {"remote_config_url", studio.url("/remote-config.json")},
+        {"cross_promotion_base_url", studio.url("")},
+        {"connectivity_probe_url", studio.url("/remote-config.json")},
+        {"allow_loopback_http",
+         true}}.dump();
+    const std::vector<std::vector<std::string>> runs = {
+        {"--headless", "--seconds", "4"},
+        {"--headless", "--seconds", "4", "--scene", "Game", "--autoplay"},
+        {"--headless", "--seconds", "4", "--settings", settings},
+    };
+    for (const std::vector<std::string>& run : runs) {
+        SCOPED_TRACE(testing::PrintToString(run));
+        std::vector<std::string> arguments = run;
+        arguments.insert(arguments.end(), {"--data-dir", (home / "data").string()});
+        const test::ProcessResult result = test::runQuenzo(home, arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+        EXPECT_EQ(result.errorOutput, "");
+    }
+    EXPECT_FALSE(studio.requests().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -177,7 +177,13 @@ TEST_F(RunnerEndToEnd, RefusesABadOptionOrScriptWithExitCodeTwoBeforeAnythingRun
     const std::vector<Case> cases = {
         {headless({"--script", badScript}), badScript + ":3: unknown command 'jump'"},
         {headless({"--script", (home / "missing.txt").string()}), "cannot read the script file"},
-        {headless({"--scene", "Nowhere"}), "no scene is named 'Nowhere'"},
+        {headless({"--scene", "Nowhere"}),
+         "--scene: no scene is named 'Nowhere'; the scenes are FirstScene, Game\n"},
+        {headless({"--settings", (home / "missing.json").string()}),
+         "--settings: '" + (home / "missing.json").string() + "' does not exist\n"},
+        {headless({"--settings", write("broken.json", "{not json")}), "is not JSON"},
+        {headless({"--settings", write("list.json", "[1, 2]")}), "holds no JSON object\n"},
+        {headless({"--settings", "/dev/zero"}), "--settings: cannot read '/dev/zero'"},
         {headless({"--script", "/dev/zero"}), "not a regular file"},
         {headless({"--fps", "0"}), "--fps"},
         {headless({"--fps", "4"}), "--fps"},
@@ -228,7 +234,7 @@ TEST_F(RunnerEndToEnd, TheConsoleShowsWarningsByDefaultAndEverythingWhenVerbose)
     }
 }
 
-TEST_F(RunnerEndToEnd, BadSettingsAreLoggedToTheTraceAndTheRunGoesOn) {
+TEST_F(RunnerEndToEnd, BadKeysInTheSettingsAreLoggedToTheTraceAndTheRunGoesOn) {
     struct Case {
         std::string settings;
         std::string level;
@@ -237,8 +243,7 @@ TEST_F(RunnerEndToEnd, BadSettingsAreLoggedToTheTraceAndTheRunGoesOn) {
     const std::vector<Case> cases = {
         {"{\"web_host\": \"https://w.example\", \"colour\": 1}", "warning",
          "unknown key \"colour\""},
-        {"{not json", "error", "not valid JSON; using the defaults"},
-        {"[1, 2]", "error", "must be a JSON object"},
+        {"{\"allow_loopback_http\": \"yes\"}", "warning", "keeping its default"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);

@@ -5,8 +5,10 @@
 #include <stb/stb_image.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,27 +33,30 @@ std::pair<int, int> pictureSize(const std::string& file) {
     return {width, height};
 }
 
-// Points SDL at a video driver that does not exist, for the children started while it lives.
-// (Merely hiding DISPLAY is not enough: SDL then falls back to drawing off screen.)
-class NoVideoDriver {
+// Sets (or, with no value, removes) an environment variable for the children started while it
+// lives.
+class ScopedVariable {
 public:
-    NoVideoDriver() {
-        if (const char* value = std::getenv("SDL_VIDEODRIVER")) {
-            saved_ = value;
+    ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            saved_ = old;
         }
-        setenv("SDL_VIDEODRIVER", "none", 1);
+        put(value);
     }
-    ~NoVideoDriver() {
-        if (saved_) {
-            setenv("SDL_VIDEODRIVER", saved_->c_str(), 1);
-        } else {
-            unsetenv("SDL_VIDEODRIVER");
-        }
-    }
-    NoVideoDriver(const NoVideoDriver&) = delete;
-    NoVideoDriver& operator=(const NoVideoDriver&) = delete;
+    ~ScopedVariable() { put(saved_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
 
 private:
+    void put(const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name_, value->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+    const char* name_;
     std::optional<std::string> saved_;
 };
 
@@ -70,11 +75,27 @@ protected:
 };
 
 TEST_F(WindowRunnerEndToEnd, WhenNoWindowCanOpenTheRunFailsWithAClearMessage) {
-    NoVideoDriver noVideo;
+    ScopedVariable noVideo("SDL_VIDEODRIVER", "none");
     const test::ProcessResult result = runQuenzo(home, window({}));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.errorOutput.find("cannot open a window"), std::string::npos)
         << result.errorOutput;
+}
+
+// SDL would fall back to drawing off screen, and the run would play unseen until killed.
+TEST_F(WindowRunnerEndToEnd, WithoutADisplayAWindowRunSaysSoAndFails) {
+    ScopedVariable noX("DISPLAY", std::nullopt);
+    ScopedVariable noWayland("WAYLAND_DISPLAY", std::nullopt);
+    ScopedVariable anyDriver("SDL_VIDEODRIVER", std::nullopt);
+    const test::ProcessResult result = runQuenzo(home, window({"--seconds", "30"}));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.errorOutput.find("quenzo: cannot open a window: there is no display"),
+              std::string::npos)
+        << result.errorOutput;
+
+    ScopedVariable offscreen("SDL_VIDEODRIVER", "offscreen");
+    EXPECT_EQ(runQuenzo(home, window({"--frames", "2"})).exitCode, 0)
+        << "asked for by name, drawing off screen is meant";
 }
 
 // On a screen too short for the usual window (1366 x 768), the window is as tall as the screen
@@ -146,6 +167,50 @@ TEST_F(WindowRunnerOnADisplay, EndsAfterTheFramesOrTheRealSecondsAskedFor) {
         }
         EXPECT_GE(state["t"].get<double>(), c.atLeastSeconds);
     }
+}
+
+// The last shot ends a run only when nothing else says how long it lasts.
+TEST_F(WindowRunnerOnADisplay, ARunWithALengthOfItsOwnLastsItsLengthPastItsScreenshots) {
+    const test::ProcessResult result =
+        runQuenzo(home, window({"--screenshot", shot, "--at", "0.1", "--seconds", "0.8"}));
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_GT(pictureSize(shot).first, 0) << "no picture in " << shot;
+    EXPECT_GE(readTrace(trace).back()["t"].get<double>(), 0.8);
+
+    const test::ProcessResult cutShort =
+        runQuenzo(home, window({"--screenshot", shot, "--at", "5", "--seconds", "0.3"}));
+    EXPECT_EQ(cutShort.exitCode, 1) << "the shot asked for was never taken";
+    EXPECT_NE(cutShort.errorOutput.find("the run ended before its screenshot at 5 s"),
+              std::string::npos)
+        << cutShort.errorOutput;
+}
+
+// The handler's own chatter (xdg-open with no browser set lists every one it tried) stays off
+// the game's console: a link that cannot open is one warning line.
+TEST_F(WindowRunnerOnADisplay, ALinkThatCannotOpenIsOneWarningLine) {
+    const std::filesystem::path bin = home / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open")
+        << "#!/bin/sh\nfor i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17; do\n"
+           "  echo \"xdg-open: no browser $i\" >&2\ndone\nexit 3\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    ScopedVariable path("PATH", bin.string() + ":" + std::getenv("PATH"));
+    const std::string script = (home / "script.txt").string();
+    std::ofstream(script) << "0.3 click OpenTermsAndPolicy0\n1.5 quit\n";
+
+    const test::ProcessResult result = runQuenzo(home, window({"--script", script}));
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(result.errorOutput.find("no browser"), std::string::npos) << result.errorOutput;
+    std::istringstream lines(result.errorOutput);
+    std::vector<std::string> warnings;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("could not open") != std::string::npos) {
+            warnings.push_back(line);
+        }
+    }
+    ASSERT_EQ(warnings.size(), 1u) << result.errorOutput;
+    EXPECT_NE(warnings[0].find("https://"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("exit status 3"), std::string::npos) << warnings[0];
 }
 
 TEST_F(WindowRunnerOnADisplay, AScreenshotThatCannotBeSavedFailsTheRun) {

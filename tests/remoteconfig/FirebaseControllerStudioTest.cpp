@@ -70,7 +70,7 @@ TEST_F(FirebaseControllerStudioTest, TheFetchedTextsLandInThePreferencesOnTheNex
     controller.RemoteConfigSuccess.push_back([&] { ++subscriberCalls; });
 
     // A fresh install has nothing active yet: the first cycle stops at "launchad".
-    runUntil([&] { return log.contains(LogLevel::Warning, "no remote value for \"launchad\""); });
+    runUntil([&] { return log.contains(LogLevel::Info, "no remote value for \"launchad\""); });
     EXPECT_TRUE(controller.isFirebaseInitialized);
     EXPECT_FALSE(store.hasKey("LaunchAdStatusInRemoteConfig"));
     EXPECT_EQ(subscriberCalls, 0);

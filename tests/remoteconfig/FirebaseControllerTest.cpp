@@ -158,8 +158,10 @@ TEST_F(FirebaseControllerTest, AValueThatIsNotAnIntegerStopsTheCycleAtItsKey) {
 }
 
 // A fresh install (no value ever delivered) or a value that does not parse ends the notification,
-// and only that: the completion still logs its outcome. A missing value is one warning per run,
-// however many cycles meet it; a value that is there but not a number is an error each time.
+// and only that: the completion still logs its outcome. A missing value is one line per run,
+// however many cycles meet it (an info line while nothing at all has been delivered, a warning
+// when the other values came without it); a value that is there but not a number is an error
+// each time.
 TEST_F(FirebaseControllerTest, AValueThatDoesNotParseEndsOnlyTheNotification) {
     struct Case {
         std::string what;
@@ -183,7 +185,7 @@ TEST_F(FirebaseControllerTest, AValueThatDoesNotParseEndsOnlyTheNotification) {
          FetchResult::Failed,
          failed,
          "Fetch encountered an error.",
-         LogLevel::Warning,
+         LogLevel::Info,
          "no remote value for \"launchad\"",
          1},
         {"fresh install, throttled",
@@ -191,7 +193,7 @@ TEST_F(FirebaseControllerTest, AValueThatDoesNotParseEndsOnlyTheNotification) {
          FetchResult::Failed,
          throttled,
          "Fetch throttled until 1970-01-01 00:01:40 UTC",
-         LogLevel::Warning,
+         LogLevel::Info,
          "no remote value for \"launchad\"",
          1},
         {"a value that is no number",

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace quenzo::engine {
@@ -113,6 +114,15 @@ TEST(ProcessLauncher, ArgumentsReachTheProgramUnchangedWithoutAShell) {
     EXPECT_TRUE(std::filesystem::exists(scratch.path() / name));
     EXPECT_FALSE(std::filesystem::exists(scratch.path() / "injected"));
     EXPECT_FALSE(std::filesystem::exists("injected"));
+}
+
+TEST(ProcessLauncher, AProgramThatFailsIsReportedWithItsExitStatus) {
+    std::promise<int> reported;
+    std::future<int> status = reported.get_future();
+    ASSERT_TRUE(ProcessLauncher::launch({"sh", "-c", "echo chatter; echo more >&2; exit 3"},
+                                        [&reported](int code) { reported.set_value(code); }));
+    ASSERT_EQ(status.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(status.get(), 3);
 }
 
 TEST(ProcessLauncher, FindsProgramsOnThePathOnly) {

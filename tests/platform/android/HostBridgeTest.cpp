@@ -67,13 +67,19 @@ TEST_F(HostBridgeTest, AMissingClassOrMethodRaisesToTheCaller) {
     EXPECT_THROW(bridge->findClass("com.brevant.zentracontroller.Missing"), JavaException);
     JavaHandle activity =
         bridge->findClass("com.brevant.zentracontroller.CustomZentraPlayerActivity");
-    EXPECT_THROW(bridge->callStatic(activity, "NoSuchMethod", {}), JavaException);
-    const JavaValue wrongArguments[] = {std::string("not an activity")};
-    EXPECT_THROW(bridge->callStatic(activity, "StartHomeButtonListner", wrongArguments),
-                 JavaException);
-    EXPECT_THROW(bridge->newObject(activity, {}), JavaException);
+    const JavaSignature noArguments("()V");
+    EXPECT_THROW(bridge->callStatic(activity, "NoSuchMethod", noArguments, {}), JavaException);
+    EXPECT_THROW(bridge->callStatic(activity, "GetIsHomeButtonPressed", noArguments, {}),
+                 JavaException)
+        << "the method exists, but answers a boolean";
+    const JavaArgument wrongArguments[] = {std::string("not an activity")};
+    EXPECT_THROW(bridge->callStatic(activity, "StartHomeButtonListner",
+                                    JavaSignature("(Landroid/app/Activity;)V"), wrongArguments),
+                 JavaException)
+        << "arguments that do not fit the signature";
+    EXPECT_THROW(bridge->newObject(activity, noArguments, {}), JavaException);
     bridge->release(activity);
-    EXPECT_THROW(bridge->callStatic(activity, "ResumeZentra", {}), JavaException)
+    EXPECT_THROW(bridge->callStatic(activity, "ResumeZentra", noArguments, {}), JavaException)
         << "a released handle";
     EXPECT_EQ(bridge->liveHandleCount(), 0u);
 }
@@ -82,15 +88,21 @@ TEST_F(HostBridgeTest, AMissingClassOrMethodRaisesToTheCaller) {
 class FailingBridge : public JavaBridge {
 public:
     JavaHandle findClass(std::string_view) override { return take(); }
-    JavaValue getStaticField(JavaHandle, std::string_view) override { return take(); }
-    JavaValue callStatic(JavaHandle, std::string_view method, std::span<const JavaValue>) override {
+    JavaValue getStaticField(JavaHandle, std::string_view, const JavaType&) override {
+        return take();
+    }
+    JavaValue callStatic(JavaHandle, std::string_view method, const JavaSignature&,
+                         std::span<const JavaArgument>) override {
         if (method == "Instance") {
             return take();
         }
         throw JavaException("java.lang.NoSuchMethodError");
     }
-    JavaHandle newObject(JavaHandle, std::span<const JavaValue>) override { return take(); }
-    JavaValue call(JavaHandle, std::string_view, std::span<const JavaValue>) override {
+    JavaHandle newObject(JavaHandle, const JavaSignature&, std::span<const JavaArgument>) override {
+        return take();
+    }
+    JavaValue call(JavaHandle, std::string_view, const JavaSignature&,
+                   std::span<const JavaArgument>) override {
         throw JavaException("java.lang.NoSuchMethodError");
     }
     void release(JavaHandle handle) override { live.erase(handle.id); }
