@@ -56,6 +56,26 @@ struct Settings {
         bool operator==(const BodyLimits&) const = default;
     };
 
+    // The most time one request may take, by what it fetches, however steadily its bytes come:
+    // generous, so that the largest file allowed still arrives over a slow phone network. (A
+    // transfer that receives nothing for a while fails sooner: the HTTP client's stall limit.)
+    struct TimeLimits {
+        double document = 60.0;
+        double image = 120.0;
+        double video = 1800.0;  // 64 MiB at 37 kB/s
+
+        bool operator==(const TimeLimits&) const = default;
+    };
+
+    // The most the promotion caches may hold on disk together, by folder; a file that would
+    // take its folder past this is not written and counts as not cached.
+    struct CacheLimits {
+        uint64_t icons = 32 * 1000 * 1000;
+        uint64_t videos = 256 * 1000 * 1000;
+
+        bool operator==(const CacheLimits&) const = default;
+    };
+
     struct AdNetwork {
         AdNetworkFormat interstitial;
         AdNetworkFormat appOpen;
@@ -81,6 +101,8 @@ struct Settings {
     bool launchGate = false;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     BodyLimits bodyLimits;
+    TimeLimits timeLimits;
+    CacheLimits cacheLimits;
 
     // Reads `file` when given (--settings), else $XDG_CONFIG_HOME/quenzo/settings.json (or
     // ~/.config/quenzo/settings.json) when that exists, else returns the defaults.

@@ -230,7 +230,8 @@ TEST(CrossPromoBadInput, AFailedWriteKeepsTheOldCatalogue) {
 // records how many requests were started between two pumps (one pump a frame).
 class RefusingClient final : public engine::HttpClient {
 public:
-    std::shared_ptr<engine::HttpRequest> get(const std::string& url, std::size_t) override {
+    std::shared_ptr<engine::HttpRequest> get(const std::string& url,
+                                             const engine::HttpLimits&) override {
         ++started;
         ++startedSincePump;
         pending_.push_back(std::make_shared<engine::HttpRequest>(url));

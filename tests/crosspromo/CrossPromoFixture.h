@@ -106,7 +106,7 @@ public:
         provideFonts(engine);
         if (!client) {
             client = std::make_unique<engine::HttpClientCurl>(
-                engine::HttpClientOptions{.caFile = StudioServer::caFile(), .timeoutSeconds = 3.0},
+                engine::HttpClientOptions{.caFile = StudioServer::caFile(), .stallSeconds = 3.0},
                 engine.externalWork());
         }
         http = &engine.services().provide<engine::HttpClient>(std::move(client));
