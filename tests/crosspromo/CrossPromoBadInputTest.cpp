@@ -106,7 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
             "a parent step", catalogue({game("p", "../../x", "n")}), {}, "not a bare file name"},
         BadCatalogue{
             "an absolute path", catalogue({game("p", "/tmp/x", "n")}), {}, "not a bare file name"},
-        BadCatalogue{"an empty name", catalogue({game("p", "", "n")}), {}, "not a bare file name"}),
+        BadCatalogue{"an empty name", catalogue({game("p", "", "n")}), {}, "not a bare file name"},
+        BadCatalogue{"the folder itself",
+                     catalogue({game("p", ".", "n"), kGood}),
+                     {"good"},
+                     "not a bare file name"},
+        BadCatalogue{"the parent folder",
+                     catalogue({game("p", "..", "n"), kGood}),
+                     {"good"},
+                     "not a bare file name"}),
     test::ParamName());
 
 TEST(CrossPromoBadInput, BadVideoEntriesAreSkippedAndFetchNothing) {
