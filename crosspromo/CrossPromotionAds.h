@@ -66,9 +66,10 @@ public:
     // Downloads under way at once, by kind; the rest wait.
     static constexpr std::size_t kIconsAtOnce = 4;
     static constexpr std::size_t kVideosAtOnce = 2;
-    // Icon decodes at once, and the pixels they may decode together (two of the largest).
+    // Icon decodes at once, and the pixels they may decode together: one of the largest
+    // pictures the codec takes (64 MiB decoded), or a few ordinary ones.
     static constexpr std::size_t kDecodesAtOnce = 2;
-    static constexpr std::uint64_t kDecodePixels = 2ull * 4096 * 4096;
+    static constexpr std::uint64_t kDecodePixels = 4096ull * 4096;
 
     // What a refresh builds into: the host (RefObj), the button template, the container and
     // the loading indicator. The template is copied, so a fetch may outlive the screen.
