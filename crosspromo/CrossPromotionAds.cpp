@@ -470,11 +470,11 @@ engine::Routine CrossPromotionAds::ShowPicture(std::string path,
                                                engine::Ref<engine::SceneObject> display) {
     // The button is there at once; its picture follows when the file has been decoded, so a
     // grid of cached icons costs its frame no decoding.
-    // Its size is known only once the file is read (on the worker): weighed as the largest.
+    // Its size is known only once the file is read (on the worker): weighed as the largest icon
+    // the cache holds. A larger one from an older cache still takes one of the few decodes.
     const std::uint64_t limit = service<Settings>().bodyLimits.image;
     std::optional<WorkSlots::Held> share;
-    while (!(share = decodes_.tryTake(static_cast<std::uint64_t>(engine::ImageCodec::kMaxSide) *
-                                      engine::ImageCodec::kMaxSide))) {
+    while (!(share = decodes_.tryTake(static_cast<std::uint64_t>(kIconMaxSide) * kIconMaxSide))) {
         co_await engine::nextFrame();
     }
     engine::WorkerTask<engine::Picture> decoding = engine::WorkerTask<engine::Picture>::start(
