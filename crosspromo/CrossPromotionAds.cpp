@@ -98,10 +98,11 @@ void deleteUnlisted(const std::string& folder, const std::string& extension,
 std::uint64_t folderBytes(const std::string& folder, const std::string& except) {
     std::uint64_t total = 0;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
         std::error_code sizeError;
-        if (entry.path().string() != except && entry.is_regular_file(sizeError)) {
-            const std::uintmax_t bytes = entry.file_size(sizeError);
+        if (entry->path().string() != except && entry->is_regular_file(sizeError)) {
+            const std::uintmax_t bytes = entry->file_size(sizeError);
             total += sizeError ? 0 : bytes;
         }
     }
