@@ -31,6 +31,8 @@ void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
 
 // The probe only needs to get through; a body larger than this ends it as a network error.
 constexpr std::size_t kProbeBodyLimit = 64 * 1024;
+// A connectivity check that takes longer than this says as much as one that failed.
+constexpr double kProbeSeconds = 10.0;
 
 bool isActive(const engine::Ref<engine::SceneObject>& object) {
     const engine::SceneObject* live = object.get();
@@ -155,7 +157,8 @@ engine::Routine LaunchAds::CheckInternetConnection(std::function<void(bool)> cal
         co_return;
     }
     std::shared_ptr<engine::HttpRequest> probe =
-        http->get(service<Settings>().connectivityProbeUrl, kProbeBodyLimit);
+        http->get(service<Settings>().connectivityProbeUrl,
+                  {.maxBodyBytes = kProbeBodyLimit, .totalSeconds = kProbeSeconds});
     // A named wait: this compiler destroys a capturing lambda made inside a co_await
     // expression twice, which would drop a reference to the probe too many.
     engine::Wait answered = engine::waitUntil([probe] { return probe->isDone(); });

@@ -63,7 +63,7 @@ void BM_RequestOnANewTlsConnection(benchmark::State& state) {
     engine::HttpClientCurl client;
     const std::string url = "https://127.0.0.1:" + std::to_string(listener.port()) + "/";
     for (auto _ : state) {
-        std::shared_ptr<engine::HttpRequest> request = client.get(url, 1024);
+        std::shared_ptr<engine::HttpRequest> request = client.get(url, {.maxBodyBytes = 1024});
         double pumping = 0.0;
         while (!request->isDone()) {
             const auto start = std::chrono::steady_clock::now();

@@ -1,7 +1,8 @@
 #include "crosspromo/CatalogueEntries.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/OutsideText.h"
+
+#include <fmt/format.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -11,7 +12,6 @@
 
 namespace quenzo {
 
-using engine::Log;
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,21 +46,22 @@ struct EntryShape {
 };
 
 // The texts of every well-formed entry of `list`: an entry that is not `count` texts, or whose
-// second text is not a bare file name, is skipped with a warning.
+// second text is not a bare file name, is skipped and said in `problems`.
 std::vector<std::vector<std::string>> entryTexts(const engine::JsonValue& list,
-                                                 const EntryShape& shape) {
+                                                 const EntryShape& shape,
+                                                 std::vector<std::string>& problems) {
     std::vector<std::vector<std::string>> entries;
     for (std::size_t i = 0; i < list.size(); ++i) {
         std::optional<std::vector<std::string>> values = texts(list[i], shape.member, shape.count);
         if (!values) {
-            Log::warning("[crosspromo] {} entry {} is not {} texts; skipped", shape.kind, i,
-                         shape.countWord);
+            problems.push_back(fmt::format("{} entry {} is not {} texts; skipped", shape.kind, i,
+                                           shape.countWord));
             continue;
         }
         if (!CatalogueEntries::isBareName((*values)[1])) {
-            Log::warning(
-                "[crosspromo] {} entry {} names its {} \"{}\", not a bare file name; skipped",
-                shape.kind, i, shape.nameRole, engine::OutsideText::escaped((*values)[1]));
+            problems.push_back(
+                fmt::format("{} entry {} names its {} \"{}\", not a bare file name; skipped",
+                            shape.kind, i, shape.nameRole, engine::OutsideText::escaped((*values)[1])));
             continue;
         }
         entries.push_back(std::move(*values));
@@ -71,26 +72,28 @@ std::vector<std::vector<std::string>> entryTexts(const engine::JsonValue& list,
 }  // namespace
 
 bool CatalogueEntries::isBareName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find("..") == std::string::npos &&
-           name.find('\0') == std::string::npos && !fs::path(name).is_absolute();
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos &&
+           !fs::path(name).is_absolute();
 }
 
-std::vector<CatalogueEntries::Game> CatalogueEntries::games(const engine::JsonValue& catalogue) {
+std::vector<CatalogueEntries::Game> CatalogueEntries::games(const engine::JsonValue& catalogue,
+                                                            std::vector<std::string>& problems) {
     std::vector<Game> games;
     for (const std::vector<std::string>& values :
          entryTexts(catalogue["GameDetails"],
-                    {"packagename_imagename_gamename", 3, "game", "three", "icon"})) {
+                    {"packagename_imagename_gamename", 3, "game", "three", "icon"}, problems)) {
         games.push_back({values[0], values[1], values[2]});
     }
     return games;
 }
 
-std::vector<CatalogueEntries::Video> CatalogueEntries::videos(const engine::JsonValue& catalogue) {
+std::vector<CatalogueEntries::Video> CatalogueEntries::videos(const engine::JsonValue& catalogue,
+                                                              std::vector<std::string>& problems) {
     std::vector<Video> videos;
     for (const std::vector<std::string>& values :
          entryTexts(catalogue["VideoPromotionDetails"],
-                    {"packagename_videoname_gamename_url", 4, "video", "four", "file"})) {
+                    {"packagename_videoname_gamename_url", 4, "video", "four", "file"}, problems)) {
         videos.push_back({values[0], values[1], values[2], values[3]});
     }
     return videos;

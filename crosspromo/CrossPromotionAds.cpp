@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/UrlText.h"
 #include "engine/shared/Texture.h"
 #include "engine/system/System.h"
 #include "engine/system/WholeFile.h"
@@ -23,8 +24,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace quenzo {
@@ -47,8 +50,25 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+bool endsWith(const std::string& text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A temporary file of a whole-file write is touched all through the write; one untouched this
+// long was left by a run that was killed or failed mid-write.
+constexpr auto kStaleTemporary = std::chrono::minutes(1);
+
+bool isStaleTemporary(const fs::directory_entry& entry, const std::string& name) {
+    std::error_code error;
+    const fs::file_time_type written = entry.last_write_time(error);
+    return endsWith(name, ".part") && !error &&
+           fs::file_time_type::clock::now() - written > kStaleTemporary;
+}
+
 // Deletes the files of `folder` ending in `extension` whose full path (folder + name) is not
-// listed.
+// listed, and the temporary files left there by interrupted writes. A link is deleted itself,
+// never what it points at.
 void deleteUnlisted(const std::string& folder, const std::string& extension,
                     const std::vector<std::string>& listed) {
     std::error_code error;
@@ -59,12 +79,13 @@ void deleteUnlisted(const std::string& folder, const std::string& extension,
     }
     for (const fs::directory_entry& entry : entries) {
         const std::string name = entry.path().filename().string();
-        if (name.size() <= extension.size() ||
-            name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+        const fs::file_status status = entry.symlink_status(error);
+        if (error || !(fs::is_regular_file(status) || fs::is_symlink(status))) {
             continue;
         }
         const std::string path = folder + name;
-        if (!contains(listed, path)) {
+        const bool unlisted = endsWith(name, extension) && !contains(listed, path);
+        if (unlisted || isStaleTemporary(entry, name)) {
             std::error_code removeError;
             fs::remove(path, removeError);
             if (removeError) {
@@ -73,6 +94,21 @@ void deleteUnlisted(const std::string& folder, const std::string& extension,
             }
         }
     }
+}
+
+// The bytes of the files in `folder`, leaving out `except` (a file about to be replaced).
+std::uint64_t folderBytes(const std::string& folder, const std::string& except) {
+    std::uint64_t total = 0;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code sizeError;
+        if (entry->path().string() != except && entry->is_regular_file(sizeError)) {
+            const std::uintmax_t bytes = entry->file_size(sizeError);
+            total += sizeError ? 0 : bytes;
+        }
+    }
+    return total;
 }
 
 std::string host(const std::string& url) {
@@ -85,11 +121,6 @@ std::string host(const std::string& url) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name;
-}
-
-bool endsWith(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
@@ -139,6 +170,57 @@ bool CrossPromotionAds::serverConfigured() {
     return false;
 }
 
+bool CrossPromotionAds::cacheRefused() {
+    if (cacheRefused_) {
+        return true;
+    }
+    const std::string resources = service<engine::System>().dataFolder().string() + "/Resources";
+    for (const std::string& folder : {resources, appIconPath, videoPromotionPath}) {
+        std::error_code error;
+        std::string path = folder;
+        if (path.ends_with('/')) {
+            path.pop_back();
+        }
+        if (fs::is_symlink(fs::symlink_status(path, error))) {
+            cacheRefused_ = true;
+            Log::error(
+                "[crosspromo] {} is a symbolic link, not a folder of the game's own; nothing is "
+                "cached in this run",
+                path);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CrossPromotionAds::readEntries(std::size_t catalogueHash) {
+    std::vector<std::string> problems;
+    games_ = jsonData["GameDetails"].isArray() ? CatalogueEntries::games(jsonData, problems)
+                                               : std::vector<CatalogueEntries::Game>{};
+    videos_ = jsonData["VideoPromotionDetails"].isArray()
+                  ? CatalogueEntries::videos(jsonData, problems)
+                  : std::vector<CatalogueEntries::Video>{};
+    if (loggedCatalogue_ != catalogueHash) {
+        loggedCatalogue_ = catalogueHash;
+        for (const std::string& problem : problems) {
+            Log::warning("[crosspromo] {}", problem);
+        }
+    }
+}
+
+bool CrossPromotionAds::roomInCache(const std::string& folder, const std::string& path,
+                                    std::uint64_t bytes, std::uint64_t limit) {
+    const std::uint64_t writing = folder == videoPromotionPath ? videoBytesWriting_ : 0;
+    const std::uint64_t held = folderBytes(folder, path) + writing;
+    if (held <= limit && bytes <= limit - held) {
+        return true;
+    }
+    pastCacheSize_.insert(path);
+    Log::warning("[crosspromo] {} ({} bytes) is not cached: {} would hold more than its {} bytes",
+                 engine::OutsideText::escaped(path), bytes, folder, limit);
+    return false;
+}
+
 // ---- The refresh -----------------------------------------------------------------------------
 
 void CrossPromotionAds::Show(engine::Ref<engine::SceneObject> RefObj, engine::Template RefButton,
@@ -153,6 +235,10 @@ void CrossPromotionAds::Show(engine::Ref<engine::SceneObject> RefObj, engine::Te
         imageNameList = std::make_shared<std::vector<std::string>>();
     }
     const Grid grid{RefObj, std::move(RefButton), RefContent, RefLoading};
+    if (cacheRefused()) {
+        return;
+    }
+    latestRefresh_ = {imageNameList, grid};
 
     const std::string resources = service<engine::System>().dataFolder().string() + "/Resources/";
     for (const std::string& folder : {resources, appIconPath, videoPromotionPath}) {
@@ -179,13 +265,21 @@ engine::Routine CrossPromotionAds::GetJSONFile(ImageNameList imageNameList, Grid
         co_return;
     }
     engine::HttpClient& http = service<engine::HttpClient>();
+    const Settings& settings = service<Settings>();
     std::shared_ptr<engine::HttpRequest> request =
-        http.get(jsonUrl, service<Settings>().bodyLimits.document);
+        http.get(jsonUrl, {.maxBodyBytes = settings.bodyLimits.document,
+                           .totalSeconds = settings.timeLimits.document});
     // A named wait: this compiler destroys a capturing lambda made inside a co_await
     // expression twice.
     engine::Wait answered = engine::waitUntil([request] { return request->isDone(); });
     co_await answered;
 
+    if (request->isBodyTooLarge()) {
+        // The same catalogue would come again: asked for at the next refresh, not now.
+        Log::error("{}; the cached catalogue is kept",
+                   engine::OutsideText::escaped(request->errorText()));
+        co_return;
+    }
     if (request->isNetworkError() || request->isHttpError()) {
         Log::error("{}", engine::OutsideText::escaped(request->errorText()));
         request.reset();
@@ -228,6 +322,7 @@ void CrossPromotionAds::ShowCrossPromoGames(const ImageNameList& imageNameList, 
         return;
     }
     jsonData = std::move(*document);
+    readEntries(std::hash<std::string>{}(*read.bytes));
     if (!jsonData.has("GameDetails")) {
         return;
     }
@@ -238,12 +333,12 @@ void CrossPromotionAds::ShowCrossPromoGames(const ImageNameList& imageNameList, 
     }
 
     imageNameListFromJSON.clear();
-    for (const CatalogueEntries::Game& game : CatalogueEntries::games(jsonData)) {
+    for (const CatalogueEntries::Game& game : games_) {
         const std::string path = appIconPath + game.imageName + ".jpg";
         if (!contains(imageNameListFromJSON, path)) {
             imageNameListFromJSON.push_back(path);
         }
-        if (!fileExists(path)) {
+        if (!fileExists(path) && !pastCacheSize_.contains(path)) {
             DownloadAppIcon(game.imageName, imageNameList, grid);
         }
     }
@@ -263,8 +358,19 @@ void CrossPromotionAds::DownloadAppIcon(const std::string& imageName,
 
 engine::Routine CrossPromotionAds::GetRemoteTexture(std::string imageName,
                                                     ImageNameList imageNameList, Grid grid) {
+    const std::string path = appIconPath + imageName + ".jpg";
+    std::optional<FilesInFlight::Claim> claim = filesInFlight_.claim(path);
+    if (!claim) {
+        co_return;  // on its way already; that fetch shows it in the latest grid too
+    }
+    std::optional<WorkSlots::Held> downloading;
+    while (!(downloading = iconDownloads_.tryTake())) {
+        co_await engine::waitRealSeconds(0.033);
+    }
+    const Settings& settings = service<Settings>();
     std::shared_ptr<engine::HttpRequest> request = service<engine::HttpClient>().get(
-        imageUrl + imageName + ".jpg", service<Settings>().bodyLimits.image);
+        imageUrl + engine::UrlText::component(imageName) + ".jpg",
+        {.maxBodyBytes = settings.bodyLimits.image, .totalSeconds = settings.timeLimits.image});
     while (!request->isDone()) {
         co_await engine::waitRealSeconds(0.033);
     }
@@ -273,15 +379,30 @@ engine::Routine CrossPromotionAds::GetRemoteTexture(std::string imageName,
                    engine::OutsideText::escaped(request->url()));
         co_return;
     }
+    const std::string url = request->url();
+    std::vector<std::uint8_t> body = request->takeBody();
+    request.reset();
+
+    // A decode holds its whole picture: weighed by the size its header claims, so a few small
+    // files that claim huge pictures wait their turn instead of decoding at once.
+    const std::optional<engine::ImageCodec::Size> size = engine::ImageCodec::size(body);
+    const std::uint64_t pixels =
+        size ? static_cast<std::uint64_t>(size->width) * static_cast<std::uint64_t>(size->height)
+             : 1;
+    std::optional<WorkSlots::Held> decoding;
+    while (!(decoding = decodes_.tryTake(pixels))) {
+        co_await engine::nextFrame();
+    }
 
     // Decoding and re-encoding a picture takes milliseconds: off the frame.
     struct Encoded {
         std::vector<std::uint8_t> jpeg;
         std::string error;
     };
-    engine::WorkerTask<Encoded> encoding =
-        engine::WorkerTask<Encoded>::start(engine().externalWork(), [body = request->body()] {
-            engine::ImageCodec::Decoded decoded = engine::ImageCodec::decode(body);
+    engine::WorkerTask<Encoded> encoding = engine::WorkerTask<Encoded>::start(
+        engine().workers(), engine().externalWork(), [body = std::move(body)] {
+            engine::ImageCodec::Decoded decoded =
+                engine::ImageCodec::decodeToFit(body, kIconMaxSide);
             if (!decoded.picture) {
                 return Encoded{{}, decoded.error};
             }
@@ -291,10 +412,9 @@ engine::Routine CrossPromotionAds::GetRemoteTexture(std::string imageName,
             }
             return encoded;
         });
-    const std::string url = request->url();
-    request.reset();
     engine::Wait encoded = engine::waitUntil([&encoding] { return encoding.isDone(); });
     co_await encoded;
+    decoding.reset();
 
     std::optional<Encoded>& result = encoding.result();
     if (!result || !result->error.empty()) {
@@ -304,12 +424,19 @@ engine::Routine CrossPromotionAds::GetRemoteTexture(std::string imageName,
                    engine::OutsideText::escaped(url));
         co_return;
     }
+    if (!roomInCache(appIconPath, path, result->jpeg.size(), settings.cacheLimits.icons)) {
+        co_return;
+    }
     std::string error;
-    if (!engine::WholeFile::write(appIconPath + imageName + ".jpg", result->jpeg, error)) {
+    if (!engine::WholeFile::write(path, result->jpeg, error)) {
         Log::error("[crosspromo] {}", engine::OutsideText::escaped(error));
         co_return;
     }
     DisplayAppIcon(imageNameList, grid);
+    // A refresh since this fetch began found it under way and left the icon to it.
+    if (latestRefresh_.first != imageNameList) {
+        DisplayAppIcon(latestRefresh_.first, latestRefresh_.second);
+    }
 }
 
 void CrossPromotionAds::DisplayAppIcon(const ImageNameList& imageNameList, const Grid& grid) {
@@ -319,7 +446,7 @@ void CrossPromotionAds::DisplayAppIcon(const ImageNameList& imageNameList, const
         return;
     }
     const std::string ownId = engine::System::applicationId();
-    for (const CatalogueEntries::Game& game : CatalogueEntries::games(jsonData)) {
+    for (const CatalogueEntries::Game& game : games_) {
         const std::string path = appIconPath + game.imageName + ".jpg";
         if (!fileExists(path) || contains(*imageNameList, path) || game.packageName == ownId) {
             continue;
@@ -353,16 +480,22 @@ engine::Routine CrossPromotionAds::ShowPicture(std::string path,
                                                engine::Ref<engine::SceneObject> display) {
     // The button is there at once; its picture follows when the file has been decoded, so a
     // grid of cached icons costs its frame no decoding.
+    // Its size is known only once the file is read (on the worker): weighed as the largest icon
+    // the cache holds. A larger one from an older cache still takes one of the few decodes.
     const std::uint64_t limit = service<Settings>().bodyLimits.image;
+    std::optional<WorkSlots::Held> share;
+    while (!(share = decodes_.tryTake(static_cast<std::uint64_t>(kIconMaxSide) * kIconMaxSide))) {
+        co_await engine::nextFrame();
+    }
     engine::WorkerTask<engine::Picture> decoding = engine::WorkerTask<engine::Picture>::start(
-        engine().externalWork(), [path, limit]() -> engine::Picture {
+        engine().workers(), engine().externalWork(), [path, limit]() -> engine::Picture {
             const engine::OutsideFile::Read read = engine::OutsideFile::read(path, limit);
             if (!read.bytes) {
                 throw std::runtime_error(read.error);
             }
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(read.bytes->data());
             engine::ImageCodec::Decoded decoded =
-                engine::ImageCodec::decode({bytes, read.bytes->size()});
+                engine::ImageCodec::decodeToFit({bytes, read.bytes->size()}, kIconMaxSide);
             if (!decoded.picture) {
                 throw std::runtime_error(decoded.error);
             }
@@ -370,6 +503,7 @@ engine::Routine CrossPromotionAds::ShowPicture(std::string path,
         });
     engine::Wait decoded = engine::waitUntil([&decoding] { return decoding.isDone(); });
     co_await decoded;
+    share.reset();
 
     std::optional<engine::Picture>& picture = decoding.result();
     engine::SceneObject* target = display.get();
@@ -418,7 +552,7 @@ void CrossPromotionAds::QuitApplication() {
 // ---- Videos ------------------------------------------------------------------------------------
 
 void CrossPromotionAds::StartDownloadingVideos() {
-    if (jsonData.empty() || !jsonData.has("VideoPromotionDetails")) {
+    if (jsonData.empty() || !jsonData.has("VideoPromotionDetails") || cacheRefused()) {
         return;
     }
     if (!jsonData["VideoPromotionDetails"].isArray()) {
@@ -426,12 +560,12 @@ void CrossPromotionAds::StartDownloadingVideos() {
         return;
     }
     videoNameListFromJSON.clear();
-    for (const CatalogueEntries::Video& video : CatalogueEntries::videos(jsonData)) {
+    for (const CatalogueEntries::Video& video : videos_) {
         const std::string path = videoPromotionPath + video.videoName + ".mp4";
         if (!contains(videoNameListFromJSON, path)) {
             videoNameListFromJSON.push_back(path);
         }
-        if (!fileExists(path)) {
+        if (!fileExists(path) && !pastCacheSize_.contains(path) && !filesInFlight_.contains(path)) {
             startRoutine(DownloadVideo(video.videoName, video.url));
         }
     }
@@ -439,25 +573,42 @@ void CrossPromotionAds::StartDownloadingVideos() {
 }
 
 engine::Routine CrossPromotionAds::DownloadVideo(std::string name, std::string url) {
-    std::shared_ptr<engine::HttpRequest> request =
-        service<engine::HttpClient>().get(url, service<Settings>().bodyLimits.video);
+    const std::string file = videoPromotionPath + name + ".mp4";
+    std::optional<FilesInFlight::Claim> claim = filesInFlight_.claim(file);
+    if (!claim) {
+        co_return;
+    }
+    std::optional<WorkSlots::Held> downloading;
+    while (!(downloading = videoDownloads_.tryTake())) {
+        co_await engine::waitRealSeconds(0.033);
+    }
+    const Settings& settings = service<Settings>();
+    std::shared_ptr<engine::HttpRequest> request = service<engine::HttpClient>().get(
+        engine::UrlText::address(url),
+        {.maxBodyBytes = settings.bodyLimits.video, .totalSeconds = settings.timeLimits.video});
     engine::Wait answered = engine::waitUntil([request] { return request->isDone(); });
     co_await answered;
     if (request->isNetworkError() || request->isHttpError()) {
         Log::error("{}", engine::OutsideText::escaped(request->errorText()));
         co_return;
     }
+    std::vector<std::uint8_t> body = request->takeBody();
+    request.reset();
+    const std::uint64_t bytes = body.size();
+    if (!roomInCache(videoPromotionPath, file, bytes, settings.cacheLimits.videos)) {
+        co_return;
+    }
     // A video runs to megabytes: written off the frame.
+    videoBytesWriting_ += bytes;
     engine::WorkerTask<std::string> writing = engine::WorkerTask<std::string>::start(
-        engine().externalWork(),
-        [file = videoPromotionPath + name + ".mp4", body = request->body()] {
+        engine().workers(), engine().externalWork(), [file, body = std::move(body)] {
             std::string error;
             engine::WholeFile::write(file, body, error);
             return error;
         });
-    request.reset();
     engine::Wait written = engine::waitUntil([&writing] { return writing.isDone(); });
     co_await written;
+    videoBytesWriting_ -= bytes;
     if (!writing.result() || !writing.result()->empty()) {
         Log::error("IOException while Json Write: {}",
                    engine::OutsideText::escaped(
@@ -467,7 +618,7 @@ engine::Routine CrossPromotionAds::DownloadVideo(std::string name, std::string u
 
 std::optional<std::string> CrossPromotionAds::GetPathToVideo(const std::string& filename) const {
     const std::string path = videoPromotionPath + filename + ".mp4";
-    if (CatalogueEntries::isBareName(filename) && fileExists(path)) {
+    if (!cacheRefused_ && CatalogueEntries::isBareName(filename) && fileExists(path)) {
         return path;
     }
     return std::nullopt;

@@ -10,9 +10,19 @@
 // (StartDownloadingVideos) and takes local paths from GetPathToVideo.
 //
 // Cache: a file is current as long as it exists. Deletion happens only after a catalogue
-// download in this run has been written, never while a new one is in flight. Every file is
-// written whole (WholeFile), so a failed write keeps the old one. Names from the catalogue are
-// bare file names: one with a folder separator, a parent step or an absolute path is skipped.
+// download in this run has been written, never while a new one is in flight; it also takes
+// temporary files a killed run left behind, and never follows a link. Every file is written
+// whole (WholeFile), so a failed write keeps the old one. Names from the catalogue are bare file
+// names: one with a folder separator, "." or "..", or an absolute path is skipped (each skipped
+// entry logged once per catalogue); in addresses they are percent-encoded. A cache folder that
+// is a symbolic link is refused: logged, and nothing is cached or read for the rest of the run.
+//
+// Bounds, whatever the catalogue says: each file is fetched once at a time; a few icons and
+// videos download at once and the rest wait their turn; icons decode a few at a time within a
+// pixel budget and are kept at most kIconMaxSide across; each cache folder holds at most its
+// size from the settings, and a file that would pass it is not written and counts as not
+// cached for the rest of the run. A catalogue over its body limit is not asked for again until
+// the next refresh.
 //
 // One instance per run, kept across scene loads; a second copy destroys its own object on
 // creation. Main thread, except the decoding and re-encoding of pictures, which run on worker
@@ -20,14 +30,21 @@
 // "IOException while Json Write: " lines, which are logged bare.
 #pragma once
 
+#include "crosspromo/CatalogueEntries.h"
+#include "crosspromo/FilesInFlight.h"
+#include "crosspromo/WorkSlots.h"
 #include "engine/core/Component.h"
 #include "engine/core/JsonValue.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quenzo {
@@ -43,6 +60,16 @@ public:
     // catalogue download, the catalogue pass and every icon fetch of that refresh. Null for a
     // host that gets no buttons.
     using ImageNameList = std::shared_ptr<std::vector<std::string>>;
+
+    // Icons are shown a few hundred pixels across; a larger one is made this small when cached.
+    static constexpr int kIconMaxSide = 512;
+    // Downloads under way at once, by kind; the rest wait.
+    static constexpr std::size_t kIconsAtOnce = 4;
+    static constexpr std::size_t kVideosAtOnce = 2;
+    // Icon decodes at once, and the pixels they may decode together: one of the largest
+    // pictures the codec takes (64 MiB decoded), or a few ordinary ones.
+    static constexpr std::size_t kDecodesAtOnce = 2;
+    static constexpr std::uint64_t kDecodePixels = 4096ull * 4096;
 
     // What a refresh builds into: the host (RefObj), the button template, the container and
     // the loading indicator. The template is copied, so a fetch may outlive the screen.
@@ -111,9 +138,31 @@ private:
 
     // False (and a log line) when the built-in placeholder server is configured.
     bool serverConfigured();
+    // True (and a log line, once) when a cache folder is a symbolic link: caching is off.
+    bool cacheRefused();
+    // Takes the games and videos of jsonData, logging skipped entries once per catalogue.
+    void readEntries(std::size_t catalogueHash);
+    // Whether `bytes` more for `path` keep `folder` within `limit`; when not, the file is
+    // remembered as not cacheable for the run and that is logged.
+    bool roomInCache(const std::string& folder, const std::string& path, std::uint64_t bytes,
+                     std::uint64_t limit);
 
     bool isJSONDownloaded = false;
     bool placeholderLogged_ = false;
+    bool cacheRefused_ = false;
+    std::vector<CatalogueEntries::Game> games_;
+    std::vector<CatalogueEntries::Video> videos_;
+    std::optional<std::size_t> loggedCatalogue_;
+    // The list and grid of the last refresh, for icons that an earlier refresh's fetch brings.
+    std::pair<ImageNameList, Grid> latestRefresh_;
+    FilesInFlight filesInFlight_;
+    WorkSlots iconDownloads_{kIconsAtOnce};
+    WorkSlots videoDownloads_{kVideosAtOnce};
+    WorkSlots decodes_{kDecodesAtOnce, kDecodePixels};
+    // Bytes being written into a cache folder now, not yet on disk.
+    std::uint64_t videoBytesWriting_ = 0;
+    // Files that do not fit their cache folder: not fetched again in this run.
+    std::set<std::string> pastCacheSize_;
 };
 
 }  // namespace quenzo

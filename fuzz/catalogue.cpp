@@ -11,13 +11,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 bool staysInFolder(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos &&
-           name.find("..") == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
 }  // namespace
@@ -30,12 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!catalogue) {
         return 0;
     }
-    for (const CatalogueEntries::Game& game : CatalogueEntries::games(*catalogue)) {
+    std::vector<std::string> problems;
+    for (const CatalogueEntries::Game& game : CatalogueEntries::games(*catalogue, problems)) {
         if (!staysInFolder(game.imageName)) {
             __builtin_trap();
         }
     }
-    for (const CatalogueEntries::Video& video : CatalogueEntries::videos(*catalogue)) {
+    for (const CatalogueEntries::Video& video : CatalogueEntries::videos(*catalogue, problems)) {
         if (!staysInFolder(video.videoName)) {
             __builtin_trap();
         }

@@ -28,6 +28,9 @@ constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 // No body the game fetches is larger than a gigabyte.
 constexpr uint64_t kLargestBody = uint64_t{1} << 30;
 
+// No promotion cache is larger than a terabyte.
+constexpr uint64_t kLargestCache = uint64_t{1} << 40;
+
 // No simulated ad takes longer than a day to load or to watch.
 constexpr double kLongest = 24.0 * 60.0 * 60.0;
 
@@ -171,6 +174,23 @@ public:
         };
     }
 
+    Read timeLimits(Settings::TimeLimits& limits) {
+        return [this, &limits](const json& value, const std::string& name) {
+            object(value, name,
+                   {{"document", number(limits.document, 1.0, kLongest)},
+                    {"image", number(limits.image, 1.0, kLongest)},
+                    {"video", number(limits.video, 1.0, kLongest)}});
+        };
+    }
+
+    Read cacheLimits(Settings::CacheLimits& limits) {
+        return [this, &limits](const json& value, const std::string& name) {
+            object(value, name,
+                   {{"icons", integer<uint64_t>(limits.icons, 0, kLargestCache)},
+                    {"videos", integer<uint64_t>(limits.videos, 0, kLargestCache)}});
+        };
+    }
+
     void settings(const json& value, Settings& s) {
         object(value, "",
                {{"cross_promotion_base_url", text(s.crossPromotionBaseUrl)},
@@ -188,7 +208,9 @@ public:
                 {"launch_gate", flag(s.launchGate)},
                 {"font_path", text(s.fontPath)},
                 {"fallback_font_path", text(s.fallbackFontPath)},
-                {"body_limits", bodyLimits(s.bodyLimits)}});
+                {"body_limits", bodyLimits(s.bodyLimits)},
+                {"time_limits", timeLimits(s.timeLimits)},
+                {"cache_limits", cacheLimits(s.cacheLimits)}});
     }
 
 private:

@@ -56,6 +56,26 @@ struct Settings {
         bool operator==(const BodyLimits&) const = default;
     };
 
+    // The most time one request may take, by what it fetches, however steadily its bytes come:
+    // generous, so that the largest file allowed still arrives over a slow phone network. (A
+    // transfer that receives nothing for a while fails sooner: the HTTP client's stall limit.)
+    struct TimeLimits {
+        double document = 60.0;
+        double image = 120.0;
+        double video = 1800.0;  // 64 MiB at 37 kB/s
+
+        bool operator==(const TimeLimits&) const = default;
+    };
+
+    // The most the promotion caches may hold on disk together, by folder; a file that would
+    // take its folder past this is not written and counts as not cached.
+    struct CacheLimits {
+        uint64_t icons = 32 * 1000 * 1000;
+        uint64_t videos = 256 * 1000 * 1000;
+
+        bool operator==(const CacheLimits&) const = default;
+    };
+
     struct AdNetwork {
         AdNetworkFormat interstitial;
         AdNetworkFormat appOpen;
@@ -84,6 +104,8 @@ struct Settings {
     // first of engine::FontFiles::kFallbackNames installed.
     std::string fallbackFontPath;
     BodyLimits bodyLimits;
+    TimeLimits timeLimits;
+    CacheLimits cacheLimits;
 
     // Why a file named on the command line (--settings) cannot serve: it is missing, cannot be
     // read or holds no JSON object; none when it can. Such a file refuses the run, where the

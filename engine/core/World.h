@@ -26,6 +26,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Tween.h"
+#include "engine/core/WorkerPool.h"
 
 #include <functional>
 #include <memory>
@@ -76,6 +77,8 @@ public:
     // Work in flight outside the frame loop (a transfer, a worker task). A headless run paces
     // itself to the wall clock while any is in flight. Any thread.
     const ExternalWork& externalWork() const { return externalWork_; }
+    // The run's worker threads (WorkerTask), joined when the world goes.
+    WorkerPool& workers() { return workers_; }
 
     // ---- Objects --------------------------------------------------------------------------
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
@@ -156,6 +159,7 @@ private:
     HookList framePumps_;
     HookList endOfFrameHooks_;
     ExternalWork externalWork_;
+    WorkerPool workers_;
     Services services_;
 
     std::vector<std::shared_ptr<SceneObject>> objects_;

@@ -44,9 +44,59 @@ bool isPngOrJpeg(std::span<const std::uint8_t> bytes) {
     return start > 0 && start < bytes.size() && bytes[start] == 0xD8;
 }
 
+// Each pixel of the smaller picture is the mean of the block of pixels it covers.
+Picture averagedDown(const stbi_uc* pixels, int width, int height, int toWidth, int toHeight) {
+    Picture picture{toWidth, toHeight, {}};
+    picture.rgba.resize(static_cast<std::size_t>(toWidth) * toHeight * 4);
+    for (int y = 0; y < toHeight; ++y) {
+        const int top = static_cast<int>(static_cast<long long>(y) * height / toHeight);
+        const int bottom =
+            std::max(top + 1, static_cast<int>(static_cast<long long>(y + 1) * height / toHeight));
+        for (int x = 0; x < toWidth; ++x) {
+            const int left = static_cast<int>(static_cast<long long>(x) * width / toWidth);
+            const int right = std::max(
+                left + 1, static_cast<int>(static_cast<long long>(x + 1) * width / toWidth));
+            std::array<std::uint64_t, 4> sum{};
+            for (int row = top; row < bottom; ++row) {
+                const stbi_uc* pixel = pixels + (static_cast<std::size_t>(row) * width + left) * 4;
+                for (int column = left; column < right; ++column, pixel += 4) {
+                    for (int channel = 0; channel < 4; ++channel) {
+                        sum[channel] += pixel[channel];
+                    }
+                }
+            }
+            const std::uint64_t count = static_cast<std::uint64_t>(bottom - top) * (right - left);
+            std::uint8_t* out = &picture.rgba[(static_cast<std::size_t>(y) * toWidth + x) * 4];
+            for (int channel = 0; channel < 4; ++channel) {
+                out[channel] = static_cast<std::uint8_t>((sum[channel] + count / 2) / count);
+            }
+        }
+    }
+    return picture;
+}
+
 }  // namespace
 
+std::optional<ImageCodec::Size> ImageCodec::size(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX) || !isPngOrJpeg(bytes)) {
+        return std::nullopt;
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                              &channels) == 0 ||
+        width <= 0 || height <= 0) {
+        return std::nullopt;
+    }
+    return Size{width, height};
+}
+
 ImageCodec::Decoded ImageCodec::decode(std::span<const std::uint8_t> bytes) {
+    return decodeToFit(bytes, kMaxSide);
+}
+
+ImageCodec::Decoded ImageCodec::decodeToFit(std::span<const std::uint8_t> bytes, int maxSide) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         return refuse(bytes.empty() ? "no bytes" : "file too large");
     }
@@ -79,9 +129,18 @@ ImageCodec::Decoded ImageCodec::decode(std::span<const std::uint8_t> bytes) {
         return refuse(fmt::format("cannot be decoded ({})", stbi_failure_reason()));
     }
     Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
+    const int longest = std::max(width, height);
+    if (maxSide > 0 && longest > maxSide) {
+        const int toWidth =
+            std::max(1, static_cast<int>(static_cast<long long>(width) * maxSide / longest));
+        const int toHeight =
+            std::max(1, static_cast<int>(static_cast<long long>(height) * maxSide / longest));
+        picture = averagedDown(pixels, width, height, toWidth, toHeight);
+    } else {
+        picture.width = width;
+        picture.height = height;
+        picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
+    }
     stbi_image_free(pixels);
     return {std::move(picture), {}};
 }

@@ -30,7 +30,18 @@ public:
         std::string error;
     };
 
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+
     static Decoded decode(std::span<const std::uint8_t> bytes);
+    // The same, a picture larger than `maxSide` across made smaller (by averaging) to fit it,
+    // keeping its shape; the full-size pixels are held only while it is made.
+    static Decoded decodeToFit(std::span<const std::uint8_t> bytes, int maxSide);
+    // The size the header claims, read without decoding; nothing when the bytes are refused.
+    // Lets a caller weigh a decode before it starts one.
+    static std::optional<Size> size(std::span<const std::uint8_t> bytes);
     // JPEG at `quality` (1..100); empty when the picture is empty or malformed.
     static std::vector<std::uint8_t> encodeJpeg(const Picture& picture, int quality);
 };

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -108,9 +110,13 @@ struct HttpClientCurl::Impl {
         std::shared_ptr<HttpRequest> request;
         CURL* easy = nullptr;
         Clock::time_point deadline;
+        // When the last byte of a header or the body came (or the transfer started).
+        Clock::time_point lastProgress;
         int redirects = 0;
         std::size_t maxBodyBytes = 0;
         bool bodyTooLarge = false;
+        // What a callback threw; the transfer fails with it.
+        std::string callbackFailure;
         HttpResponse response;
         char errorBuffer[CURL_ERROR_SIZE] = {};
         ExternalWork::Scope inFlight;
@@ -158,28 +164,65 @@ struct HttpClientCurl::Impl {
         return CURLE_OK;
     }
 
-    static size_t onBody(char* data, size_t size, size_t count, void* user) {
+    // libcurl's callbacks run inside its C frames, which an exception must never cross: each
+    // catches everything, stops its transfer and leaves the reason for finish().
+    static size_t onBody(char* data, size_t size, size_t count, void* user) noexcept {
         auto* transfer = static_cast<Transfer*>(user);
-        if (size * count > transfer->maxBodyBytes - transfer->response.body.size()) {
-            transfer->bodyTooLarge = true;
-            return CURL_WRITEFUNC_ERROR;  // stops the transfer here
+        try {
+            return takeBody(*transfer, data, size * count);
+        } catch (const std::exception& failure) {
+            transfer->callbackFailure = failure.what();
+        } catch (...) {
+            transfer->callbackFailure = "unknown failure";
         }
-        transfer->response.body.insert(transfer->response.body.end(), data, data + size * count);
-        return size * count;
+        return CURL_WRITEFUNC_ERROR;
     }
 
-    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    static size_t takeBody(Transfer& transfer, const char* data, size_t bytes) {
+        transfer.lastProgress = Clock::now();
+        std::vector<std::uint8_t>& body = transfer.response.body;
+        if (bytes > transfer.maxBodyBytes - body.size()) {
+            transfer.bodyTooLarge = true;
+            return CURL_WRITEFUNC_ERROR;  // stops the transfer here
+        }
+        if (body.empty()) {
+            // A declared length (already checked against the limit) is room asked for once,
+            // instead of a buffer that doubles its way up and briefly holds half again as much.
+            curl_off_t declared = -1;
+            curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+            if (declared > 0) {
+                body.reserve(std::min<std::size_t>(static_cast<std::size_t>(declared),
+                                                   transfer.maxBodyBytes));
+            }
+        }
+        body.insert(body.end(), data, data + bytes);
+        return bytes;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user) noexcept {
         auto* transfer = static_cast<Transfer*>(user);
-        std::string_view line(data, size * count);
+        try {
+            takeHeader(*transfer, std::string_view(data, size * count));
+            return size * count;
+        } catch (const std::exception& failure) {
+            transfer->callbackFailure = failure.what();
+        } catch (...) {
+            transfer->callbackFailure = "unknown failure";
+        }
+        return 0;  // stops the transfer
+    }
+
+    static void takeHeader(Transfer& transfer, std::string_view line) {
+        transfer.lastProgress = Clock::now();
         // Each response (an interim 100, a redirect) starts with its status line; keep only the
         // headers of the last one.
         if (line.starts_with("HTTP/")) {
-            transfer->response.headers.clear();
-            return line.size();
+            transfer.response.headers.clear();
+            return;
         }
         size_t colon = line.find(':');
         if (colon == std::string_view::npos) {
-            return line.size();
+            return;
         }
         auto trim = [](std::string_view text) {
             size_t first = text.find_first_not_of(" \t\r\n");
@@ -187,12 +230,11 @@ struct HttpClientCurl::Impl {
             return first == std::string_view::npos ? std::string_view{}
                                                    : text.substr(first, last - first + 1);
         };
-        transfer->response.headers.emplace_back(std::string(trim(line.substr(0, colon))),
-                                                std::string(trim(line.substr(colon + 1))));
-        return line.size();
+        transfer.response.headers.emplace_back(std::string(trim(line.substr(0, colon))),
+                                               std::string(trim(line.substr(colon + 1))));
     }
 
-    std::shared_ptr<HttpRequest> get(const std::string& url, std::size_t maxBodyBytes) {
+    std::shared_ptr<HttpRequest> get(const std::string& url, const HttpLimits& limits) {
         auto request = std::make_shared<HttpRequest>(url);
         AddressCheck check = checkAddress(url, options.allowLoopbackHttp);
         if (!check.refusal.empty()) {
@@ -202,9 +244,9 @@ struct HttpClientCurl::Impl {
         auto transfer = std::make_unique<Transfer>();
         transfer->request = request;
         transfer->inFlight = work.begin();
-        transfer->maxBodyBytes = maxBodyBytes;
+        transfer->maxBodyBytes = limits.maxBodyBytes;
         transfer->deadline = Clock::now() + std::chrono::milliseconds(
-                                                static_cast<long>(options.timeoutSeconds * 1000.0));
+                                                static_cast<long>(limits.totalSeconds * 1000.0));
         transfer->easy = curl_easy_init();
         configure(*transfer);
         std::string problem = start(*transfer, check.url);
@@ -264,6 +306,7 @@ struct HttpClientCurl::Impl {
         }
         transfer.response = {};
         transfer.errorBuffer[0] = '\0';
+        transfer.lastProgress = Clock::now();
         curl_easy_setopt(transfer.easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
         CURLMcode added = curl_multi_add_handle(multi, transfer.easy);
@@ -278,8 +321,15 @@ struct HttpClientCurl::Impl {
 
     // Ends the transfer or sends it on to its redirect; true when it is still going.
     bool finish(Transfer& transfer, CURLcode code) {
+        if (!transfer.callbackFailure.empty()) {
+            fail(transfer, "stopped: " + transfer.callbackFailure);
+            return false;
+        }
         if (transfer.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-            fail(transfer, fmt::format("body larger than {} bytes", transfer.maxBodyBytes));
+            const std::string reason =
+                fmt::format("body larger than {} bytes", transfer.maxBodyBytes);
+            Log::warning("[net] GET {} failed: {}", transfer.request->url(), reason);
+            transfer.request->failWithBodyTooLarge(reason);
             return false;
         }
         if (code != CURLE_OK) {
@@ -347,6 +397,24 @@ struct HttpClientCurl::Impl {
             curl_easy_cleanup(easy);
             std::erase_if(transfers, [&](const auto& held) { return held.get() == transfer; });
         }
+        failStalled();
+    }
+
+    // Nothing for the stall limit, not even a header: nothing is coming.
+    void failStalled() {
+        const auto stall = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(options.stallSeconds));
+        const Clock::time_point now = Clock::now();
+        std::erase_if(transfers, [&](const std::unique_ptr<Transfer>& transfer) {
+            if (now - transfer->lastProgress <= stall) {
+                return false;
+            }
+            curl_multi_remove_handle(multi, transfer->easy);
+            curl_easy_cleanup(transfer->easy);
+            fail(*transfer,
+                 fmt::format("stalled: nothing received for {} s", options.stallSeconds));
+            return true;
+        });
     }
 };
 
@@ -355,8 +423,8 @@ HttpClientCurl::HttpClientCurl(HttpClientOptions options, ExternalWork externalW
 
 HttpClientCurl::~HttpClientCurl() = default;
 
-std::shared_ptr<HttpRequest> HttpClientCurl::get(const std::string& url, std::size_t maxBodyBytes) {
-    return impl_->get(url, maxBodyBytes);
+std::shared_ptr<HttpRequest> HttpClientCurl::get(const std::string& url, const HttpLimits& limits) {
+    return impl_->get(url, limits);
 }
 
 void HttpClientCurl::pump() {

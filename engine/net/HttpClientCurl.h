@@ -6,7 +6,8 @@
 // followed by the client itself, a few at most, each new address checked before it is fetched.
 // Each request counts as external work from get() until it completes, so a headless run keeps
 // to the wall clock meanwhile. Requests still in flight when the client goes away end as network
-// errors.
+// errors. Nothing thrown inside libcurl's callbacks (an allocation that fails) unwinds through
+// libcurl: that transfer alone fails, and the client goes on serving the others.
 #pragma once
 
 #include "engine/core/ExternalWork.h"
@@ -22,8 +23,8 @@ struct HttpClientOptions {
     std::string caFile;
     // Allow plain http://127.0.0.1 addresses, for fixture servers on this machine.
     bool allowLoopbackHttp = false;
-    // Whole request, redirects included.
-    double timeoutSeconds = 10.0;
+    // A transfer that receives nothing for this long has stalled and fails.
+    double stallSeconds = 15.0;
     // Each connection (DNS, TCP and TLS handshake).
     double connectTimeoutSeconds = 5.0;
     // Beyond this many redirects a request fails.
@@ -39,7 +40,7 @@ public:
     HttpClientCurl(const HttpClientCurl&) = delete;
     HttpClientCurl& operator=(const HttpClientCurl&) = delete;
 
-    std::shared_ptr<HttpRequest> get(const std::string& url, std::size_t maxBodyBytes) override;
+    std::shared_ptr<HttpRequest> get(const std::string& url, const HttpLimits& limits) override;
     void pump() override;
     std::size_t inFlight() const override;
 

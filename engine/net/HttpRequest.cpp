@@ -54,4 +54,12 @@ void HttpRequest::failWithNetworkError(std::string errorText) {
     errorText_ = std::move(errorText);
 }
 
+void HttpRequest::failWithBodyTooLarge(std::string errorText) {
+    if (done_) {
+        return;
+    }
+    failWithNetworkError(std::move(errorText));
+    bodyTooLarge_ = true;
+}
+
 }  // namespace quenzo::engine

@@ -33,6 +33,9 @@ public:
 
     bool isDone() const { return done_; }
     bool isNetworkError() const { return networkError_; }
+    // A network error because the body grew past the request's limit: asking again brings the
+    // same body, so it is no passing fault.
+    bool isBodyTooLarge() const { return networkError_ && bodyTooLarge_; }
     // The server answered, with a status outside 200..299.
     bool isHttpError() const { return done_ && !networkError_ && (status_ < 200 || status_ > 299); }
     // The HTTP status of the answer; 0 until done and after a network error.
@@ -41,6 +44,8 @@ public:
     const std::string& errorText() const { return errorText_; }
 
     const std::vector<std::uint8_t>& body() const { return body_; }
+    // Moves the body out (a large one need not be copied to be kept); body() is empty after.
+    std::vector<std::uint8_t> takeBody() { return std::move(body_); }
     std::string_view bodyText() const;
     // A response header, by name in any case (e.g. "Retry-After"); empty when absent.
     std::optional<std::string> header(std::string_view name) const;
@@ -48,11 +53,13 @@ public:
     // The client (or a stand-in for it in tests) ends the request with one of these, once.
     void finishWithResponse(HttpResponse response);
     void failWithNetworkError(std::string errorText);
+    void failWithBodyTooLarge(std::string errorText);
 
 private:
     std::string url_;
     bool done_ = false;
     bool networkError_ = false;
+    bool bodyTooLarge_ = false;
     int status_ = 0;
     std::string errorText_;
     std::vector<std::uint8_t> body_;

@@ -178,7 +178,8 @@ void RemoteConfigServiceLocal::startFetch(std::chrono::seconds minimumCacheAge,
         finish(FetchResult::Failed);
         return;
     }
-    pending_.push_back({http_.get(config_.address, config_.maxBodyBytes), std::move(done)});
+    pending_.push_back(
+        {http_.get(config_.address, {.maxBodyBytes = config_.maxBodyBytes}), std::move(done)});
 }
 
 void RemoteConfigServiceLocal::pollRequests() {

@@ -106,7 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
             "a parent step", catalogue({game("p", "../../x", "n")}), {}, "not a bare file name"},
         BadCatalogue{
             "an absolute path", catalogue({game("p", "/tmp/x", "n")}), {}, "not a bare file name"},
-        BadCatalogue{"an empty name", catalogue({game("p", "", "n")}), {}, "not a bare file name"}),
+        BadCatalogue{"an empty name", catalogue({game("p", "", "n")}), {}, "not a bare file name"},
+        BadCatalogue{"the folder itself",
+                     catalogue({game("p", ".", "n"), kGood}),
+                     {"good"},
+                     "not a bare file name"},
+        BadCatalogue{"the parent folder",
+                     catalogue({game("p", "..", "n"), kGood}),
+                     {"good"},
+                     "not a bare file name"}),
     test::ParamName());
 
 TEST(CrossPromoBadInput, BadVideoEntriesAreSkippedAndFetchNothing) {
@@ -230,7 +238,8 @@ TEST(CrossPromoBadInput, AFailedWriteKeepsTheOldCatalogue) {
 // records how many requests were started between two pumps (one pump a frame).
 class RefusingClient final : public engine::HttpClient {
 public:
-    std::shared_ptr<engine::HttpRequest> get(const std::string& url, std::size_t) override {
+    std::shared_ptr<engine::HttpRequest> get(const std::string& url,
+                                             const engine::HttpLimits&) override {
         ++started;
         ++startedSincePump;
         pending_.push_back(std::make_shared<engine::HttpRequest>(url));

@@ -92,12 +92,16 @@ inline std::string readFile(const std::filesystem::path& file) {
 class CrossPromoFixture {
 public:
     // `base` is the server's origin; empty keeps the built-in placeholder.
-    // `client` stands in for the real HTTP client when given.
+    // `client` stands in for the real HTTP client when given; `adjust` changes the settings.
     explicit CrossPromoFixture(const std::string& base, const std::string& tag = "gamequit",
-                               std::unique_ptr<engine::HttpClient> client = nullptr)
+                               std::unique_ptr<engine::HttpClient> client = nullptr,
+                               const std::function<void(Settings&)>& adjust = {})
         : trace(engine.trace()) {
         engine::Log::setConsoleEnabled(false);
         Settings settings;
+        if (adjust) {
+            adjust(settings);
+        }
         if (!base.empty()) {
             settings.crossPromotionBaseUrl = base;
         }
@@ -106,7 +110,7 @@ public:
         provideFonts(engine);
         if (!client) {
             client = std::make_unique<engine::HttpClientCurl>(
-                engine::HttpClientOptions{.caFile = StudioServer::caFile(), .timeoutSeconds = 3.0},
+                engine::HttpClientOptions{.caFile = StudioServer::caFile(), .stallSeconds = 3.0},
                 engine.externalWork());
         }
         http = &engine.services().provide<engine::HttpClient>(std::move(client));

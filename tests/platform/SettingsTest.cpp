@@ -60,7 +60,9 @@ TEST(SettingsTest, AFileChangesOnlyTheKeysItNames) {
         "launch_gate": true,
         "ad_units": {"rewarded": "unit-r"},
         "ad_network": {"rewarded": {"fill": 0.25, "paid_micros": 5000000000, "precision": 3}},
-        "body_limits": {"video": 1000000}
+        "body_limits": {"video": 1000000},
+        "time_limits": {"video": 90.5},
+        "cache_limits": {"icons": 0, "videos": 500000000}
     })");
 
     Settings expected;
@@ -73,6 +75,9 @@ TEST(SettingsTest, AFileChangesOnlyTheKeysItNames) {
     expected.adNetwork.rewarded.paidMicros = 5000000000;
     expected.adNetwork.rewarded.precision = 3;
     expected.bodyLimits.video = 1000000;
+    expected.timeLimits.video = 90.5;
+    expected.cacheLimits.icons = 0;
+    expected.cacheLimits.videos = 500000000;
     EXPECT_TRUE(settings == expected);
     EXPECT_EQ(settings.crossPromotionBaseUrl, "https://promo.quenzo.example");
 }

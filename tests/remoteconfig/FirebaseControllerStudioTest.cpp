@@ -34,7 +34,7 @@ protected:
                                                R"("app_resume_appopenad":"0"})"}}}),
           http(engine.services().provide<engine::HttpClient>(
               std::make_unique<engine::HttpClientCurl>(engine::HttpClientOptions{
-                  .caFile = StudioServer::caFile(), .timeoutSeconds = 2.0}))) {
+                  .caFile = StudioServer::caFile(), .stallSeconds = 2.0}))) {
         engine::Log::setConsoleEnabled(false);
         httpPump = engine.addFramePump([this] { http.pump(); });
         Settings settings;

@@ -151,6 +151,10 @@ std::vector<std::string> StudioServer::requests() const {
     return answered;
 }
 
+void StudioServer::serve(const std::string& path, const std::string& content) {
+    root_.write(path, content);
+}
+
 std::string StudioServer::url(std::string_view path) const {
     return std::string(https_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) +
            std::string(path);

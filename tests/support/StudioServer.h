@@ -23,7 +23,8 @@ struct StudioServerSetup {
     // Path below the served folder -> content.
     std::map<std::string, std::string> files{};
     // "PATH=KIND", KIND one of 500, 429, 429-forever, close, stall, truncated, endless, slow (the
-    // file after 1 s).
+    // file after 1 s), trickle:BYTES_PER_SECOND (the file at that rate), stall-after:BYTES (that
+    // many bytes of one more declared, then silence); a PATH ending in '*' takes any rest.
     std::vector<std::string> faults{};
     // "PATH=ADDRESS", answered with a 302 to ADDRESS.
     std::vector<std::string> redirects{};
@@ -42,6 +43,9 @@ public:
     StudioServer& operator=(const StudioServer&) = delete;
 
     int port() const { return port_; }
+    // Serves `content` at `path` (below the served folder) from now on: for files that name the
+    // server's own address, which is known only once it listens.
+    void serve(const std::string& path, const std::string& content);
     // The full address of a path on this server, e.g. url("/config.json").
     std::string url(std::string_view path) const;
     // The CA file a client must trust to accept the TrustedHttps transport.

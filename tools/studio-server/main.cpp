@@ -4,7 +4,8 @@
 // 127.0.0.1, over HTTPS when given a certificate, and answers chosen paths with a fault instead:
 // a server error, throttling, a dropped connection, a stall, a body cut short, a body without a
 // declared length that never ends, a redirect, or the file itself after a second's wait (a slow
-// server).
+// server), the file trickled at a given rate, or a given number of bytes and then silence.
+// A fault's path may end in '*', which stands for any rest of a path.
 // With --catalogue it also serves the studio's promotion catalogue, made at start-up into a
 // temporary folder: the games, their icons and their videos (see PromotionCatalogue.h); a file
 // of the same path under --root wins. Faults apply to those paths as to any other.
@@ -22,16 +23,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,7 +55,15 @@ enum class Fault {
     Stall,
     Truncated,
     Endless,
-    Slow
+    Slow,
+    Trickle,
+    StallAfter
+};
+
+// A fault and, for the kinds that take one ("trickle:RATE", "stall-after:BYTES"), its amount.
+struct FaultSpec {
+    Fault kind;
+    std::size_t amount = 0;
 };
 
 const std::map<std::string, Fault> faultNames = {
@@ -62,7 +75,35 @@ const std::map<std::string, Fault> faultNames = {
     {"endless", Fault::Endless},
     {"429-forever", Fault::ThrottledForever},
     {"slow", Fault::Slow},
+    {"trickle", Fault::Trickle},
+    {"stall-after", Fault::StallAfter},
 };
+
+bool takesAmount(Fault fault) {
+    return fault == Fault::Trickle || fault == Fault::StallAfter;
+}
+
+// "KIND" or "KIND:AMOUNT"; nothing when the kind is unknown or its amount is missing or bad.
+std::optional<FaultSpec> parseFault(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    const auto known = faultNames.find(text.substr(0, colon));
+    if (known == faultNames.end() || takesAmount(known->second) == (colon == std::string::npos)) {
+        return std::nullopt;
+    }
+    FaultSpec spec{known->second};
+    if (colon != std::string::npos) {
+        try {
+            std::size_t used = 0;
+            spec.amount = std::stoull(text.substr(colon + 1), &used);
+            if (used != text.size() - colon - 1 || spec.amount == 0) {
+                return std::nullopt;
+            }
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    return spec;
+}
 
 const std::string& faultName(Fault fault) {
     for (const auto& [name, kind] : faultNames) {
@@ -114,7 +155,7 @@ void dropConnection(const httplib::Request& request) {
 
 class StudioServer {
 public:
-    StudioServer(std::unique_ptr<httplib::Server> server, std::map<std::string, Fault> faults,
+    StudioServer(std::unique_ptr<httplib::Server> server, std::map<std::string, FaultSpec> faults,
                  std::map<std::string, std::string> redirects)
         : server_(std::move(server)), faults_(std::move(faults)), redirects_(std::move(redirects)) {
         server_->set_keep_alive_timeout(1);
@@ -129,7 +170,10 @@ public:
     }
 
     // Folders served at "/", the first one that has a file wins.
-    bool mount(const std::string& root) { return server_->set_mount_point("/", root); }
+    bool mount(const std::string& root) {
+        roots_.push_back(root);
+        return server_->set_mount_point("/", root);
+    }
 
     // The port listened on, or -1.
     int bind(int port) {
@@ -167,19 +211,19 @@ private:
             response.set_redirect(redirect->second, 302);
             return true;
         }
-        auto fault = faults_.find(request.path);
-        if (fault == faults_.end()) {
+        const FaultSpec* fault = faultFor(request.path);
+        if (fault == nullptr) {
             return false;
         }
         // Said before the fault runs: a dropped or endless answer never reaches the logger.
         Log::info("[studio] {} {} -> fault {}", request.method, request.path,
-                  faultName(fault->second));
-        if (fault->second == Fault::Slow) {
+                  faultName(fault->kind));
+        if (fault->kind == Fault::Slow) {
             std::unique_lock lock(mutex_);
             released_.wait_for(lock, slowDelay, [this] { return stopping_; });
             return false;
         }
-        switch (fault->second) {
+        switch (fault->kind) {
             case Fault::ServerError:
                 response.status = 500;
                 response.set_content("server error\n", "text/plain");
@@ -225,15 +269,80 @@ private:
                         return !stopping() && sink.write(part.data(), part.size());
                     });
                 break;
+            case Fault::Trickle:
+                trickle(request.path, fault->amount, response);
+                break;
+            case Fault::StallAfter:
+                stallAfter(fault->amount, response);
+                break;
             case Fault::Slow:
                 break;
         }
         return true;
     }
 
+    const FaultSpec* faultFor(const std::string& path) const {
+        if (auto exact = faults_.find(path); exact != faults_.end()) {
+            return &exact->second;
+        }
+        for (const auto& [pattern, fault] : faults_) {
+            if (pattern.ends_with('*') && path.starts_with(pattern.substr(0, pattern.size() - 1))) {
+                return &fault;
+            }
+        }
+        return nullptr;
+    }
+
+    // The served file, `rate` bytes a second in tenths of a second, its length declared.
+    void trickle(const std::string& path, std::size_t rate, httplib::Response& response) {
+        std::optional<std::string> content;
+        for (const std::string& root : roots_) {
+            std::ifstream file(root + path, std::ios::binary);
+            if (file) {
+                content.emplace(std::istreambuf_iterator<char>(file),
+                                std::istreambuf_iterator<char>());
+                break;
+            }
+        }
+        if (!content) {
+            response.status = 404;
+            return;
+        }
+        auto body = std::make_shared<std::string>(std::move(*content));
+        const std::size_t step = std::max<std::size_t>(1, rate / 10);
+        response.set_content_provider(
+            body->size(), "application/octet-stream",
+            [this, body, step](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                std::unique_lock lock(mutex_);
+                if (released_.wait_for(lock, std::chrono::milliseconds(100),
+                                       [this] { return stopping_; })) {
+                    return false;
+                }
+                lock.unlock();
+                const std::size_t length = std::min(step, body->size() - offset);
+                return sink.write(body->data() + offset, length);
+            });
+    }
+
+    // `bytes` of junk out of a declared one more, then nothing until the server stops.
+    void stallAfter(std::size_t bytes, httplib::Response& response) {
+        response.set_content_provider(
+            bytes + 1, "application/octet-stream",
+            [this, bytes](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset < bytes) {
+                    const std::string part(std::min<std::size_t>(64 * 1024, bytes - offset), 'x');
+                    return sink.write(part.data(), part.size());
+                }
+                std::unique_lock lock(mutex_);
+                released_.wait_for(lock, stallLength, [this] { return stopping_; });
+                return false;
+            });
+    }
+
     std::unique_ptr<httplib::Server> server_;
-    std::map<std::string, Fault> faults_;
+    std::map<std::string, FaultSpec> faults_;
     std::map<std::string, std::string> redirects_;
+    std::vector<std::string> roots_;
     std::mutex mutex_;
     std::condition_variable released_;
     bool stopping_ = false;
@@ -259,21 +368,23 @@ int run(int argc, char** argv) {
     app.add_option("--key", key, "Private key of the certificate (PEM)")->check(CLI::ExistingFile);
     app.add_option(
         "--fault", faultArgs,
-        "PATH=KIND, KIND one of 500, 429, 429-forever, close, stall, truncated, endless, slow");
+        "PATH=KIND, KIND one of 500, 429, 429-forever, close, stall, truncated, endless, slow, "
+        "trickle:BYTES_PER_SECOND, stall-after:BYTES; PATH may end in *");
     app.add_option("--redirect", redirectArgs, "PATH=ADDRESS, answered with a 302 to ADDRESS");
     app.add_flag("--catalogue", catalogue,
                  "Also serve the studio's promotion catalogue with its icons and videos");
     CLI11_PARSE(app, argc, argv);
 
-    std::map<std::string, Fault> faults;
+    std::map<std::string, FaultSpec> faults;
     for (const std::string& arg : faultArgs) {
         std::string path;
         std::string kind;
-        if (!splitAssignment(arg, path, kind) || !faultNames.contains(kind)) {
+        std::optional<FaultSpec> spec;
+        if (!splitAssignment(arg, path, kind) || !(spec = parseFault(kind))) {
             std::cerr << "studio-server: bad --fault '" << arg << "'\n";
             return 2;
         }
-        faults[path] = faultNames.at(kind);
+        faults[path] = *spec;
     }
     std::map<std::string, std::string> redirects;
     for (const std::string& arg : redirectArgs) {

@@ -44,7 +44,7 @@ std::string lowercase(std::string text) {
 HttpClientOptions trustingTestCa() {
     HttpClientOptions options;
     options.caFile = StudioServer::caFile();
-    options.timeoutSeconds = 1.0;
+    options.stallSeconds = 1.0;
     options.connectTimeoutSeconds = 1.0;
     return options;
 }
@@ -59,9 +59,12 @@ protected:
             .transport = StudioTransport::PlainHttp,
         });
         studio = std::make_unique<StudioServer>(StudioServerSetup{
-            .files = {{"config.json", configDocument}, {"large.json", std::string(100000, ' ')}},
+            .files = {{"config.json", configDocument},
+                      {"large.json", std::string(100000, ' ')},
+                      {"slow.bin", std::string(30000, 's')}},
             .faults = {"/broken=500", "/busy=429", "/drop=close", "/stall=stall", "/cut=truncated",
-                       "/endless=endless"},
+                       "/endless=endless", "/slow.bin=trickle:10000",
+                       "/goes-quiet=stall-after:5000"},
             .redirects = {"/moved=/config.json", "/to-file=file:///etc/passwd",
                           "/to-remote-http=http://example.com/config.json",
                           "/to-loopback-http=" + plain->url("/config.json"), "/loop=/loop"},
@@ -78,7 +81,7 @@ protected:
                                        HttpClientOptions options = trustingTestCa(),
                                        std::size_t maxBodyBytes = kLimit) {
         HttpClientCurl client(options);
-        auto request = client.get(url, maxBodyBytes);
+        auto request = client.get(url, {.maxBodyBytes = maxBodyBytes});
         pumpUntilDone(client, *request);
         return request;
     }
@@ -89,7 +92,7 @@ protected:
 
 TEST_F(HttpClientCurlTest, DocumentOverHttpsArrivesByteForByte) {
     HttpClientCurl client(trustingTestCa());
-    auto request = client.get(studio->url("/config.json"), kLimit);
+    auto request = client.get(studio->url("/config.json"), {.maxBodyBytes = kLimit});
     EXPECT_FALSE(request->isDone());
     EXPECT_EQ(client.inFlight(), 1u);
 
@@ -109,9 +112,9 @@ TEST_F(HttpClientCurlTest, EveryRequestCountsAsExternalWorkUntilItEnds) {
     ExternalWork work;
     {
         HttpClientCurl client(trustingTestCa(), work);
-        auto arrives = client.get(studio->url("/moved"), kLimit);
-        auto refused = client.get("http://example.com/config.json", kLimit);
-        auto failing = client.get(studio->url("/broken"), kLimit);
+        auto arrives = client.get(studio->url("/moved"), {.maxBodyBytes = kLimit});
+        auto refused = client.get("http://example.com/config.json", {.maxBodyBytes = kLimit});
+        auto failing = client.get(studio->url("/broken"), {.maxBodyBytes = kLimit});
         EXPECT_TRUE(work.inFlight());
         pumpUntilDone(client, *arrives);
         pumpUntilDone(client, *failing);
@@ -119,7 +122,7 @@ TEST_F(HttpClientCurlTest, EveryRequestCountsAsExternalWorkUntilItEnds) {
         EXPECT_FALSE(work.inFlight());
 
         // A request the client drops on its way out ends its share too.
-        client.get(studio->url("/stall"), kLimit);
+        client.get(studio->url("/stall"), {.maxBodyBytes = kLimit});
         EXPECT_TRUE(work.inFlight());
     }
     EXPECT_FALSE(work.inFlight());
@@ -171,15 +174,44 @@ TEST_F(HttpClientCurlTest, BrokenTransfersAreNetworkErrors) {
     }
 }
 
-TEST_F(HttpClientCurlTest, StallEndsAtTheClientTimeOut) {
-    auto started = std::chrono::steady_clock::now();
-    auto request = fetch(studio->url("/stall"));
-    auto took = std::chrono::steady_clock::now() - started;
+struct SlowCase {
+    const char* name;
+    const char* path;
+    double totalSeconds;
+    // What the request ends with: the body, or a network error whose text holds `why`.
+    bool arrives;
+    const char* why;
+};
 
-    EXPECT_TRUE(request->isNetworkError());
-    EXPECT_NE(lowercase(request->errorText()).find("timed out"), std::string::npos)
-        << request->errorText();
-    EXPECT_LT(took, std::chrono::seconds(10));
+// The stall limit is 1 s: a body that keeps coming, however slowly, arrives within its total;
+// one that stops, before or after its first bytes, fails soon after it stops.
+TEST_F(HttpClientCurlTest, SlowBodiesArriveWhileStalledOnesAndOverlongOnesFail) {
+    const SlowCase cases[] = {
+        {"a body at 10 kB/s for 3 s arrives", "/slow.bin", 60.0, true, ""},
+        {"no answer at all", "/stall", 60.0, false, "stalled"},
+        {"5000 bytes and then silence", "/goes-quiet", 60.0, false, "stalled"},
+        {"a steady body past its total", "/slow.bin", 1.5, false, "timed out"},
+    };
+    for (const SlowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClientCurl client(trustingTestCa());
+        const auto started = std::chrono::steady_clock::now();
+        auto request = client.get(studio->url(c.path),
+                                  {.maxBodyBytes = kLimit, .totalSeconds = c.totalSeconds});
+        pumpUntilDone(client, *request);
+        const auto took = std::chrono::steady_clock::now() - started;
+
+        ASSERT_TRUE(request->isDone());
+        if (c.arrives) {
+            EXPECT_EQ(request->status(), 200) << request->errorText();
+            EXPECT_EQ(request->body().size(), 30000u);
+        } else {
+            EXPECT_TRUE(request->isNetworkError());
+            EXPECT_NE(lowercase(request->errorText()).find(c.why), std::string::npos)
+                << request->errorText();
+            EXPECT_LT(took, std::chrono::seconds(5));
+        }
+    }
 }
 
 TEST_F(HttpClientCurlTest, CertificateFromAnUntrustedCaIsRejected) {
@@ -230,7 +262,7 @@ TEST_F(HttpClientCurlTest, OtherSchemesAndHostsAreRefusedBeforeAnyTransfer) {
         HttpClientOptions options = trustingTestCa();
         options.allowLoopbackHttp = c.allowLoopbackHttp;
         HttpClientCurl client(options);
-        auto request = client.get(c.url, kLimit);
+        auto request = client.get(c.url, {.maxBodyBytes = kLimit});
         EXPECT_FALSE(request->isDone());
         EXPECT_EQ(client.inFlight(), 1u);
 
@@ -265,6 +297,7 @@ TEST_F(HttpClientCurlTest, ABodyOverItsLimitStopsTheTransferAndFailsTheRequest) 
         auto request = fetch(studio->url(c.path), trustingTestCa(), c.limit);
         ASSERT_TRUE(request->isDone());
         EXPECT_EQ(request->isNetworkError(), !c.arrives) << request->errorText();
+        EXPECT_EQ(request->isBodyTooLarge(), !c.arrives);
         if (c.arrives) {
             EXPECT_EQ(request->body().size(), 100000u);
         } else {
@@ -326,7 +359,7 @@ TEST_F(HttpClientCurlTest, RequestsInFlightFailWhenTheClientGoes) {
     std::shared_ptr<HttpRequest> request;
     {
         HttpClientCurl client(trustingTestCa());
-        request = client.get(studio->url("/stall"), kLimit);
+        request = client.get(studio->url("/stall"), {.maxBodyBytes = kLimit});
         client.pump();
     }
     EXPECT_TRUE(request->isDone());

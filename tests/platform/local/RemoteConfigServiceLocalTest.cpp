@@ -33,7 +33,7 @@ std::string deeplyNested(const std::string& key, int depth) {
 engine::HttpClientOptions trustingTestCa() {
     engine::HttpClientOptions options;
     options.caFile = StudioServer::caFile();
-    options.timeoutSeconds = 1.0;
+    options.stallSeconds = 1.0;
     options.connectTimeoutSeconds = 1.0;
     return options;
 }
