@@ -263,8 +263,8 @@ TEST_F(AdFlowsEndToEnd, TheBackKeyClosesWhatIsOnTopAndNeverPassesUnderACover) {
         SCOPED_TRACE(c.name);
         const std::vector<json> lines = run(c.script, 12.0);
         const std::vector<double> closed = prefWrites(lines, "RingisLoadingAdShown");
-        ASSERT_EQ(closed.size(), c.panelClosedAt.size());
-        for (std::size_t i = 0; i < closed.size(); ++i) {
+        EXPECT_EQ(closed.size(), c.panelClosedAt.size());
+        for (std::size_t i = 0; i < std::min(closed.size(), c.panelClosedAt.size()); ++i) {
             EXPECT_NEAR(closed[i], c.panelClosedAt[i], 0.02);
         }
     }

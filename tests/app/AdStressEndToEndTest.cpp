@@ -144,8 +144,15 @@ std::string scriptOf(const StressCase& c) {
     return script;
 }
 
+// How often the rules that need a moment to apply found one.
+struct Tally {
+    int flowsTimed = 0;
+    int gameOversWithAnAd = 0;
+};
+
 // What the trace shows against the four rules; empty when it keeps them all.
-std::vector<std::string> brokenRules(const StressCase& c, const std::vector<json>& lines) {
+std::vector<std::string> brokenRules(const StressCase& c, const std::vector<json>& lines,
+                                     Tally& tally) {
     std::vector<std::string> broken;
     double consent = -1.0;
     double flowEnd = -1.0;
@@ -200,14 +207,18 @@ std::vector<std::string> brokenRules(const StressCase& c, const std::vector<json
             } else if (text == "Called Gameover....!!!" && flowEnd >= 0.0 && gameOverAdReady &&
                        up == 0 && !background) {
                 pendingGameOver = &line;
+                ++tally.gameOversWithAnAd;
             }
         }
     }
     const double deadline = consent + kLaunchTimeOut + kAdLatency + kAdLength + 0.5;
     const double end = lines.empty() ? 0.0 : lines.back()["t"].get<double>();
-    if (consent >= 0.0 && deadline < end && (flowEnd < 0.0 || flowEnd > deadline)) {
-        broken.push_back(
-            fmt::format("the launch flow, started at {:.2f}, ended at {:.2f}", consent, flowEnd));
+    if (consent >= 0.0 && deadline < end) {
+        ++tally.flowsTimed;
+        if (flowEnd < 0.0 || flowEnd > deadline) {
+            broken.push_back(fmt::format("the launch flow, started at {:.2f}, ended at {:.2f}",
+                                         consent, flowEnd));
+        }
     }
     if (!c.consented && consent < 0.0 && end > kRunSeconds - 1.0) {
         broken.push_back("the accept never went through");
@@ -234,6 +245,7 @@ TEST(AdStressEndToEnd, RandomMinutesKeepOneAdAtATimeAfterConsentAndEveryFlowEnds
     std::vector<std::string> reports;
     int adsShown = 0;
     int gameOvers = 0;
+    Tally tally;
     std::atomic<int> next{0};
     auto worker = [&] {
         for (int seed = next++; seed < seeds; seed = next++) {
@@ -258,8 +270,8 @@ TEST(AdStressEndToEnd, RandomMinutesKeepOneAdAtATimeAfterConsentAndEveryFlowEnds
                        .script = script,
                        .seconds = kRunSeconds,
                        .moreArguments = {"--seed", std::to_string(seed), "--bot-error", "0.6"}});
-            std::vector<std::string> broken = brokenRules(c, lines);
             const std::lock_guard<std::mutex> hold(reportLock);
+            std::vector<std::string> broken = brokenRules(c, lines, tally);
             adsShown +=
                 static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const json& l) {
                     return l["type"] == "ad" && l["event"] == "opened";
@@ -291,8 +303,10 @@ TEST(AdStressEndToEnd, RandomMinutesKeepOneAdAtATimeAfterConsentAndEveryFlowEnds
     for (const std::string& report : reports) {
         ADD_FAILURE() << report;
     }
-    std::printf("%d seeds: %d ads opened, %d game overs, %zu broken rules\n", seeds, adsShown,
-                gameOvers, reports.size());
+    std::printf(
+        "%d seeds: %d ads opened, %d launch flows timed, %d game overs (%d with an interstitial "
+        "due), %zu reports\n",
+        seeds, adsShown, tally.flowsTimed, gameOvers, tally.gameOversWithAnAd, reports.size());
     EXPECT_GT(adsShown, seeds) << "the runs met the ads they are about";
 }
 
