@@ -22,6 +22,12 @@ bool FullScreenAds::show(Ad& ad, std::string_view who) {
         Log::info("[ads] {}: another full-screen ad is up; this one is not shown", who);
         return false;
     }
+    // The network says nothing of an ad that cannot show (destroyed, or shown already): asking
+    // would leave the screen taken for good.
+    if (!ad.canShow()) {
+        Log::warning("[ads] {}: the ad cannot be shown any more", who);
+        return false;
+    }
     screen_ = Screen::Asked;
     ad.show();
     return true;

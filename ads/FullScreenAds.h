@@ -34,7 +34,8 @@ public:
     // A full-screen ad is up, or has been asked to show and has not yet opened or failed.
     bool isUp() const { return screen_ != Screen::Clear; }
 
-    // Shows `ad` unless a full-screen ad is up. False when refused; the log names `who` asked.
+    // Shows `ad` unless a full-screen ad is up or the ad cannot show. False when refused; the log
+    // names `who` asked.
     bool show(Ad& ad, std::string_view who);
 
     // The focus went away or came back: pauses or resumes the game's time and audio. True when

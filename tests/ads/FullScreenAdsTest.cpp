@@ -38,6 +38,9 @@ TEST_F(FullScreenAdsTest, ShowsOneAdAtATimeAndTheNetworksEventsFreeTheScreen) {
     appOpen->destroy();
     appOpen->close();
     EXPECT_FALSE(screen.isUp());
+    // An ad that can no longer show never takes the screen.
+    EXPECT_FALSE(screen.show(*appOpen, "again"));
+    EXPECT_FALSE(screen.isUp());
 }
 
 TEST_F(FullScreenAdsTest, AReturnWhileAnAdIsUpKeepsTheGamePausedAndIsAnsweredWhenItCloses) {
