@@ -2,7 +2,6 @@
 
 #include "ads/AdRevenueReporter.h"
 #include "ads/LaunchAds.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -56,20 +55,21 @@ void AppOpenAds::onFocus(bool hasFocus) {
     if (instance.get() != this) {
         return;
     }
-    if (!hasFocus) {
-        service<engine::AudioDevice>().setPaused(true);
-        engine().time().setTimeScale(0.0f);
+    FullScreenAds* screen = LaunchAds::fullScreenAds();
+    if (screen == nullptr) {
+        Log::warning("[ads] AppOpenAds: no launch controller to hold the pause");
         return;
     }
-    engine().time().setTimeScale(1.0f);
-    service<engine::AudioDevice>().setPaused(false);
+    // A player who leaves during this controller's own ad comes back to it, not to a second one.
+    if (hasFocus && adOnScreen_ && GetIsHomeButtonPressed()) {
+        ResetIsHomeButtonPressed();
+    }
+    // A return while a full-screen ad is up is handled once that ad has closed and given the
+    // focus back: the game stays paused under it and nothing else is shown over it.
+    if (!screen->focusChanged(engine(), hasFocus)) {
+        return;
+    }
     const bool homePressed = GetIsHomeButtonPressed();
-    if (adOnScreen_) {
-        if (homePressed) {
-            ResetIsHomeButtonPressed();
-        }
-        return;
-    }
     if (homePressed && appOpenAd) {
         ResetIsHomeButtonPressed();
         if (!coverRoutineRunning_) {
@@ -207,8 +207,14 @@ void AppOpenAds::ShowAppOpenAd() {
     };
     const LaunchAds* launch = LaunchAds::instance.get();
     if (launch != nullptr && launch->currentAppState == LaunchAds::CurrentAppState::Foreground) {
-        adOnScreen_ = true;
-        appOpenAd->show();
+        FullScreenAds* screen = LaunchAds::fullScreenAds();
+        if (screen != nullptr && screen->show(*appOpenAd, "AppOpenAds")) {
+            adOnScreen_ = true;
+            return;
+        }
+        // Another full-screen ad came up during the cover's second: this one waits for the next
+        // home-key return, and the cover goes.
+        HidePanel();
         return;
     }
     // The player left again during the cover's second: the ad waits for the next home-key return

@@ -7,9 +7,11 @@
 // switch "AppResumeAppOpenAdStatusInRemoteConfig" (1 by default, rewritten by the remote
 // configuration) turns the feature off at 0 or less: no load, no cover, the held ad kept.
 //
-// It also owns the game's pause on focus changes once it exists (LaunchAds does it before): the
-// time scale is 0 and all audio is paused while the game has no focus, and both come back when
-// it returns.
+// It also handles the focus changes once it exists (LaunchAds does before), through the run's
+// FullScreenAds: the time scale is 0 and all audio is paused while the game has no focus or a
+// full-screen ad is up, and a return that comes while an ad is up is answered once that ad has
+// closed and given the focus back. Its ad is shown through FullScreenAds too; one refused there
+// (another ad came up during the cover's second) waits for the next home-key return.
 //
 // LaunchAds switches its object on when the launch flow ends, so it is created only then; one
 // instance for the whole run. Every ad network callback arrives on the main thread; the cover's

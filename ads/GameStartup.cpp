@@ -1,5 +1,7 @@
 #include "ads/GameStartup.h"
 
+#include "ads/LaunchAds.h"
+#include "ads/PrivacyConsent.h"
 #include "crosspromo/CrossPromotionAds.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -79,10 +81,24 @@ void GameStartup::OnLaunchAdStatusFetched() {
 
 void GameStartup::LaunchAd() {
     Log::info("LaunchAd Triggered");
+    // No ad of any kind before the player has accepted the privacy terms: like the launch
+    // controller, the gate waits for the accept.
+    if (!PrivacyConsent::given(service<PreferenceStore>())) {
+        Log::info("GameStartup: waiting for the privacy terms to be accepted");
+        waitingForConsent_ = true;
+        return;
+    }
+    waitingForConsent_ = false;
     if (service<PreferenceStore>().getInt("LaunchAdTrigger") <= 0) {
         HideLoadingCanvas();
     } else {
         RequestInterstitial();
+    }
+}
+
+void GameStartup::ConsentGiven() {
+    if (waitingForConsent_) {
+        LaunchAd();
     }
 }
 
@@ -118,13 +134,15 @@ void GameStartup::RequestInterstitial() {
 
 bool GameStartup::canShowNow() const {
     const CrossPromotionAds* promotion = CrossPromotionAds::instance.get();
+    const FullScreenAds* screen = LaunchAds::fullScreenAds();
     return interstitial && interstitial->canShow() && isActive(LoadingCanvas) &&
-           promotion != nullptr && !promotion->isPaused;
+           promotion != nullptr && !promotion->isPaused && screen != nullptr && !screen->isUp();
 }
 
 void GameStartup::show() {
-    interstitial->show();
-    AdCurrentStatus = AdRequestStatus::Success;
+    if (LaunchAds::fullScreenAds()->show(*interstitial, "GameStartup")) {
+        AdCurrentStatus = AdRequestStatus::Success;
+    }
 }
 
 void GameStartup::HandleOnAdLoaded() {
@@ -157,7 +175,8 @@ engine::Routine GameStartup::HoldInterstitial(std::shared_ptr<Ad> held) {
         // Paused, the player is away (or another full-screen ad is up, which gives the focus
         // back when it closes): keep waiting. Without a cross-promotion controller, or with an
         // interstitial that can no longer show, nothing will ever let it show.
-        if (CrossPromotionAds::instance.get() == nullptr || !held->canShow()) {
+        if (CrossPromotionAds::instance.get() == nullptr || LaunchAds::fullScreenAds() == nullptr ||
+            !held->canShow()) {
             break;
         }
     }

@@ -6,6 +6,9 @@
 // interstitial and shows it over the canvas, provided the canvas is still up and the
 // cross-promotion controller is not paused. No time-out, no test units, no revenue.
 //
+// Before the player has accepted the privacy terms LaunchAd requests nothing; it waits for the
+// consent gate's ConsentGiven.
+//
 // An interstitial that arrives while the canvas is up but cannot be shown yet (the cross-promotion
 // controller is paused: the player is away, or another full-screen ad has the focus) is held and
 // shown once the controller is back; when nothing can ever let it show (no cross-promotion
@@ -55,6 +58,8 @@ public:
     void OnLaunchAdStatusFetched();
     // Removes the canvas or requests the interstitial, by "LaunchAdTrigger".
     void LaunchAd();
+    // The player has accepted the privacy terms: a LaunchAd that waited for it goes ahead.
+    void ConsentGiven();
     void RequestInterstitial();
     void HideLoadingCanvas();
 
@@ -78,6 +83,8 @@ private:
     // A newer request replaces an older one still loading.
     LatestAdLoad interstitialLoad_;
     engine::RoutineHandle holding_;
+    // LaunchAd came before the privacy terms were accepted.
+    bool waitingForConsent_ = false;
 };
 
 }  // namespace quenzo

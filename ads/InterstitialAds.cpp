@@ -167,7 +167,11 @@ void InterstitialAds::ShowInterstitialAd() {
         return;
     }
     if (interstitial->canShow()) {
-        interstitial->show();
+        FullScreenAds* screen = LaunchAds::fullScreenAds();
+        // Refused while another full-screen ad is up: it stays loaded for the next game over.
+        if (screen != nullptr) {
+            screen->show(*interstitial, "InterstitialAds");
+        }
     }
 }
 

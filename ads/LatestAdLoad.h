@@ -28,8 +28,16 @@ public:
     // Asks `sdk` (null: no network in this run) for one ad; an empty `failed` ignores failures.
     void load(AdSdk* sdk, engine::MainThreadQueue& mainThread, AdFormat format,
               const std::string& unitId, Loaded loaded, Failed failed = {});
+    // The same for an app-open ad laid out for the orientation.
+    void loadAppOpen(AdSdk* sdk, engine::MainThreadQueue& mainThread, const std::string& unitId,
+                     AdOrientation orientation, Loaded loaded, Failed failed = {});
 
 private:
+    // The network's answer for a new request: handed on while it is the newest, else destroyed.
+    // Null when there is no network, after the failure (if wanted) was posted.
+    AdSdk::LoadDone answerFor(AdSdk* sdk, engine::MainThreadQueue& mainThread, Loaded loaded,
+                              Failed failed);
+
     // The newest request's number; answers hold it weakly, so they outlive nothing.
     std::shared_ptr<std::uint64_t> latest_ = std::make_shared<std::uint64_t>(0);
 };

@@ -2,6 +2,7 @@
 
 #include "ads/AdRevenueReporter.h"
 #include "ads/AppOpenAds.h"
+#include "ads/PrivacyConsent.h"
 #include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -20,6 +21,11 @@ namespace quenzo {
 using engine::Log;
 
 engine::Ref<LaunchAds> LaunchAds::instance;
+
+FullScreenAds* LaunchAds::fullScreenAds() {
+    LaunchAds* live = instance.get();
+    return live != nullptr ? &live->screen_ : nullptr;
+}
 
 namespace {
 
@@ -70,6 +76,7 @@ void LaunchAds::onCreate() {
         Log::error("[ads] this run has no ad network; launch ads end at once");
         return;
     }
+    screen_.listenTo(*sdk_);
     sdk_->initialize({});
 }
 
@@ -80,7 +87,7 @@ void LaunchAds::onStart() {
     }
     // No ad before the player has accepted the privacy terms: on a first run the consent gate
     // starts the flow when the player accepts.
-    if (service<PreferenceStore>().getInt("PrivacyPolicy") == 1) {
+    if (PrivacyConsent::given(service<PreferenceStore>())) {
         ShowLaunchAd();
     }
     if (sdk_ != nullptr) {
@@ -97,11 +104,17 @@ void LaunchAds::onFocus(bool hasFocus) {
         return;
     }
     // The resume-ad controller takes the pause over once it is part of the game; until then the
-    // sound stops here while the game has no focus.
+    // game and its sound stop here while the game has no focus or an ad is up.
     if (AppOpenAds::instance) {
         return;
     }
-    service<engine::AudioDevice>().setPaused(!hasFocus);
+    // No resume controller can act on this return: a home-key exit before it is spent, so it
+    // never forces a resume ad later.
+    if (hasFocus) {
+        callHost("ResetIsHomeButtonPressed",
+                 [this] { HostActivityBridge::ResetIsHomeButtonPressed(engine()); });
+    }
+    screen_.focusChanged(engine(), hasFocus);
 }
 
 void LaunchAds::CallHomeButtonListener() {
@@ -168,8 +181,14 @@ engine::Routine LaunchAds::CheckInternetConnection(std::function<void(bool)> cal
 
 void LaunchAds::ActivateTimer() {
     Log::info("LaunchAds: ActivateTimer");
+    // The time-out has already run out (one of 0 or less ends the launch at once): a later flow
+    // raises no canvas again, and the ad it asked for ends it when it comes (tooLate).
+    if (countdownRanOut_) {
+        return;
+    }
     setActive(LoadingCanvas, true);
-    if (!adLoadWaitingRoutine) {
+    if (!countdownStarted) {
+        countdownStarted = true;
         adLoadWaitingRoutine = startRoutine(StartCountdownTimer(static_cast<float>(
             service<PreferenceStore>().getInt("LaunchAdTimeoutInRemoteConfig"))));
     }
@@ -181,6 +200,7 @@ engine::Routine LaunchAds::StartCountdownTimer(float maxDurationInSec) {
         co_await engine::waitRealSeconds(1.0);
         remaining -= 1.0f;
     }
+    countdownRanOut_ = true;
     if (interstitial) {
         interstitial->destroy();
     }
@@ -188,6 +208,18 @@ engine::Routine LaunchAds::StartCountdownTimer(float maxDurationInSec) {
         appOpenAd->destroy();
         appOpenAd.reset();
     }
+    HideLoadingCanvas();
+}
+
+bool LaunchAds::tooLate() const {
+    if (countdownRanOut_) {
+        Log::info("LaunchAds: the launch ad came after the time-out; it is not shown");
+    }
+    return countdownRanOut_;
+}
+
+void LaunchAds::showRefused(const char* what) {
+    Log::info("LaunchAds: the launch {} cannot be shown now; the launch flow ends", what);
     HideLoadingCanvas();
 }
 
@@ -247,6 +279,12 @@ void LaunchAds::RequestInterstitial() {
                     self->HandleOnAdClosed();
                 }
             };
+            ad->events.failedToShow = [self](const AdError& failure) {
+                if (self) {
+                    Log::info("Launch interstitial failed to show: {}", failure.message);
+                    self->HideLoadingCanvas();
+                }
+            };
             ad->events.paid = [self](const AdValue& value) {
                 if (self) {
                     self->HandleAdPaidEvent(value);
@@ -259,15 +297,27 @@ void LaunchAds::RequestInterstitial() {
 
 void LaunchAds::HandleOnAdLoaded() {
     Log::info("Launch interstitial loaded.");
-    stopCountdown();
-    if (interstitial && interstitial->canShow() && isActive(LoadingCanvas) && launchMode() > 0) {
-        if (currentAppState == CurrentAppState::Foreground) {
-            interstitial->show();
-        }
-        // In the background it waits: the return to the foreground shows it.
+    if (tooLate()) {
+        HideLoadingCanvas();
         return;
     }
+    if (interstitial && interstitial->canShow() && isActive(LoadingCanvas) && launchMode() > 0) {
+        if (currentAppState == CurrentAppState::Foreground) {
+            stopCountdown();
+            showInterstitial();
+        }
+        // In the background it waits for the return to the foreground, and the countdown goes
+        // on, so a player who stays away still gets the flow ended by the time-out.
+        return;
+    }
+    stopCountdown();
     HideLoadingCanvas();
+}
+
+void LaunchAds::showInterstitial() {
+    if (!screen_.show(*interstitial, "LaunchAds")) {
+        showRefused("interstitial");
+    }
 }
 
 void LaunchAds::HandleOnAdFailedToLoad(const AdError& error) {
@@ -316,28 +366,15 @@ void LaunchAds::RequestAndLoadAppOpenAd() {
     const AdOrientation orientation = gameOrientation == GameOrientation::Landscape
                                           ? AdOrientation::LandscapeLeft
                                           : AdOrientation::Portrait;
-    if (sdk_ == nullptr) {
-        engine().mainThread().post([self = engine::Ref<LaunchAds>(this)] {
-            if (self) {
-                self->OnAppOpenAdLoad(nullptr, AdError{0, "no ad network in this run"});
-            }
-        });
-        return;
-    }
-    sdk_->loadAppOpen(unit, orientation,
-                      [self = engine::Ref<LaunchAds>(this)](std::shared_ptr<Ad> ad,
-                                                            std::optional<AdError> error) {
-                          if (LaunchAds* live = self.get()) {
-                              live->OnAppOpenAdLoad(std::move(ad), std::move(error));
-                          } else if (ad) {
-                              ad->destroy();
-                          }
-                      });
+    appOpenLoad_.loadAppOpen(
+        sdk_, engine().mainThread(), unit, orientation,
+        [this](std::shared_ptr<Ad> ad) { OnAppOpenAdLoad(std::move(ad), std::nullopt); },
+        [this](const AdError& error) { OnAppOpenAdLoad(nullptr, error); });
 }
 
 void LaunchAds::OnAppOpenAdLoad(std::shared_ptr<Ad> ad, std::optional<AdError> error) {
-    stopCountdown();
     if (!ad) {
+        stopCountdown();
         Log::info("App Open ad failed to load with error: {}",
                   error.value_or(AdError{}).responseInfo());
         isShowingAppOpenAd = false;
@@ -349,14 +386,25 @@ void LaunchAds::OnAppOpenAdLoad(std::shared_ptr<Ad> ad, std::optional<AdError> e
         return;
     }
     Log::info("App Open ad loaded.");
+    if (appOpenAd && !isShowingAppOpenAd) {
+        appOpenAd->destroy();
+    }
     appOpenAd = std::move(ad);
     appOpenExpireTime = Clock::now() + APPOPEN_TIMEOUT;
+    if (tooLate()) {
+        HideLoadingCanvas();
+        return;
+    }
     if (isActive(LoadingCanvas) && launchMode() > 0) {
+        // In the background it waits for the return, the countdown still running (see
+        // HandleOnAdLoaded).
         if (currentAppState == CurrentAppState::Foreground) {
+            stopCountdown();
             ShowAppOpenAd();
         }
         return;
     }
+    stopCountdown();
     HideLoadingCanvas();
 }
 
@@ -393,7 +441,12 @@ void LaunchAds::ShowAppOpenAd() {
         Log::info("App Open ad paid {} {}", value.micros, value.currencyCode);
     };
     isShowingAppOpenAd = true;
-    appOpenAd->show();
+    if (!screen_.show(*appOpenAd, "LaunchAds")) {
+        isShowingAppOpenAd = false;
+        appOpenAd->destroy();
+        appOpenAd.reset();
+        showRefused("app-open ad");
+    }
 }
 
 // ---- Application state ---------------------------------------------------------------------
@@ -408,7 +461,7 @@ void LaunchAds::OnAppStateChanged(AppState state) {
     if (interstitial && interstitial->canShow() && isActive(LoadingCanvas)) {
         Log::info("Ad Requested, Ad is Available For Show.");
         stopCountdown();
-        interstitial->show();
+        showInterstitial();
     }
     if (!IsAppOpenAdAvailable() || isShowingAppOpenAd) {
         Log::info("App Open ad not available.");

@@ -12,10 +12,19 @@
 // player has accepted the privacy terms ("PrivacyPolicy" is 1); on a first run the consent
 // gate starts it on accept.
 //
+// It holds the run's FullScreenAds, through which every ad controller shows its ad, so only one is
+// ever up; a launch ad that cannot be shown (another is up) ends the flow like any other outcome.
+// Until the resume-ad controller exists, it keeps the game paused while the focus is away or an
+// ad is up, and spends a home-key exit that no resume controller could answer. A launch ad that
+// loads while the player is away waits for the return with the countdown still running, so the
+// flow always ends within the time-out and an ad's length; a later flow's ad that comes after the
+// countdown has run out is not shown.
+//
 // Every ad network callback arrives on the main thread; the countdown, HidePanel and the
 // connectivity check are routines on real time, so a time scale of 0 does not hold them up.
 #pragma once
 
+#include "ads/FullScreenAds.h"
 #include "ads/LatestAdLoad.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -48,6 +57,9 @@ public:
 
     // The live controller; the single-instance guard.
     static engine::Ref<LaunchAds> instance;
+    // The run's owner of "a full-screen ad is up", which every ad controller shows through; null
+    // while no launch controller lives.
+    static FullScreenAds* fullScreenAds();
 
     // ---- Set by the scene -------------------------------------------------------------------
     std::string AndroidInterstitialAdUnitId;
@@ -61,6 +73,9 @@ public:
     // ---- State --------------------------------------------------------------------------------
     // The countdown; once set it stays set, so a second launch flow starts no second countdown.
     engine::RoutineHandle adLoadWaitingRoutine;
+    // A countdown was started: one that ended inside the call that started it (a time-out of 0
+    // or less) leaves no handle behind, yet counts as set.
+    bool countdownStarted = false;
     std::shared_ptr<Ad> interstitial;
     // A loaded app-open ad older than this is stale.
     std::chrono::hours APPOPEN_TIMEOUT{4};
@@ -118,9 +133,20 @@ private:
     // The host calls raise when the host is missing; the flow goes on without them.
     void callHost(const char* what, const std::function<void()>& call);
 
+    // Shows the launch interstitial through the run's owner of the screen.
+    void showInterstitial();
+    // The countdown has run out before this launch ad came (a later flow's ad): it is not shown.
+    bool tooLate() const;
+    // Ends the flow when a launch ad cannot be shown (another full-screen ad is up).
+    void showRefused(const char* what);
+
     AdSdk* sdk_ = nullptr;
-    // A newer interstitial request replaces an older one still loading.
+    FullScreenAds screen_;
+    bool countdownRanOut_ = false;
+    // A newer request replaces an older one still loading, for each launch format: only the
+    // newest launch flow's ad counts.
     LatestAdLoad interstitialLoad_;
+    LatestAdLoad appOpenLoad_;
 };
 
 }  // namespace quenzo

@@ -1,6 +1,7 @@
 #include "ads/RewardVideoAds.h"
 
 #include "ads/LaunchAds.h"
+#include "ads/PrivacyConsent.h"
 #include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -37,6 +38,16 @@ void RewardVideoAds::onStart() {
     if (instance.get() != this) {
         return;
     }
+    startRoutine(RequestAfterConsent());
+}
+
+engine::Routine RewardVideoAds::RequestAfterConsent() {
+    const PreferenceStore& store = service<PreferenceStore>();
+    if (!PrivacyConsent::given(store)) {
+        engine::Wait accepted =
+            engine::waitUntil([&store] { return PrivacyConsent::given(store); });
+        co_await accepted;
+    }
     RequestRewardedAd();
 }
 
@@ -47,6 +58,12 @@ void RewardVideoAds::RequestRewardedAd() {
         return;
     }
     if (sdk_ == nullptr) {
+        return;
+    }
+    if (!PrivacyConsent::given(service<PreferenceStore>())) {
+        Log::info(
+            "[ads] RewardVideoAds: no video is asked for before the privacy terms are "
+            "accepted");
         return;
     }
     const std::string unit =
@@ -142,7 +159,7 @@ void RewardVideoAds::ShowRewardedVideo() {
         }
         Log::info("Showing reward video");
         rewardEarned_ = false;
-        rewardedAd->show();
+        launch->fullScreenAds()->show(*rewardedAd, "RewardVideoAds");
         return;
     }
     Log::info("Reward video is not loaded");

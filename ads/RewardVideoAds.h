@@ -5,7 +5,9 @@
 // loading it only checks the connection. A video closed after its reward asks the game for the
 // continue by writing 1 to "videoAdd", which the game controller's next frame turns into one
 // RewardedContinueGamePlay; one closed early closes the promotion pop-up and leaves the game
-// over. Either way the next video is requested at once.
+// over. Either way the next video is requested at once. No video is asked for before the player
+// has accepted the privacy terms (the first request waits for the accept), and one is shown only
+// through the run's FullScreenAds, never over another full-screen ad.
 //
 // One instance for the whole run (kept across scene loads; a second copy destroys its own object
 // on creation). Every ad network callback arrives on the main thread; the decision after a close
@@ -66,6 +68,8 @@ private:
     // At the end of the frame of a close: the continue when the reward came, else the game
     // stays over.
     engine::Routine AfterVideoClosed(bool rewarded);
+    // The first request, once the player has accepted the privacy terms.
+    engine::Routine RequestAfterConsent();
     void subscribe(Ad& ad);
 
     AdSdk* sdk_ = nullptr;

@@ -1,5 +1,7 @@
 #include "ads/VideoAds.h"
 
+#include "ads/LaunchAds.h"
+#include "ads/PrivacyConsent.h"
 #include "crosspromo/StreamVideo.h"
 #include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
@@ -7,6 +9,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "gameplay/GameManager.h"
+#include "platform/PreferenceStore.h"
 #include "platform/android/AndroidToastBridge.h"
 
 #include <exception>
@@ -26,6 +29,16 @@ void VideoAds::onCreate() {
     if (sdk_ == nullptr) {
         Log::error("[ads] this run has no ad network; VideoAds has no videos");
     }
+    startRoutine(RequestAfterConsent());
+}
+
+engine::Routine VideoAds::RequestAfterConsent() {
+    const PreferenceStore& store = service<PreferenceStore>();
+    if (!PrivacyConsent::given(store)) {
+        engine::Wait accepted =
+            engine::waitUntil([&store] { return PrivacyConsent::given(store); });
+        co_await accepted;
+    }
     RequestRewardBasedVideo();
 }
 
@@ -43,6 +56,10 @@ void VideoAds::RequestRewardBasedVideo() {
     }
     Log::info("New video rewardedAd requesting...");
     if (sdk_ == nullptr) {
+        return;
+    }
+    if (!PrivacyConsent::given(service<PreferenceStore>())) {
+        Log::info("[ads] VideoAds: no video is asked for before the privacy terms are accepted");
         return;
     }
     // A new request replaces the video held, as a new ad object would; a failed load is not
@@ -79,7 +96,11 @@ void VideoAds::RequestRewardBasedVideo() {
 void VideoAds::ShowRewardVideo() {
     Log::info("VideoAds: ShowRewardVideo");
     if (rewardedAd && rewardedAd->canShow()) {
-        rewardedAd->show();
+        if (FullScreenAds* screen = LaunchAds::fullScreenAds()) {
+            screen->show(*rewardedAd, "VideoAds");
+        } else {
+            Log::warning("[ads] VideoAds: no launch controller; the video is not shown");
+        }
         return;
     }
     RequestRewardBasedVideo();

@@ -4,7 +4,8 @@
 // scene calls ShowRewardVideo; with nothing loaded it asks for one and tells the player with a
 // toast. At the end of the frame in which the video closed it either continues the lost game
 // (the reward came) or closes the promotion pop-up and leaves the game over, then asks for the
-// next video.
+// next video. Like the other controllers it asks for nothing before the player has accepted the
+// privacy terms and shows its video only through the run's FullScreenAds.
 //
 // One instance for the whole run (kept across scene loads; a second copy destroys its own object
 // on creation). Every ad network callback arrives on the main thread.
@@ -46,6 +47,8 @@ public:
     void UserEarnedReward();
     // Decides at the end of the frame of a close.
     engine::Routine OnADClosed();
+    // The first request, once the player has accepted the privacy terms.
+    engine::Routine RequestAfterConsent();
     void makeToast(const std::string& text, int length);
 
     // ---- Ad network callbacks ----------------------------------------------------------------

@@ -10,7 +10,8 @@
 //   tap | tap X Y            primary pointer press, at the centre or at (X, Y) in 0..1
 //   back                     back key released
 //   key K                    a key pressed (keyFromName: "0".."9", "space", "back", "home")
-//   click NAME               the active button whose object is named NAME
+//   click NAME               the active button whose object is named NAME, as a tap at its
+//                            centre (a covered button is not pressed)
 //   focus on|off, pause on|off
 //   home                     leave with the home key; `return` comes back
 //   network on|off, autoplay on|off

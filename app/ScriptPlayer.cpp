@@ -50,10 +50,25 @@ struct ScriptPlayer::Applier {
                                  click.objectName);
             return;
         }
-        if (!engine.services().get<engine::PointerDispatch>().click(*button)) {
-            engine::Log::warning("[script] line {}: button '{}' is not interactable", line,
-                                 click.objectName);
-            return;
+        using Outcome = engine::PointerDispatch::Click::Outcome;
+        const engine::PointerDispatch::Click result =
+            engine.services().get<engine::PointerDispatch>().click(engine, *button);
+        switch (result.outcome) {
+            case Outcome::Queued:
+                break;
+            case Outcome::NotInteractable:
+                engine::Log::warning("[script] line {}: button '{}' is not interactable", line,
+                                     click.objectName);
+                return;
+            case Outcome::OffScreen:
+                engine::Log::warning("[script] line {}: button '{}' is on no active canvas", line,
+                                     click.objectName);
+                return;
+            case Outcome::Covered:
+                engine::Log::warning("[script] line {}: button '{}' is covered by '{}'", line,
+                                     click.objectName,
+                                     result.cover != nullptr ? result.cover->name() : "?");
+                return;
         }
         // A click on a button is also the frame's press, as a tap on the screen would be; the
         // held state stays what it was.

@@ -2,12 +2,13 @@
 //
 // The headless runner installs it as the engine's event source. At the start of each frame it
 // runs every command whose time has come (real time of the frame >= the command's time): taps,
-// keys and clicks feed Input, focus, pause, `home` and `return` go into Input as application
-// notices (the Engine passes them on after the event phase; `home` warns when RunHooks has no
-// home-key hook), `pref` writes through the preferences store, and `network` and `autoplay` go
-// through RunHooks. After `quit` it runs
-// nothing more and quitRequested() tells the runner to stop after this frame. A target missing
-// at run time (no such button) is a warning, never an error. Main thread only.
+// keys and clicks feed Input (a click acts as a tap at the button's centre would: a button that
+// something covers there is not pressed, and the warning names what covers it), focus, pause,
+// `home` and `return` go into Input as application notices (the Engine passes them on after the
+// event phase; `home` warns when RunHooks has no home-key hook), `pref` writes through the
+// preferences store, and `network` and `autoplay` go through RunHooks. After `quit` it runs nothing
+// more and quitRequested() tells the runner to stop after this frame. A target missing at run time
+// (no such button) is a warning, never an error. Main thread only.
 #pragma once
 
 #include "app/RunHooks.h"

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Animator.h"
+#include "frontend/Play.h"
 #include "platform/PreferenceStore.h"
 #include "platform/android/QuitHelperBridge.h"
 
@@ -69,7 +70,11 @@ void More_Games::update() {
     const bool more = isOpen(MoreGamesPanel);
     const bool info = isOpen(infoPanel);
     const bool rateUs = isOpen(rateUsPanel);
-    if (!more && !info && !rateUs) {
+    Play* menu = menuButtons.get();
+    if (!more && !info && !rateUs && menu != nullptr && isOpen(menu->settingPanel)) {
+        // The settings panel lies under the others; with none of them open it is the top one.
+        menu->CloseSetting();
+    } else if (!more && !info && !rateUs) {
         startRoutine(MorePanelActive());
     } else if (more) {
         startRoutine(MorePanelInactive());

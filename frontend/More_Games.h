@@ -4,7 +4,8 @@
 // Opens and closes the panels with short timed sequences (0.5 s, in game time) and the panels'
 // "GameOverPanelIN"/"GameOverPanelOut" animations. In the menu (scene index 0) one back press
 // closes one panel, the more-games panel first, then the info panel, then the rate-us panel;
-// with nothing open it opens the more-games panel. The back key never quits by itself: only
+// with nothing of theirs open, an open settings panel closes, and with nothing open at all the
+// more-games panel opens. The back key never quits by itself: only
 // MoreClose (which ends the process at once, its preferences committed) and QuitApplication
 // (through the quit plug-in, which ends the run cleanly) do. Other Parts reach the backdrop
 // through `instance`, the controller started last. Main thread only.
@@ -20,6 +21,8 @@ class Animator;
 class SceneObject;
 }  // namespace engine
 
+class Play;
+
 class More_Games : public engine::Component {
 public:
     // The controller started last, in any scene.
@@ -31,6 +34,8 @@ public:
     engine::Ref<engine::SceneObject> BlackTransferentPanel;
     engine::Ref<engine::SceneObject> infoPanel;
     engine::Ref<engine::SceneObject> rateUsPanel;
+    // The menu's buttons, whose settings panel the back key closes when it is the top panel.
+    engine::Ref<Play> menuButtons;
 
     // ---- Looked up at start (menu only) ------------------------------------------------------
     engine::Ref<engine::Animator> infoAnim;

@@ -1,5 +1,6 @@
 #include "frontend/PrivacyPolicy.h"
 
+#include "ads/GameStartup.h"
 #include "ads/LaunchAds.h"
 #include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
@@ -31,6 +32,9 @@ void PrivacyPolicy::onStart() {
 void PrivacyPolicy::playButton() {
     service<PreferenceStore>().setInt("PrivacyPolicy", 1);
     startLaunchFlow();
+    if (GameStartup* gate = GameStartup::instance.get()) {
+        gate->ConsentGiven();
+    }
 }
 
 void PrivacyPolicy::startLaunchFlow() {

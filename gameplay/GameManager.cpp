@@ -533,6 +533,8 @@ void GameManager::RewardedContinueGamePlay() {
     setActive(gameOverPanel, false);
     Log::info("2. continue: results panel hidden");
     isGameOver = false;
+    // The continued game has not been lost (yet).
+    loss = {};
     c = 0;
     Log::info("3. continue: game on again");
     SceneObject* ring = lastRing.get();

@@ -20,6 +20,9 @@ enum class AppState { Foreground, Background };
 // How an app-open ad is laid out: the game's own orientation.
 enum class AdOrientation { Portrait, LandscapeLeft };
 
+// What became of a full-screen ad the game asked to show.
+enum class AdPresentation { Opened, Closed, FailedToShow };
+
 class AdSdk {
 public:
     // Exactly one of the two is set: the loaded ad, or why none came.
@@ -42,6 +45,10 @@ public:
     // Called when the application moves to the foreground or the background; listeners are
     // called in the order added.
     virtual void addAppStateListener(std::function<void(AppState)> listener) = 0;
+    // Called as any of this network's full-screen ads opens, closes or fails to show, whoever
+    // holds it and whether or not its holder has destroyed it meanwhile (so the one place that
+    // knows what is on screen is never left waiting for a close nobody hears).
+    virtual void addPresentationListener(std::function<void(AdPresentation)> listener) = 0;
 };
 
 }  // namespace quenzo

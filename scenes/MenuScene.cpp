@@ -53,6 +53,14 @@ constexpr float kFrontButtonsCentre = 1730.0f;
 // whole over them rather than in part behind them.
 constexpr float kShortCardCentre = 1080.0f;
 
+// A canvas over the whole game that the player deals with first: like a full-screen ad, it takes
+// every press and key (the back key included) from what lies under it.
+void addCoverCanvas(SceneObject& object, int sortingOrder) {
+    auto& canvas = object.addComponent<engine::Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    canvas.blocksGameInput = true;
+}
+
 // Runs `call` on the component if it still exists when the button is pressed.
 template <typename T>
 void onClick(engine::Button& button, T& component, std::function<void(T&)> call) {
@@ -118,7 +126,7 @@ void buildAppOpenAds(World& engine, SceneObject& object, const Settings& setting
                              : AppOpenAds::AdShowType::Release;
     SceneObject& cover = engine.createObject("AppOpenLoadingCanvas", &object);
     cover.addComponent<engine::RectTransform>();
-    cover.addComponent<engine::Canvas>().sortingOrder = kLoadingSortingOrder;
+    addCoverCanvas(cover, kLoadingSortingOrder);
     addImage(fullScreen(engine, "AppOpenLoadingCover", cover), kCover);
     buildSpinner(engine, cover, 880.0f);
     addLabel(engine, cover, "AppOpenLoadingText", "Loading...", 64.0f, Color::white(), 1100.0f,
@@ -140,7 +148,7 @@ LaunchAds& buildLaunchAds(World& engine) {
 
     SceneObject& loading = engine.createObject("LoadingCanvas", &root);
     loading.addComponent<engine::RectTransform>();
-    loading.addComponent<engine::Canvas>().sortingOrder = kLoadingSortingOrder;
+    addCoverCanvas(loading, kLoadingSortingOrder);
     addImage(fullScreen(engine, "LoadingCover", loading), kCover);
     buildSpinner(engine, loading, 880.0f);
     addLabel(engine, loading, "LoadingText", "Loading...", 64.0f, Color::white(), 1100.0f,
@@ -185,10 +193,11 @@ void buildStartupGate(World& engine, LaunchAds& built, FirebaseController& fireb
 void buildConsent(World& engine, SceneObject& loadingPanel) {
     SceneObject& root = engine.createObject("PrivacyPolicy");
     root.addComponent<engine::RectTransform>();
-    root.addComponent<engine::Canvas>().sortingOrder = kConsentSortingOrder;
     auto& gate = root.addComponent<PrivacyPolicy>();
 
+    // The panel is its own canvas, so that it takes the input from the game only while it is up.
     SceneObject& panel = fullScreen(engine, "privacypolicy", root);
+    addCoverCanvas(panel, kConsentSortingOrder);
     addImage(fullScreen(engine, "ConsentCover", panel), kCover);
     SceneObject& card = addCard(engine, "ConsentCard", panel, 960.0f, {920, 1300});
     addLabel(engine, card, "ConsentTitle", "Privacy & Terms", 86.0f, kInk, 130.0f, {860, 120});
@@ -367,12 +376,17 @@ void buildRateUs(World& engine, Menu& menu) {
 
 }  // namespace
 
-void buildMenuScene(World& engine, FirebaseController& firebase) {
-    // The launch controller comes first: the consent gate finds it when it starts.
+LaunchAds& buildAdControllers(World& engine) {
     LaunchAds& launch = buildLaunchAds(engine);
-    buildConsent(engine, *launch.LoadingCanvas.get());
     // The promotion catalogue lives for the whole run, like the launch controller.
     engine.createObject("CrossPromotionAds").addComponent<CrossPromotionAds>();
+    return launch;
+}
+
+void buildMenuScene(World& engine, FirebaseController& firebase) {
+    // The launch controller comes first: the consent gate finds it when it starts.
+    LaunchAds& launch = buildAdControllers(engine);
+    buildConsent(engine, *launch.LoadingCanvas.get());
     buildStartupGate(engine, launch, firebase);
 
     buildBackground(engine);
@@ -385,6 +399,7 @@ void buildMenuScene(World& engine, FirebaseController& firebase) {
     menu.canvas = &canvas;
     menu.play = &canvas.addComponent<Play>();
     menu.panels = &canvas.addComponent<More_Games>();
+    menu.panels->menuButtons = *menu.play;
 
     buildFront(engine, menu);
     // The backdrop lies over the menu and under every panel.

@@ -17,9 +17,16 @@ class World;
 }
 
 class FirebaseController;
+class LaunchAds;
 
 // `firebase` is the remote-configuration controller built with this scene, which the startup
 // gate listens to when it is the first one.
 void buildMenuScene(engine::World& engine, FirebaseController& firebase);
+
+// The ad objects of the menu that stay for the whole run: the launch ad controller with its
+// loading canvas and the two ad objects it switches on, and the promotion catalogue. The menu
+// builds them (its later copies remove themselves); a run that starts in another scene builds
+// them there, so they exist whatever scene comes first.
+LaunchAds& buildAdControllers(engine::World& engine);
 
 }  // namespace quenzo

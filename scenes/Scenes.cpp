@@ -1,5 +1,6 @@
 #include "scenes/Scenes.h"
 
+#include "ads/LaunchAds.h"
 #include "ads/RewardVideoAds.h"
 #include "ads/VideoAds.h"
 #include "engine/core/SceneManager.h"
@@ -21,8 +22,8 @@ FirebaseController& addFirebaseController(engine::World& engine) {
     return engine.createObject("FirebaseController").addComponent<FirebaseController>();
 }
 
-// The rewarded videos of the continue come with the first game, so none is asked for before the
-// player has accepted the privacy terms, and stay for the whole run; the copies a later game
+// The rewarded videos of the continue come with the first game and stay for the whole run (they
+// ask for no video before the player has accepted the privacy terms); the copies a later game
 // builds remove themselves. No control calls VideoAds.ShowRewardVideo: the continue offer's
 // watch-video controls all go through RewardVideoAds.
 void addRewardedVideos(engine::World& engine) {
@@ -49,6 +50,11 @@ void registerScenes(engine::SceneManager& scenes) {
         addNotifications(engine);
     });
     scenes.registerScene("Game", [](engine::World& engine) {
+        // A run that starts here still gets the ad objects the menu makes for the whole run
+        // (the consent card and the startup gate are the menu's own).
+        if (!LaunchAds::instance) {
+            buildAdControllers(engine);
+        }
         buildGameScene(engine);
         addRewardedVideos(engine);
         addBackgroundMusic(engine);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/OutsideText.h"
 #include "engine/core/Trace.h"
+#include "engine/system/DeviceText.h"
 #include "engine/system/PrivateFile.h"
 #include "engine/system/ProcessLauncher.h"
 
@@ -136,12 +137,7 @@ bool System::openAddress(std::string_view address) {
 
 std::string System::deviceModel() const {
     const std::filesystem::path dmi = "/sys/devices/virtual/dmi/id";
-    std::string vendor = firstLine(dmi / "sys_vendor");
-    std::string product = firstLine(dmi / "product_name");
-    if (product.empty()) {
-        return "Desktop";
-    }
-    return vendor.empty() ? product : vendor + " " + product;
+    return DeviceText::model(firstLine(dmi / "sys_vendor"), firstLine(dmi / "product_name"));
 }
 
 std::string System::operatingSystem() const {
@@ -150,10 +146,7 @@ std::string System::operatingSystem() const {
     if (uname(&names) == 0) {
         description = std::string(names.sysname) + " " + names.release;
     }
-    if (std::string distribution = osReleaseName(); !distribution.empty()) {
-        description += " (" + distribution + ")";
-    }
-    return description;
+    return DeviceText::system(description, osReleaseName());
 }
 
 std::string System::productVersion() const {

@@ -57,9 +57,11 @@ public:
     bool openAddress(std::string_view address);
 
     // ---- Device and product -------------------------------------------------------------------
-    // The machine's maker and model as the firmware names them, or "Desktop".
+    // The machine's maker and model as the firmware names them, put in the form "Maker Model"
+    // (DeviceText::model).
     std::string deviceModel() const;
-    // Kernel name and release with the distribution's name, e.g. "Linux 6.1.0 (Debian 12)".
+    // Kernel name and release with the distribution's name, e.g. "Linux 6.1.0 (Debian GNU Linux 12
+    // (bookworm))", without a slash (DeviceText::system).
     std::string operatingSystem() const;
     static std::string productName() { return "Quenzo"; }
     // The store id of this game (its Android application id).

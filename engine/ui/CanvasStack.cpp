@@ -161,7 +161,7 @@ void CanvasStack::buildDrawList(const World& world, UiDrawList& out) {
     }
 }
 
-Button* CanvasStack::buttonAt(const World& world, Vec2 canvasFraction) {
+CanvasStack::Hit CanvasStack::hitAt(const World& world, Vec2 canvasFraction) {
     const Vec2 point{canvasFraction.x * Canvas::kReferenceWidth,
                      (1.0f - canvasFraction.y) * Canvas::kReferenceHeight};
     // The last hit in draw order is the top-most one.
@@ -182,6 +182,29 @@ Button* CanvasStack::buttonAt(const World& world, Vec2 canvasFraction) {
         }
     };
     walkCanvases(gather(world), visit);
+    return {topmost, topmostInteractable};
+}
+
+SceneObject* CanvasStack::topmostAt(const World& world, Vec2 canvasFraction) {
+    return hitAt(world, canvasFraction).object;
+}
+
+std::optional<Vec2> CanvasStack::centreOf(const World& world, const SceneObject& target) {
+    std::optional<Vec2> centre;
+    auto visit = [&](SceneObject& object, const Node& node) {
+        if (&object == &target) {
+            const Vec2 middle = node.toCanvas.apply(
+                {node.rect.x + node.rect.width * 0.5f, node.rect.y + node.rect.height * 0.5f});
+            centre = Vec2{middle.x / Canvas::kReferenceWidth,
+                          1.0f - middle.y / Canvas::kReferenceHeight};
+        }
+    };
+    walkCanvases(gather(world), visit);
+    return centre;
+}
+
+Button* CanvasStack::buttonAt(const World& world, Vec2 canvasFraction) {
+    const auto [topmost, topmostInteractable] = hitAt(world, canvasFraction);
     if (topmost == nullptr || !topmostInteractable) {
         return nullptr;
     }

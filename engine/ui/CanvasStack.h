@@ -10,12 +10,14 @@
 #include "engine/core/Math.h"
 #include "engine/shared/UiDrawList.h"
 
+#include <optional>
 #include <vector>
 
 namespace quenzo::engine {
 
 class Button;
 class Canvas;
+class SceneObject;
 class World;
 
 class CanvasStack {
@@ -31,11 +33,22 @@ public:
     // raycast-target graphics and buttons: the interactable button it is or lies inside, or
     // null when the hit is no button, not interactable, or nothing was hit.
     Button* buttonAt(const World& world, Vec2 canvasFraction);
+    // The top-most raycast target or button at this point, whatever it is; null when none.
+    SceneObject* topmostAt(const World& world, Vec2 canvasFraction);
+    // The centre of an object drawn on an active canvas, in fractions of the canvas; none when
+    // it is not on one (inactive, or on no canvas).
+    std::optional<Vec2> centreOf(const World& world, const SceneObject& object);
 
     // An active canvas that keeps the input from the game (Canvas::blocksGameInput) is up.
     bool gameInputBlocked(const World& world);
 
 private:
+    struct Hit {
+        SceneObject* object = nullptr;
+        bool interactable = false;
+    };
+    Hit hitAt(const World& world, Vec2 canvasFraction);
+
     std::vector<Canvas*> canvases_;
 };
 

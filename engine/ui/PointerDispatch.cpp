@@ -36,12 +36,19 @@ void PointerDispatch::dispatch(World& world, const Pointer& pointer) {
     }
 }
 
-bool PointerDispatch::click(Button& button) {
+PointerDispatch::Click PointerDispatch::click(World& world, Button& button) {
     if (!button.interactable || !button.isActiveAndEnabled()) {
-        return false;
+        return {Click::Outcome::NotInteractable};
+    }
+    const std::optional<Vec2> centre = canvases_.centreOf(world, button.sceneObject());
+    if (!centre) {
+        return {Click::Outcome::OffScreen};
+    }
+    if (canvases_.buttonAt(world, *centre) != &button) {
+        return {Click::Outcome::Covered, canvases_.topmostAt(world, *centre)};
     }
     directed_ = Ref<Button>(&button);
-    return true;
+    return {Click::Outcome::Queued};
 }
 
 }  // namespace quenzo::engine

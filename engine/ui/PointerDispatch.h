@@ -10,8 +10,9 @@
 // every press, those on buttons included, except
 // while a canvas that blocks the game's input is up (Canvas::blocksGameInput, an ad's creative):
 // then the Engine withholds the frame's presses and keys from the game. click() is the script's
-// `click NAME`: a press and release on that very button in this frame's dispatch, whatever lies
-// over it.
+// `click NAME`: a tap at the button's centre, queued as a press and release on that very button
+// for this frame's dispatch only when the button is what a tap there would reach; a button that
+// another canvas, panel or card covers there is not pressed.
 //
 // State is per engine (this object); nothing is kept per process. Main thread only.
 #pragma once
@@ -23,6 +24,7 @@
 namespace quenzo::engine {
 
 class Button;
+class SceneObject;
 class World;
 
 class PointerDispatch {
@@ -36,9 +38,15 @@ public:
 
     void dispatch(World& world, const Pointer& pointer);
 
-    // Queues a press and release on `button` for this frame's dispatch; false (and nothing
-    // queued) when the button is not interactable, enabled and active.
-    bool click(Button& button);
+    struct Click {
+        enum class Outcome { Queued, NotInteractable, OffScreen, Covered };
+        Outcome outcome = Outcome::NotInteractable;
+        // Covered: the top-most thing at the button's centre.
+        const SceneObject* cover = nullptr;
+    };
+    // Queues a press and release on `button` for this frame's dispatch when a tap at its centre
+    // would reach it; otherwise nothing is queued and the outcome says why.
+    Click click(World& world, Button& button);
 
     // A canvas that keeps the input from the game is up (see Canvas::blocksGameInput).
     bool gameInputBlocked(const World& world) { return canvases_.gameInputBlocked(world); }

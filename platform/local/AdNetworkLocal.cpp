@@ -102,6 +102,20 @@ void AdNetworkLocal::addAppStateListener(std::function<void(AppState)> listener)
     }
 }
 
+void AdNetworkLocal::addPresentationListener(std::function<void(AdPresentation)> listener) {
+    if (listener) {
+        presentationListeners_.push_back(std::move(listener));
+    }
+}
+
+void AdNetworkLocal::presented(AdPresentation event) {
+    const std::size_t count = presentationListeners_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::function<void(AdPresentation)> listener = presentationListeners_[i];
+        listener(event);
+    }
+}
+
 // ---- Loading ------------------------------------------------------------------------------------
 
 const Settings::AdNetworkFormat& AdNetworkLocal::settingsOf(AdFormat format) const {
@@ -209,6 +223,7 @@ void AdNetworkLocal::deliverShowFailures() {
         ShowFailure failure = std::move(showFailures_[i]);
         traceAd(engine_.trace(), *failure.ad, "failed_to_show",
                 {{"message", failure.error.message}});
+        presented(AdPresentation::FailedToShow);
         failure.ad->raise(&Ad::Events::failedToShow, failure.error);
     }
     showFailures_.erase(showFailures_.begin(),
@@ -227,6 +242,7 @@ void AdNetworkLocal::open() {
     engine_.sendFocus(false);
 
     traceAd(engine_.trace(), *ad, "opened");
+    presented(AdPresentation::Opened);
     ad->raise(&Ad::Events::opened);
     traceAd(engine_.trace(), *ad, "impression");
     ad->raise(&Ad::Events::impression);
@@ -270,8 +286,12 @@ void AdNetworkLocal::close() {
         creative->close();
     }
     traceAd(engine_.trace(), *ad, "closed");
+    presented(AdPresentation::Closed);
     ad->raise(&Ad::Events::closed);
-    engine_.sendFocus(true);
+    // A player who left meanwhile gets the focus back on the return, not now.
+    if (appState_ == AppState::Foreground) {
+        engine_.sendFocus(true);
+    }
 }
 
 // ---- The frame and the application --------------------------------------------------------------

@@ -14,7 +14,8 @@
 // Showing. A shown ad covers the whole screen with a test creative (TestAdCreative) and, as an
 // ad's own activity does on a phone, takes the focus from the game: every component hears
 // onFocus(false) as it opens and onFocus(true) once it has closed, while the application state
-// stays in the foreground. Its events come in this order: opened, impression, paid (the
+// stays in the foreground (an ad that closes while the application is paused leaves the focus to
+// the return). Its events come in this order: opened, impression, paid (the
 // configured value), reward (rewarded ads that ran their whole length), closed. In a window the
 // player closes it with the creative's "AdClose" button; headless, it closes by itself after its
 // length, or earlier on a `click AdClose`. One ad is up at a time; showing another meanwhile, or
@@ -82,6 +83,7 @@ public:
     void loadAppOpen(const std::string& unitId, AdOrientation orientation, LoadDone done) override;
     std::string testUnitId(AdFormat format) const override;
     void addAppStateListener(std::function<void(AppState)> listener) override;
+    void addPresentationListener(std::function<void(AdPresentation)> listener) override;
 
     // ---- The frame and the application ----------------------------------------------------------
     // Completes the loads that are due and moves the shown ad along; the frame pump calls it.
@@ -124,6 +126,7 @@ private:
     void open();
     void advance();
     void close();
+    void presented(AdPresentation event);
 
     engine::World& engine_;
     Config config_;
@@ -132,6 +135,7 @@ private:
     std::vector<std::function<void()>> readyCalls_;
     std::vector<ShowFailure> showFailures_;
     std::vector<std::function<void(AppState)>> appStateListeners_;
+    std::vector<std::function<void(AdPresentation)>> presentationListeners_;
     AppState appState_ = AppState::Foreground;
 
     // The ad on screen: waiting for the pump to open it, then up until it closes.

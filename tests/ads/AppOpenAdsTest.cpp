@@ -141,15 +141,16 @@ TEST_F(AppOpenAdsTest, TimeAndSoundStopWhileTheFocusIsAwayAndComeBackToFullSpeed
     EXPECT_FALSE(audio->paused);
 }
 
-TEST_F(AppOpenAdsTest, BeforeItExistsTheLaunchControllerPausesOnlyTheSound) {
+TEST_F(AppOpenAdsTest, BeforeItExistsTheLaunchControllerHoldsThePause) {
     store.setInt("LaunchAdStatusInRemoteConfig", 1);
     startMenu();
     ASSERT_EQ(AppOpenAds::instance.get(), nullptr) << "the launch flow is still waiting";
     engine.sendFocus(false);
     EXPECT_TRUE(audio->paused);
-    EXPECT_EQ(timeScale(), 1.0f);
+    EXPECT_EQ(timeScale(), 0.0f);
     engine.sendFocus(true);
     EXPECT_FALSE(audio->paused);
+    EXPECT_EQ(timeScale(), 1.0f);
 
     // The controller's own start and the consent gate's each asked; the later one counts.
     sdk->fail(sdk->loadsOf(AdFormat::Interstitial).back(), {3, "No fill"});
@@ -209,10 +210,14 @@ TEST_F(AppOpenAdsTest, APlayerWhoLeavesWhileTheAdIsUpComesBackToItAndToNoSecondC
     EXPECT_FALSE(ad->destroyed);
     EXPECT_FALSE(host.isHomeButtonPressed()) << "this exit was answered by the ad it left";
     EXPECT_EQ(log.count(LogLevel::Info, "ShowAppOpenAdWithLoading"), 1);
+    EXPECT_EQ(timeScale(), 0.0f) << "the return waits for the ad to close";
     ad->close();
+    engine.sendFocus(true);  // the ad's own screen gives the focus back as it closes
+    engine.frame(kFrame);
     EXPECT_TRUE(ad->destroyed);
     EXPECT_EQ(sdk->loadsOf(AdFormat::AppOpen).size(), 2u);
     EXPECT_EQ(timeScale(), 1.0f);
+    EXPECT_FALSE(coverUp());
 }
 
 TEST_F(AppOpenAdsTest, TwoReturnsWithinTheCoversSecondShowTheAdOnce) {

@@ -113,15 +113,16 @@ TEST(LaunchAdsOnTheAdNetwork, TimeOutZeroShowsNothingThatArrivesLater) {
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
         NetworkRun run(mode, 0, network(format(0.5), format(0.5)));
-        EXPECT_TRUE(run.flowEnded());
+        EXPECT_EQ(run.flowEnds(), 1) << "the one countdown ended at once";
         run.run(2.0);
+        EXPECT_TRUE(run.flowEnded());
         const Events events = run.events(mode == 1 ? "interstitial" : "app_open");
         EXPECT_NE(std::find(events.begin(), events.end(), "loaded"), events.end());
         EXPECT_EQ(std::find(events.begin(), events.end(), "shown"), events.end());
         if (mode == 2) {
             EXPECT_NE(LaunchAds::instance->appOpenAd, nullptr) << "held, not shown";
         }
-        EXPECT_GE(run.flowEnds(), 3) << "at once for each flow, and again for the late ad";
+        EXPECT_EQ(run.flowEnds(), 2) << "and again for the late ad";
     }
 }
 

@@ -179,8 +179,8 @@ TEST(LaunchAds, AnAdThatLoadsWhileInTheBackgroundShowsOnTheReturn) {
         std::shared_ptr<ScriptedAd> ad = other.sdk->fill(0);
         EXPECT_FALSE(ad->shown);
         EXPECT_TRUE(other.shown("LoadingCanvas"));
-        other.run(20.0);
-        EXPECT_TRUE(other.shown("LoadingCanvas")) << "the countdown stopped when the ad loaded";
+        other.run(10.0);
+        EXPECT_TRUE(other.shown("LoadingCanvas")) << "within the time-out it waits";
 
         other.sdk->setAppState(AppState::Foreground);
         EXPECT_TRUE(ad->shown);
@@ -188,6 +188,22 @@ TEST(LaunchAds, AnAdThatLoadsWhileInTheBackgroundShowsOnTheReturn) {
         ad->open();
         ad->close();
         EXPECT_TRUE(other.flowEnded());
+    }
+}
+
+TEST(LaunchAds, AnAdParkedWhileThePlayerStaysAwayPastTheTimeOutIsNeverShown) {
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        LaunchRun other;
+        other.start(mode, 15);
+        other.sdk->setAppState(AppState::Background);
+        other.run(1.0);
+        std::shared_ptr<ScriptedAd> ad = other.sdk->fill(0);
+        other.run(15.0);
+        EXPECT_TRUE(other.flowEnded()) << "the countdown still bounds a parked ad";
+        EXPECT_TRUE(ad->destroyed);
+        other.sdk->setAppState(AppState::Foreground);
+        EXPECT_FALSE(ad->shown);
     }
 }
 

@@ -26,6 +26,11 @@ constexpr const char* kRewardUnit = "quenzo-example-rewarded";
 
 class RewardedVideoTest : public ::testing::Test, public test::MenuRun {
 public:
+    // A player who accepted the privacy terms in an earlier run, with launch ads switched off.
+    RewardedVideoTest() {
+        store.setInt("PrivacyPolicy", 1);
+        store.setInt("LaunchAdStatusInRemoteConfig", 0);
+    }
     // The menu (its controllers start there and stay), then a game lost with a score of 2.
     void loseAGame() {
         startMenu();

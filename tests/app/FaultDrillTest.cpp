@@ -52,7 +52,7 @@ const std::vector<std::string> kFaultedPaths = {
 const fs::path kMissingIcon = fs::path("Icons") / "stackbloom.jpg";
 const fs::path kMissingVideo = fs::path("Videos") / "stackbloom_promo.mp4";
 
-constexpr double kWholeRunSeconds = 23.0;
+constexpr double kWholeRunSeconds = 23.4;
 constexpr const char* kWholeRun =
     "0 pref LaunchAdStatusInRemoteConfig int 0\n"
     "0.5 click playButton\n"
@@ -60,26 +60,27 @@ constexpr const char* kWholeRun =
     "1.05 network off\n"
     "1.5 network on\n"
     "1.8 back\n"
-    "2 click PlayClick\n"  // the bot loses at 11.3 s, the interstitial runs 1 s
-    "4 network off\n"
-    "7 network on\n"
-    "12.5 click ShowContinuePanel\n"  // the promotion video; missing videos download
-    "12.55 network off\n"
-    "12.9 network on\n"
-    "13 click WatchNow\n"  // a 1-second video, then the game goes on until 16.75 s
-    "18 click CrossPromoButton\n"
-    "18.5 home\n"
-    "19 return\n"  // an app-open ad from 20 s to 21 s
-    "21.5 click CloseGameOver1\n";
+    "2.4 click PlayClick\n"  // after the panel has gone; the bot loses at 11.7 s, the interstitial
+                             // runs 1 s
+    "4.4 network off\n"
+    "7.4 network on\n"
+    "12.9 click ShowContinuePanel\n"  // the promotion video; missing videos download
+    "12.95 network off\n"
+    "13.3 network on\n"
+    "13.4 click WatchNow\n"  // a 1-second video, then the game goes on until 17.15 s
+    "18.4 click CrossPromoButton\n"
+    "18.9 home\n"
+    "19.4 return\n"  // an app-open ad from 20.4 s to 21.4 s
+    "21.9 click CloseGameOver1\n";
 // What the clean run needs to fill the cache: the panel, and a lost game's continue offer.
-constexpr double kCleanRunSeconds = 13.0;
+constexpr double kCleanRunSeconds = 13.4;
 constexpr const char* kCleanRun =
     "0 pref LaunchAdStatusInRemoteConfig int 0\n"
     "0.5 click playButton\n"
     "1 back\n"
     "1.8 back\n"
-    "2 click PlayClick\n"
-    "12.5 click ShowContinuePanel\n";
+    "2.4 click PlayClick\n"
+    "12.9 click ShowContinuePanel\n";
 
 json adFormat(double length) {
     return {{"fill", 1.0}, {"latency_s", 0.5}, {"length_s", length}, {"paid_micros", 1000}};

@@ -108,7 +108,9 @@ TEST_F(MenuEndToEnd, LeaveEndsTheProcessAtOnceWithItsPreferencesKept) {
 
 TEST_F(MenuEndToEnd, QuitEndsTheRunCleanlyThroughTheQuitHelper) {
     const std::vector<json> lines =
-        run("1 click playButton\n2 click OpenSetting\n3 click QuitApplication\n", 10.0);
+        run("0 pref LaunchAdStatusInRemoteConfig int 0\n1 click playButton\n2 click OpenSetting\n"
+            "3 click QuitApplication\n",
+            10.0);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back()["type"], "state");
     EXPECT_LT(lines.back()["t"].get<double>(), 3.1);

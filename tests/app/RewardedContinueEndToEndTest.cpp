@@ -145,16 +145,17 @@ TEST_F(RewardedContinueEndToEnd, AVideoClosedBeforeItsRewardClosesThePopupAndThe
 }
 
 TEST_F(RewardedContinueEndToEnd, AHomeKeyExitDuringTheVideoShowsNoAdOverItAndContinuesOnce) {
+    // The return is answered once the video has closed: the resume ad comes after it.
     const json network{{"interstitial", adFormat(1.0, 2.0)},
                        {"app_open", adFormat(1.0, 2.0)},
                        {"rewarded", adFormat(1.0, 3.0)}};
     const std::vector<json> lines =
         run("13 click ShowContinuePanel\n13.5 click WatchNow\n14 home\n15 return\n", 24.0, network,
             {"--autoplay", "--bot-error", "0.1"});
-    const std::vector<std::string> expected{"interstitial shown", "interstitial closed",
-                                            "rewarded shown",     "app_open failed_to_show",
-                                            "rewarded reward",    "rewarded closed",
-                                            "interstitial shown", "interstitial closed"};
+    const std::vector<std::string> expected{
+        "interstitial shown", "interstitial closed", "rewarded shown",
+        "rewarded reward",    "rewarded closed",     "app_open shown",
+        "app_open closed",    "interstitial shown",  "interstitial closed"};
     EXPECT_EQ(shows(lines), expected);
     EXPECT_EQ(logCount(lines, "1. continue started"), 1);
     const json& state = lines.back();

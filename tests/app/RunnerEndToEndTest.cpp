@@ -101,7 +101,11 @@ TEST_F(RunnerEndToEnd, PrefsWrittenInOneRunAreInTheNextRunsState) {
     ASSERT_EQ(runQuenzo(home, headless({"--frames", "2", "--scene", "Game"})).exitCode, 0);
     const json state = readTrace(trace).back();
     EXPECT_EQ(state["scene"], "Game");
-    EXPECT_EQ(state["prefs"], (json{{"RateUsQuenzoSet", 1}}));
+    // With the launch controller's first-run defaults, written in the play scene too.
+    EXPECT_EQ(state["prefs"], (json{{"LaunchAdStatusInRemoteConfig", 1},
+                                    {"LaunchAdTimeoutInRemoteConfig", 15},
+                                    {"PrivacyPolicy", 15},
+                                    {"RateUsQuenzoSet", 1}}));
 }
 
 TEST_F(RunnerEndToEnd, RunsTheFramesOrSecondsAskedForAndTenSecondsByDefault) {

@@ -120,15 +120,19 @@ TEST_F(ScriptPlayerFixture, ClickPressesAndReleasesTheNamedButtonAndCountsAsTheP
             [&clicks, name] { clicks.emplace_back(name); });
     }
     InputProbe& probe = engine.createObject("probe").addComponent<InputProbe>();
-    play("0 click PlayButton\n0.5 tap 0.5 0.5\n");
+    engine::LogCapture log;
+    play("0 click CoverButton\n0.5 tap 0.5 0.5\n1 click PlayButton\n");
     engine.frame(kFrame);
-    EXPECT_EQ(clicks, std::vector<std::string>{"PlayButton"})
-        << "the named one, whatever covers it";
+    EXPECT_EQ(clicks, std::vector<std::string>{"CoverButton"});
     EXPECT_TRUE(probe.pressed);
-    EXPECT_FALSE(engine.find("PlayButton")->getComponent<engine::Button>()->isPressed());
+    EXPECT_FALSE(engine.find("CoverButton")->getComponent<engine::Button>()->isPressed());
     runUntil(0.5 + kFrame);
-    EXPECT_EQ(clicks, (std::vector<std::string>{"PlayButton", "CoverButton"}))
+    EXPECT_EQ(clicks, (std::vector<std::string>{"CoverButton", "CoverButton"}))
         << "a tap is a press and release on the top-most button";
+    runUntil(1.0 + kFrame);
+    EXPECT_EQ(clicks.size(), 2u) << "a click presses only what a tap at its centre would";
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
+                             "[script] line 3: button 'PlayButton' is covered by 'CoverButton'"));
 }
 
 TEST_F(ScriptPlayerFixture, ClickOnAMissingOrInactiveButtonOnlyWarns) {

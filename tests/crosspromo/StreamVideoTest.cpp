@@ -97,14 +97,12 @@ public:
         std::ofstream(videoFile(game), std::ios::binary) << bytes;
     }
 
-    // The play scene after the countdown, with the catalogue component beside it; `catalogue`
-    // is what it parsed (none: nothing parsed yet).
+    // The play scene after the countdown, with the catalogue component a run started there
+    // has; `catalogue` is what it parsed (none: nothing parsed yet).
     void open(std::optional<std::string> catalogue) {
         startAiming();
-        engine::SceneObject& holder = engine.createObject("CrossPromotionAds");
-        auto& ads = holder.addComponent<CrossPromotionAds>();
         if (catalogue) {
-            ads.jsonData = *engine::JsonValue::parse(*catalogue);
+            CrossPromotionAds::instance->jsonData = *engine::JsonValue::parse(*catalogue);
         }
         engine.frame(frame);
     }
@@ -269,6 +267,8 @@ TEST_F(PromotionPopup, TheDefaultVideoPreparesAndReplacesTheSpinner) {
 // it held before, and prepares nothing.
 TEST_F(PromotionPopup, WithoutTheCatalogueComponentNothingIsPrepared) {
     startAiming();
+    engine.destroy(CrossPromotionAds::instance->sceneObject());
+    engine.frame(frame);
     request();
     EXPECT_TRUE(shown());
     EXPECT_EQ(title(), "");

@@ -5,6 +5,9 @@
 namespace quenzo::test {
 
 void ScriptedAd::open() {
+    if (network_ != nullptr) {
+        network_->presented(AdPresentation::Opened);
+    }
     if (!destroyed && events.opened) {
         events.opened();
     }
@@ -14,6 +17,9 @@ void ScriptedAd::open() {
 }
 
 void ScriptedAd::close() {
+    if (network_ != nullptr) {
+        network_->presented(AdPresentation::Closed);
+    }
     if (!destroyed && events.closed) {
         events.closed();
     }
@@ -26,6 +32,9 @@ void ScriptedAd::pay(const AdValue& value) {
 }
 
 void ScriptedAd::failToShow(const AdError& error) {
+    if (network_ != nullptr) {
+        network_->presented(AdPresentation::FailedToShow);
+    }
     if (!destroyed && events.failedToShow) {
         events.failedToShow(error);
     }
@@ -61,13 +70,23 @@ void ScriptedAdSdk::addAppStateListener(std::function<void(AppState)> listener) 
     listeners.push_back(std::move(listener));
 }
 
+void ScriptedAdSdk::addPresentationListener(std::function<void(AdPresentation)> listener) {
+    presentationListeners.push_back(std::move(listener));
+}
+
+void ScriptedAdSdk::presented(AdPresentation event) {
+    for (const auto& listener : presentationListeners) {
+        listener(event);
+    }
+}
+
 std::shared_ptr<ScriptedAd> ScriptedAdSdk::fill(std::size_t index) {
     Load& load = loads.at(index);
     if (load.completed) {
         throw std::logic_error("load completed twice");
     }
     load.completed = true;
-    auto ad = std::make_shared<ScriptedAd>(load.format, load.unit);
+    auto ad = std::make_shared<ScriptedAd>(load.format, load.unit, this);
     load.done(ad, std::nullopt);
     return ad;
 }

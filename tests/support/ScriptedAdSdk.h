@@ -13,9 +13,12 @@
 
 namespace quenzo::test {
 
+class ScriptedAdSdk;
+
 class ScriptedAd : public Ad {
 public:
-    ScriptedAd(AdFormat format, std::string unit) : format_(format), unit_(std::move(unit)) {}
+    ScriptedAd(AdFormat format, std::string unit, ScriptedAdSdk* network = nullptr)
+        : format_(format), unit_(std::move(unit)), network_(network) {}
 
     AdFormat format() const override { return format_; }
     const std::string& unitId() const override { return unit_; }
@@ -37,6 +40,7 @@ public:
 private:
     AdFormat format_;
     std::string unit_;
+    ScriptedAdSdk* network_;
 };
 
 class ScriptedAdSdk : public AdSdk {
@@ -54,6 +58,9 @@ public:
     void loadAppOpen(const std::string& unitId, AdOrientation orientation, LoadDone done) override;
     std::string testUnitId(AdFormat format) const override;
     void addAppStateListener(std::function<void(AppState)> listener) override;
+    void addPresentationListener(std::function<void(AdPresentation)> listener) override;
+    // Tells every presentation listener (its ads do, as they open, close or fail to show).
+    void presented(AdPresentation event);
 
     // Completes load `index` with a new ad, which it returns.
     std::shared_ptr<ScriptedAd> fill(std::size_t index);
@@ -72,6 +79,7 @@ public:
     int initializations = 0;
     std::vector<Load> loads;
     std::vector<std::function<void(AppState)>> listeners;
+    std::vector<std::function<void(AdPresentation)>> presentationListeners;
 };
 
 }  // namespace quenzo::test

@@ -203,17 +203,36 @@ TEST_F(PointerDispatchTest, AClickActionThatThrowsIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(counter->presses, 1) << "the frame went on to the updates";
 }
 
-TEST_F(PointerDispatchTest, AScriptedClickReachesItsButtonEvenUnderACover) {
+TEST_F(PointerDispatchTest, AScriptedClickPressesOnlyWhatATapAtTheButtonsCentreWouldReach) {
     Button& play = button("Play", canvas("Panel", 0));
-    button("Cover", canvas("CoverCanvas", 3));
-    ASSERT_TRUE(engine.pointer().click(play));
+    ASSERT_EQ(engine.pointer().click(engine, play).outcome,
+              PointerDispatch::Click::Outcome::Queued);
     events.next = [](Input& input) { input.pressPointer(input.pointerPosition()); };
     engine.frame(kFrame);
     EXPECT_EQ(clicks, std::vector<std::string>{"Play"});
     EXPECT_FALSE(play.isPressed());
 
+    // A card over its centre takes the tap; one beside it does not.
+    SceneObject& beside = canvas("BesideCanvas", 3);
+    button("Beside", beside, {540, 300});
+    EXPECT_EQ(engine.pointer().click(engine, play).outcome,
+              PointerDispatch::Click::Outcome::Queued);
+    engine.frame(kFrame);
+    Button& cover = button("Cover", canvas("CoverCanvas", 3));
+    const PointerDispatch::Click covered = engine.pointer().click(engine, play);
+    EXPECT_EQ(covered.outcome, PointerDispatch::Click::Outcome::Covered);
+    EXPECT_EQ(covered.cover, &cover.sceneObject());
+    engine.frame(kFrame);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Play", "Play"}));
+
+    cover.sceneObject().setActive(false);
     play.interactable = false;
-    EXPECT_FALSE(engine.pointer().click(play));
+    EXPECT_EQ(engine.pointer().click(engine, play).outcome,
+              PointerDispatch::Click::Outcome::NotInteractable);
+    play.interactable = true;
+    play.sceneObject().transform().parent()->sceneObject().setActive(false);
+    EXPECT_EQ(engine.pointer().click(engine, play).outcome,
+              PointerDispatch::Click::Outcome::NotInteractable);
 }
 
 // What the play loop sees of the back key.
