@@ -24,15 +24,16 @@ namespace fs = std::filesystem;
 constexpr const char* kFolder = "games/android/newcrosspromotion/";
 
 // The menu's more-games panel (the catalogue and its icons), then a game lost at once and its
-// continue offer, which asks for the videos at 7.5 s.
+// continue offer, which asks for the videos at 7.9 s (the play button is free once the
+// more-games card has gone).
 constexpr const char* kPanelThenOffer =
     "0 pref LaunchAdStatusInRemoteConfig int 0\n"
     "0.5 click playButton\n"
     "1 back\n"
     "1.8 back\n"
-    "2 click PlayClick\n"
-    "5.5 tap\n"
-    "7.5 click ShowContinuePanel\n";
+    "2.4 click PlayClick\n"
+    "5.9 tap\n"
+    "7.9 click ShowContinuePanel\n";
 
 json gameEntry(const std::string& name) {
     return {{"packagename_imagename_gamename", {"com.velmor." + name, name, name}}};

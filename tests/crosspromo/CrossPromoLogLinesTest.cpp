@@ -37,7 +37,10 @@ TEST(CrossPromoLogLines, CatalogueNamesAndAddressesAreLoggedEscaped) {
     int escaped = 0;
     for (const LogCapture::Line& line : log.lines()) {
         EXPECT_FALSE(hasControlCharacter(line.text)) << line.text;
-        escaped += line.text.find("\\x1b[") != std::string::npos ? 1 : 0;
+        // Shown escaped in a log line, or percent-encoded inside the address asked for.
+        const bool shown = line.text.find("\\x1b") != std::string::npos ||
+                           line.text.find("%1B") != std::string::npos;
+        escaped += shown ? 1 : 0;
     }
     EXPECT_GE(escaped, 2) << "the names and addresses are shown, escaped";
     EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "nul\\0x"));
