@@ -56,9 +56,9 @@ constexpr const char* kSession =
     "0.5 click playButton\n"
     "1 back\n"
     "1.8 back\n"
-    "2 click PlayClick\n"
-    "5.5 tap\n"
-    "7.5 click ShowContinuePanel\n"
+    "2.4 click PlayClick\n"
+    "5.9 tap\n"
+    "7.9 click ShowContinuePanel\n"
     "12 click NoThanks\n"
     "20 back\n"
     "22 back\n";
