@@ -6,6 +6,10 @@
 #include "engine/system/PrivateFile.h"
 #include "engine/system/ProcessLauncher.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/utsname.h>
@@ -115,10 +119,16 @@ bool System::openAddress(std::string_view address) {
     if (mode_ == RunMode::Headless) {
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // The page stays where it is: the address opens in a new tab, which cannot reach back.
+    const std::string text(address);
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, text.c_str());
+#else
     if (!ProcessLauncher::launch({"xdg-open", std::string(address)})) {
         Log::error("[system] could not start xdg-open for {}", OutsideText::escaped(address));
         return false;
     }
+#endif
     return true;
 }
 
@@ -164,6 +174,10 @@ void System::setNetworkOverride(std::optional<bool> reachable) {
 }
 
 bool System::systemReportsNetwork() const {
+#ifdef __EMSCRIPTEN__
+    // The browser knows whether it is online; a page cannot list the interfaces.
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) == 1;
+#else
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0) {
         return false;
@@ -179,6 +193,7 @@ bool System::systemReportsNetwork() const {
     }
     freeifaddrs(interfaces);
     return connected;
+#endif
 }
 
 }  // namespace quenzo::engine

@@ -38,10 +38,12 @@ void LocalServices::provide(engine::World& world, const Settings& settings,
     services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host));
     services.provide<RemoteConfigService>(std::make_unique<RemoteConfigServiceLocal>(
         world, services.get<engine::HttpClient>(),
-        RemoteConfigServiceLocal::Config{.address = settings.remoteConfigUrl,
-                                         .allowLoopbackHttp = settings.allowLoopbackHttp,
-                                         .stateFile = dataFolder / kStateFiles[2],
-                                         .maxBodyBytes = settings.bodyLimits.document}));
+        RemoteConfigServiceLocal::Config{
+            .address = settings.remoteConfigUrl,
+            .allowLoopbackHttp = settings.allowLoopbackHttp,
+            .stateFile = dataFolder / kStateFiles[2],
+            // At most a gigabyte, so it fits any size_t.
+            .maxBodyBytes = static_cast<std::size_t>(settings.bodyLimits.document)}));
 }
 
 }  // namespace quenzo
