@@ -174,7 +174,7 @@ async def check_fixture_server(args, scratch, site):
     studio = Server([args.studio_server, "--root", content, "--catalogue", "--cors", "--port", "0"])
     try:
         no_fill = {"fill": 0}
-        settings = {"cross_promotion_base_url": studio.url + "/",
+        settings = {"cross_promotion_base_url": studio.url,
                     "remote_config_url": studio.url + "/remote-config.json",
                     "allow_loopback_http": True,
                     "ad_network": {"interstitial": no_fill, "app_open": no_fill}}
@@ -194,13 +194,13 @@ async def check_fixture_server(args, scratch, site):
         log = studio.stop()
     answered = [line for line in log.splitlines() if "-> 200" in line]
     assert any("remote-config.json" in line for line in answered), log
-    assert any("catalogue" in line.lower() for line in answered), log
-    assert any(".png" in line for line in answered), "no icon fetched: %s" % log
+    assert any("gamespromotion.JSON" in line for line in answered), log
+    assert any(".jpg" in line for line in answered), "no icon fetched: %s" % log
 
 
 async def check_same_as_native(args, scratch, site):
     script = os.path.join(args.extra, "game.script")
-    command = [args.quenzo, "--headless", "--seed", "11", "--bot-error", "0.6", "--script", script,
+    command = [args.quenzo, "--headless", "--seed", "11", "--bot-error", "0", "--seconds", "45", "--script", script,
                "--data-dir",
                os.path.join(scratch, "native-data"), "--trace", os.path.join(scratch, "native.trace")]
     started = time.monotonic()
@@ -211,7 +211,7 @@ async def check_same_as_native(args, scratch, site):
 
     async def body(page):
         started = time.monotonic()
-        await page.open(site.url + "/index.html?--headless+--seed+11+--bot-error+0.6+--script+game.script"
+        await page.open(site.url + "/index.html?--headless+--seed+11+--bot-error+0+--seconds+45+--script+game.script"
                         "+--trace+console")
         await page.wait_for("the page's headless run", lambda: state_of(page), 120)
         figures["the scripted game in the page, headless (s)"] = round(time.monotonic() - started, 2)
