@@ -107,7 +107,7 @@ class Browser:
         target = await self.send("Target.createTarget", {"url": "about:blank"})
         attached = await self.send("Target.attachToTarget",
                                    {"targetId": target["targetId"], "flatten": True})
-        page = Page(self, attached["sessionId"])
+        page = Page(self, attached["sessionId"], target["targetId"])
         self.sessions[page.session] = page
         await page.setup()
         return page
@@ -128,9 +128,10 @@ class Browser:
 
 
 class Page:
-    def __init__(self, browser, session):
+    def __init__(self, browser, session, target):
         self.browser = browser
         self.session = session
+        self.target = target
         self.console = []      # every console line, in order
         self.trace = []        # the console lines that are trace lines (JSON objects with a type)
         self.loaded = None
@@ -171,6 +172,11 @@ class Page:
         self.console.clear()
         self.trace.clear()
         await self.send("Page.reload", {"ignoreCache": False})
+
+    async def close(self):
+        """Closes the tab, as a player closing it would: the page gets no further say."""
+        await self.browser.send("Target.closeTarget", {"targetId": self.target})
+        self.browser.sessions.pop(self.session, None)
 
     async def evaluate(self, expression):
         result = await self.send("Runtime.evaluate",

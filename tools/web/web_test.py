@@ -4,7 +4,8 @@
 Each check starts what it needs (the site's server, the studio's fixture server, a browser on a
 profile of its own) and reads the game's trace from the page's console (?--trace+console):
   real-clicks       real mouse clicks on Accept, PLAY and a tap in play that drops a ring
-  reload-keeps      a reload keeps the accepted terms and the best score (the stored folder)
+  reload-keeps      a closed tab keeps the accepted terms and the best score (the stored
+                    folder), and a quit ends on the closing card
   fixture-server    the catalogue and the remote values come from the fixture server over fetch
   same-as-native    a scripted headless game in the page ends as the same script does natively
 At the end it prints the figures of the run: transfer size, page load to the first frame, the
@@ -144,25 +145,33 @@ async def check_real_clicks(args, scratch, site):
 
 async def check_reload_keeps(args, scratch, site):
     async def body(page):
-        # A first visit: the terms accepted by a real click, then the bot plays to a score.
-        await page.open(site.url + "/index.html?--trace+console+--seed+3+--settings+no-ads.json+--script+bot.script")
-        await page.wait_for("the first frame",
-                            lambda: page.evaluate(FIRST_FRAME), 60)
+        # A first visit: the terms accepted by a real click, then the bot scores and a tap loses,
+        # and the tab is closed as soon as the best score is stored.
+        await page.open(site.url + "/index.html?--trace+console+--seed+3"
+                        "+--settings+no-ads.json+--script+bot.script")
+        await page.wait_for("the first frame", lambda: page.evaluate(FIRST_FRAME), 60)
         await asyncio.sleep(1.5)
         await page.click(*ACCEPT)
-        await page.wait_for("the game's end and the closing card",
-                            lambda: page.evaluate(
-                                "!document.getElementById('ended').hidden"), 90)
-        first = state_of(page)
-        assert first, "no state line after the script's quit"
-        assert first["best"] > 0, "the bot scored nothing: %s" % first
-        # The reload: no consent card (no click), and the best score is still there.
-        await page.open(site.url + "/index.html?--trace+console+--settings+no-ads.json+--seconds+3")
-        await page.wait_for("the end of the second visit", lambda: state_of(page), 60)
-        second = state_of(page)
-        assert second["best"] == first["best"], "best %s, then %s" % (first["best"], second["best"])
-        assert second["prefs"].get("PrivacyPolicy") == 1, "consent lost: %s" % second["prefs"]
-        assert not page.trace_lines("pref", key="BestScoreBuilding"), "best written again"
+        best = await page.wait_for("a best score", lambda: [
+            line["value"] for line in page.trace_lines("pref", key="BestScoreBuilding")
+            if line["value"] > 0], 60)
+        # The store commits at the frame's end and the page stores the folder right after.
+        await asyncio.sleep(0.5)
+        await page.close()
+
+        # The next visit, in a new tab: no consent card (no click) and the same best score; the
+        # script's quit ends it on the closing card.
+        again = await page.browser.new_page()
+        await again.open(site.url + "/index.html?--trace+console+--settings+no-ads.json"
+                         "+--script+quit.script")
+        await again.wait_for("the closing card", lambda: again.evaluate(
+            "!!document.getElementById('ended') && !document.getElementById('ended').hidden"), 60)
+        state = state_of(again)
+        assert state, "no state line after the script's quit"
+        assert state["best"] == best[-1], "best %s, then %s" % (best[-1], state["best"])
+        assert state["prefs"].get("PrivacyPolicy") == 1, "consent lost: %s" % state["prefs"]
+        assert state["scene"] == "FirstScene" and not again.trace_lines("pref", key="PrivacyPolicy"), (
+            "the consent was asked again")
     await with_page(os.path.join(scratch, "profile-reload"), body)
 
 
