@@ -7,6 +7,8 @@ profile of its own) and reads the game's trace from the page's console (?--trace
   reload-keeps      a closed tab keeps the accepted terms and the best score (the stored
                     folder), and a quit ends on the closing card
   fixture-server    the catalogue and the remote values come from the fixture server over fetch
+  fetch-limits      fetch keeps the desktop's rules: a body past its limit and a refused address
+                    end as network errors
   same-as-native    a scripted headless game in the page ends as the same script does natively
 At the end it prints the figures of the run: transfer size, page load to the first frame, the
 frame interval in play at 540x960. Exits non-zero when a check fails.
@@ -106,6 +108,8 @@ async def check_real_clicks(args, scratch, site):
                                     lambda: page.evaluate(FIRST_FRAME), 60)
         figures["page load to the first frame (ms, navigation start to first frame drawn)"] = round(first)
         figures["wall time from navigate to first frame (s)"] = round(time.monotonic() - started, 2)
+        figures["of which: scripts, wasm and data loaded, runtime ready (ms)"] = round(
+            await page.evaluate("Module.quenzoRuntimeAt"))
         # The consent card fades in; a click before it is up would land on nothing.
         await asyncio.sleep(1.5)
         await page.screenshot(os.path.join(scratch, "consent.png"))
@@ -207,6 +211,34 @@ async def check_fixture_server(args, scratch, site):
     assert any(".jpg" in line for line in answered), "no icon fetched: %s" % log
 
 
+async def check_fetch_limits(args, scratch, site):
+    content = os.path.join(scratch, "studio-faults")
+    os.makedirs(content, exist_ok=True)
+    studio = Server([args.studio_server, "--root", content, "--cors", "--port", "0",
+                     "--fault", "/remote-config.json=endless"])
+    try:
+        settings = {"remote_config_url": studio.url + "/remote-config.json",
+                    "cross_promotion_base_url": "http://localhost:%d" % studio.port,
+                    "allow_loopback_http": True,
+                    "ad_network": {"interstitial": {"fill": 0}, "app_open": {"fill": 0}}}
+        with open(os.path.join(args.extra, "fault-settings.json"), "w") as out:
+            json.dump(settings, out)
+
+        async def body(page):
+            await page.open(site.url + "/index.html?--trace+console+--settings+fault-settings.json"
+                            "+--script+more-games.script+--seconds+6")
+            await page.wait_for("the end of the run", lambda: state_of(page), 60)
+            return [line["text"] for line in page.trace_lines("log") if line["text"].startswith("[net]")]
+        failures = await with_page(os.path.join(scratch, "profile-faults"), body)
+    finally:
+        studio.stop()
+    # A body without an end stops at the document limit; plain http to a name is refused unsent.
+    assert any("remote-config.json failed: body larger than 262144 bytes" in text
+               for text in failures), failures
+    assert any("localhost" in text and "plain http is allowed only to 127.0.0.1" in text
+               for text in failures), failures
+
+
 async def check_same_as_native(args, scratch, site):
     script = os.path.join(args.extra, "game.script")
     command = [args.quenzo, "--headless", "--seed", "11", "--bot-error", "0", "--seconds", "45", "--script", script,
@@ -238,6 +270,7 @@ CHECKS = {
     "real-clicks": check_real_clicks,
     "reload-keeps": check_reload_keeps,
     "fixture-server": check_fixture_server,
+    "fetch-limits": check_fetch_limits,
     "same-as-native": check_same_as_native,
 }
 

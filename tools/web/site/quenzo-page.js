@@ -93,7 +93,10 @@
       lastStamp = now;
       persist();
     },
-    onRuntimeInitialized: () => { running = true; },
+    onRuntimeInitialized: () => {
+      running = true;
+      Module.quenzoRuntimeAt = performance.now();
+    },
     quenzoFirstFrame: () => {
       Module.quenzoFirstFrameAt = performance.now();
       loading.hidden = true;
