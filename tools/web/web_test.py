@@ -132,6 +132,16 @@ async def check_real_clicks(args, scratch, site):
         figures["play scene frame interval at 540x960 (ms, median / 95th percentile)"] = (
             round(statistics.median(intervals), 2),
             round(sorted(intervals)[int(len(intervals) * 0.95)], 2))
+        # Of that, the game's own frame function (emscripten calls these two around it); the rest
+        # is the browser's, drawing included.
+        work = await page.evaluate("""new Promise((done) => {
+            const times = []; let start = 0;
+            Module.preMainLoop = () => { start = performance.now(); };
+            Module.postMainLoop = () => { times.push(performance.now() - start);
+              if (times.length === 180) { Module.preMainLoop = Module.postMainLoop = null;
+                                          done(times); } }; })""")
+        figures["play scene: the game's frame function (ms, median / 95th percentile)"] = (
+            round(statistics.median(work), 2), round(sorted(work)[int(len(work) * 0.95)], 2))
         # A tap before the ring is ready does nothing, so a player taps again.
         for attempt in range(4):
             before = len(page.trace)
