@@ -2,8 +2,8 @@
 
 Browser starts Debian's chromium headless (SwiftShader's WebGL2, no network beyond loopback) with
 a profile folder of the caller's, so a second page of the same profile sees what the first one
-stored. Page is one tab: its console lines, real mouse clicks at fractions of the canvas, script
-evaluation, reloads and screenshots.
+stored. Page is one tab: its console lines, real mouse clicks and finger taps at fractions of the
+canvas, script evaluation, reloads and screenshots.
 """
 
 import asyncio
@@ -222,6 +222,16 @@ class Page:
                             {"type": kind, "x": px, "y": py, "button": "left", "buttons": 1,
                              "clickCount": 1})
             await asyncio.sleep(0.05)
+
+    async def touch(self, x, y):
+        """A real tap of one finger at fractions x, y of the canvas."""
+        px, py = await self.canvas_point(x, y)
+        await self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        await self.send("Input.dispatchTouchEvent",
+                        {"type": "touchStart", "touchPoints": [{"x": px, "y": py}]})
+        await asyncio.sleep(0.05)
+        await self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        await asyncio.sleep(0.05)
 
     async def screenshot(self, path):
         shot = await self.send("Page.captureScreenshot", {"format": "png"})

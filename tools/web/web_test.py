@@ -4,7 +4,7 @@
 Each check starts what it needs (the site's server, the studio's fixture server, a browser on a
 profile of its own) and reads the game's trace from the page's console (?--trace+console):
   real-clicks       real mouse clicks on Accept, PLAY and a tap in play that drops a ring; after
-                    a reload a click on PLAY plays at once (the consent is kept)
+                    a reload a finger's tap on PLAY plays at once (the consent is kept)
   reload-keeps      a closed tab keeps the accepted terms and the best score (the stored
                     folder), and a quit ends on the closing card
   fixture-server    the catalogue and the remote values come from the fixture server over fetch
@@ -155,12 +155,13 @@ async def check_real_clicks(args, scratch, site):
                 if attempt == 3:
                     raise
         await page.screenshot(os.path.join(scratch, "play.png"))
-        # A reload opens on the menu: the consent is kept, so a real click on PLAY plays at once.
+        # A reload opens on the menu: the consent is kept, so a tap on PLAY (a finger, this time)
+        # plays at once.
         await page.reload()
         await page.wait_for("the first frame after the reload", lambda: page.evaluate(FIRST_FRAME),
                             60)
         await asyncio.sleep(1.5)
-        await page.click(*PLAY)
+        await page.touch(*PLAY)
         await game_loaded(page)
         assert not page.trace_lines("pref", key="PrivacyPolicy"), "the consent was asked again"
     await with_page(os.path.join(scratch, "profile-clicks"), body)
