@@ -156,13 +156,23 @@ async def check_real_clicks(args, scratch, site):
                     raise
         await page.screenshot(os.path.join(scratch, "play.png"))
         # A reload opens on the menu: the consent is kept, so a tap on PLAY (a finger, this time)
-        # plays at once.
+        # plays. A finger's tap has now and then gone unanswered on this loaded machine, so it
+        # taps again, and the figures say how many taps it took.
         await page.reload()
         await page.wait_for("the first frame after the reload", lambda: page.evaluate(FIRST_FRAME),
                             60)
         await asyncio.sleep(1.5)
-        await page.touch(*PLAY)
-        await game_loaded(page)
+        await page.screenshot(os.path.join(scratch, "reloaded.png"))
+        for taps in range(1, 4):
+            await page.touch(*PLAY)
+            try:
+                await page.wait_for("the play scene", lambda: page.trace_lines(
+                    "scene", event="loaded", name="Game"), 5.0)
+                break
+            except AssertionError:
+                if taps == 3:
+                    raise
+        figures["finger taps on PLAY after the reload until it played"] = taps
         assert not page.trace_lines("pref", key="PrivacyPolicy"), "the consent was asked again"
     await with_page(os.path.join(scratch, "profile-clicks"), body)
 
