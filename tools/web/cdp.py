@@ -233,6 +233,15 @@ class Page:
         await self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
         await asyncio.sleep(0.05)
 
+    async def picture_of(self, left, top, right, bottom):
+        """The PNG bytes of a part of the canvas, given in fractions of it."""
+        x0, y0 = await self.canvas_point(left, top)
+        x1, y1 = await self.canvas_point(right, bottom)
+        shot = await self.send("Page.captureScreenshot", {
+            "format": "png", "clip": {"x": x0, "y": y0, "width": x1 - x0, "height": y1 - y0,
+                                      "scale": 1}})
+        return base64.b64decode(shot["data"])
+
     async def screenshot(self, path):
         shot = await self.send("Page.captureScreenshot", {"format": "png"})
         with open(path, "wb") as out:

@@ -10,6 +10,8 @@ profile of its own) and reads the game's trace from the page's console (?--trace
   fixture-server    the catalogue and the remote values come from the fixture server over fetch
   fetch-limits      fetch keeps the desktop's rules: a body past its limit and a refused address
                     end as network errors
+  promotion-video   the continue offer's video (FFmpeg on a worker thread) moves under a still
+                    title
   same-as-native    a scripted headless game in the page ends as the same script does natively
 At the end it prints the figures of the run: transfer size, page load to the first frame, the
 frame interval in play at 540x960. Exits non-zero when a check fails.
@@ -269,6 +271,26 @@ async def check_fetch_limits(args, scratch, site):
                for text in failures), failures
 
 
+async def check_promotion_video(args, scratch, site):
+    async def body(page):
+        # Taps until one misses, then the results' Continue opens the offer with its video.
+        await page.open(site.url + "/index.html?--trace+console+--settings+no-ads.json"
+                        "+--script+continue-offer.script")
+        await page.wait_for("the prepared video", lambda: [
+            line for line in page.trace_lines("log") if line["text"] == "Done Preparing Video"], 60)
+        await asyncio.sleep(1.0)
+        # The video's rectangle and the title above it, in fractions of the canvas.
+        video = (0.37, 0.26, 0.63, 0.54)
+        title = (0.2, 0.175, 0.8, 0.215)
+        first = (await page.picture_of(*video), await page.picture_of(*title))
+        await asyncio.sleep(0.5)
+        second = (await page.picture_of(*video), await page.picture_of(*title))
+        await page.screenshot(os.path.join(scratch, "continue-offer.png"))
+        assert first[0] != second[0], "the video's picture stands still"
+        assert first[1] == second[1], "the title moves"
+    await with_page(os.path.join(scratch, "profile-video"), body)
+
+
 async def check_same_as_native(args, scratch, site):
     script = os.path.join(args.extra, "game.script")
     command = [args.quenzo, "--headless", "--seed", "11", "--bot-error", "0", "--seconds", "45", "--script", script,
@@ -301,6 +323,7 @@ CHECKS = {
     "reload-keeps": check_reload_keeps,
     "fixture-server": check_fixture_server,
     "fetch-limits": check_fetch_limits,
+    "promotion-video": check_promotion_video,
     "same-as-native": check_same_as_native,
 }
 
