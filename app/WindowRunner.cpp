@@ -72,6 +72,7 @@ WindowRunner::Created WindowRunner::create(const Options& options, WallClock& cl
     }
     runner->frameLimit_ = options.frames;
     runner->secondsLimit_ = options.seconds;
+    runner->speed_ = options.speed;
     if (options.frameTimesFile) {
         runner->frameTimesFile_ = options.frameTimesFile;
         // An hour at 60 frames a second before the list ever grows during the run.
@@ -100,9 +101,11 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
     double last = clock_.now();
     // The first frame counts as one refresh, so its updates see a sensible delta time.
     double delta = framePeriod;
+    uint64_t frames = 0;
     while (true) {
         const double frameStart = clock_.now();
-        engine.frame(delta);
+        engine.advance(delta * speed_, stopRequested);
+        ++frames;
 
         bool shotsDone = false;
         if (nextShot_ < shots_.size() &&
@@ -121,7 +124,7 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
                     .count();
             frameTimes_.push_back({unixNow, (clock_.now() - frameStart) * 1000.0});
         }
-        const bool framesDone = frameLimit_ && engine.time().frameCount() >= *frameLimit_;
+        const bool framesDone = frameLimit_ && frames >= *frameLimit_;
         const bool secondsDone =
             secondsLimit_ && engine.time().realtimeSinceStartup() >= *secondsLimit_;
         if (shotsDone || framesDone || secondsDone || events_->quitRequested() ||

@@ -8,7 +8,8 @@
 // frames are paced to the display's refresh when vsync does not do it. The run ends when the
 // window is closed, when `stopRequested` reads true, or right after the last screenshot asked
 // for by --screenshot FILE --at SECONDS... (real times since start) is saved, or after
-// --frames N or --seconds S (real time). With
+// --frames N or --seconds S (real time). With --speed X each frame hands the game X times its
+// real time (the times of --at and --seconds are then the game's). With
 // --frame-times FILE it keeps every frame's end and working time in memory (reserved up front)
 // and writes them when the run ends. Main thread.
 #pragma once
@@ -70,6 +71,7 @@ private:
     bool screenshotFailed_ = false;
     std::optional<uint64_t> frameLimit_;
     std::optional<double> secondsLimit_;
+    double speed_ = 1.0;
 
     struct FrameTime {
         double endUnixSeconds;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/DrawnPose.h"
 
 namespace quenzo::engine {
 
@@ -15,6 +16,8 @@ public:
     float nearPlane = 0.1f;
     float farPlane = 200.0f;
     Color background = {0.2f, 0.3f, 0.45f, 1.0f};
+    // Where it stood before the current step, for drawing between steps.
+    DrawnPose drawnPose;
 };
 
 }  // namespace quenzo::engine
