@@ -58,10 +58,8 @@ void AutoplayBot::forgetRing() {
     passed_ = false;
 }
 
-void AutoplayBot::tap() {
-    if (tapAt_ >= 0.0) {
-        engine_.trace().write("autoplay", {{"event", "tap"}, {"at", tapAt_}});
-    }
+void AutoplayBot::tap(double at) {
+    engine_.trace().write("autoplay", {{"event", "tap"}, {"at", at}});
     engine_.input().pressPointer({0.5f, 0.5f});
     engine_.input().releasePointer();
     ++taps_;
@@ -102,13 +100,13 @@ void AutoplayBot::pump() {
     }
     const double now = engine_.time().time();
     if (outOfPatience(*ring, now)) {
-        tap();
+        tap(now);
         return;
     }
     constexpr double kTimeSlack = 1e-9;
     if (passed_) {
         if (now + kTimeSlack >= tapAt_) {
-            tap();
+            tap(tapAt_);
         }
         return;
     }
@@ -126,7 +124,7 @@ void AutoplayBot::pump() {
     const float stepSquared = Vec3::dot(step, step);
     if (stepSquared <= 0.0f) {
         if (tapAt_ >= 0.0 && now + kTimeSlack >= tapAt_) {
-            tap();
+            tap(tapAt_);
         }
         return;
     }
@@ -150,7 +148,7 @@ void AutoplayBot::pump() {
         }
     }
     if (tapAt_ >= 0.0 && now + kTimeSlack >= tapAt_) {
-        tap();
+        tap(tapAt_);
     }
 }
 

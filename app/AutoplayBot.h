@@ -9,8 +9,9 @@
 // its time falls in; with no error the tap drops the ring at the step that ends closest to the
 // pass. The error is uniform in [-error, +error] seconds, or Gaussian with a standard deviation
 // (a player's spread). A ring that has not come over the stick for kPatienceSeconds of game time
-// gets a tap anyway, as a player would give it, with an `autoplay` trace line saying so; every
-// aimed tap writes one with the time it was meant for (`at`), which a script can replay.
+// gets a tap anyway, as a player would give it, with an `autoplay` trace line saying so. Every
+// tap writes one with the time it was meant for (`at`), so a script of those times replays the
+// game.
 // Switched on and off by `--autoplay` and the script's `autoplay on|off`. Main thread.
 #pragma once
 
@@ -51,7 +52,8 @@ public:
 
 private:
     void forgetRing();
-    void tap();
+    // Taps now, in this step; `at` is the time the tap was meant for (the trace keeps it).
+    void tap(double at);
     double drawError();
     // True when the ring in play has waited too long to come over the stick.
     bool outOfPatience(engine::SceneObject& ring, double now);
