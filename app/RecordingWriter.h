@@ -78,6 +78,11 @@ public:
     static std::unique_ptr<RecordingWriter> open(const std::filesystem::path& file, Header header,
                                                  engine::EventSource* inner);
 
+    void beginFrame(int steps) override {
+        if (inner_ != nullptr) {
+            inner_->beginFrame(steps);
+        }
+    }
     void pumpEvents(engine::World& world, engine::Input& input) override;
     // Writes a script command the recording keeps (Recording::keeps) into the current frame.
     void writeCommand(const ScriptCommand& command);

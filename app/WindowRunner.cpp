@@ -26,6 +26,12 @@ public:
     WindowThenScript(engine::EventSource& window, engine::EventSource* script)
         : window_(window), script_(script) {}
 
+    void beginFrame(int steps) override {
+        window_.beginFrame(steps);
+        if (script_ != nullptr) {
+            script_->beginFrame(steps);
+        }
+    }
     void pumpEvents(engine::World& world, engine::Input& input) override {
         window_.pumpEvents(world, input);
         if (script_ != nullptr) {

@@ -45,6 +45,9 @@ void Engine::advance(double realSeconds, const std::function<bool()>& stopReques
         ++steps;
     }
     time().setInterpolation(static_cast<float>(stepAccumulator_ / Time::kStepSeconds));
+    if (eventSource_ != nullptr) {
+        eventSource_->beginFrame(steps);
+    }
     for (int i = 0; i < steps; ++i) {
         step(Time::kStepSeconds, i == steps - 1);
         if (stopRequested && stopRequested()) {
