@@ -148,7 +148,7 @@ TEST_F(RunnerEndToEnd, KeepsTheStoreInTheDesktopDataFolderWithoutDataDir) {
 
 // The same taps give the same game at every display rate, byte for byte: taps that fall
 // anywhere between frames (those of a bot game with a player's Gaussian spread, replayed by
-// script), at the rates phones run at and beyond. Seed 5 plays on to the end (18 points), 13 and
+// script), at the rates phones run at and beyond. Seed 5 plays on to the end (16 points), 13 and
 // 19 lose on the top of the stick (at 10 and 6).
 TEST_F(RunnerEndToEnd, TheSameTapsPlayTheSameGameAtEveryFrameRate) {
     for (const char* seed : {"5", "13", "19"}) {
