@@ -8,6 +8,7 @@
 #include "scenes/GameScene.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace quenzo {
 
@@ -23,7 +24,26 @@ Vec3 horizontal(Vec3 v) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(engine::Engine& engine, double errorSeconds)
-    : engine_(engine), errorSeconds_(errorSeconds) {}
+    : AutoplayBot(engine, Timing{Timing::Spread::Uniform, errorSeconds}) {}
+
+// The bot's stream differs from the game's for the same seed.
+AutoplayBot::AutoplayBot(engine::Engine& engine, Timing timing, uint64_t seed)
+    : engine_(engine), timing_(timing), random_(seed ^ 0x5bd1e9955bd1e995ULL) {}
+
+double AutoplayBot::drawError() {
+    if (timing_.seconds <= 0.0) {
+        return 0.0;
+    }
+    engine::Random& random = random_;
+    if (timing_.spread == Timing::Spread::Uniform) {
+        const auto most = static_cast<float>(timing_.seconds);
+        return random.range(-most, most);
+    }
+    // Box and Muller: two uniform draws give one normal one; 1 - u keeps the logarithm finite.
+    const double u = 1.0 - static_cast<double>(random.value());
+    const double v = static_cast<double>(random.value());
+    return timing_.seconds * std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
+}
 
 void AutoplayBot::setEnabled(bool enabled) {
     enabled_ = enabled;
@@ -35,9 +55,11 @@ void AutoplayBot::forgetRing() {
     waitingFor_.reset();
     hasPrevious_ = false;
     tapAt_ = -1.0;
+    passed_ = false;
 }
 
-void AutoplayBot::tap() {
+void AutoplayBot::tap(double at) {
+    engine_.trace().write("autoplay", {{"event", "tap"}, {"at", at}});
     engine_.input().pressPointer({0.5f, 0.5f});
     engine_.input().releasePointer();
     ++taps_;
@@ -78,12 +100,13 @@ void AutoplayBot::pump() {
     }
     const double now = engine_.time().time();
     if (outOfPatience(*ring, now)) {
-        tap();
+        tap(now);
         return;
     }
-    if (tapAt_ >= 0.0) {
-        if (now + 1e-9 >= tapAt_) {
-            tap();
+    constexpr double kTimeSlack = 1e-9;
+    if (passed_) {
+        if (now + kTimeSlack >= tapAt_) {
+            tap(tapAt_);
         }
         return;
     }
@@ -92,41 +115,40 @@ void AutoplayBot::pump() {
         ring_ = ring;
         previous_ = position;
         hasPrevious_ = true;
-        error_ = errorSeconds_ > 0.0 ? engine_.random().range(-static_cast<float>(errorSeconds_),
-                                                              static_cast<float>(errorSeconds_))
-                                     : 0.0;
+        error_ = drawError();
         return;
     }
-    // This frame's update moves the ring once more before the drop; predict that step.
+    // This step's update moves the ring once more before the drop; predict that move.
     const Vec3 step = position - previous_;
     previous_ = position;
     const float stepSquared = Vec3::dot(step, step);
     if (stepSquared <= 0.0f) {
+        if (tapAt_ >= 0.0 && now + kTimeSlack >= tapAt_) {
+            tap(tapAt_);
+        }
         return;
     }
     const Vec3 dropped = position + step;
-    const float framesToClosest = -Vec3::dot(dropped, step) / stepSquared;
-    const float closest = (dropped + step * framesToClosest).length();
-    if (closest > kAimDistance) {
-        return;
-    }
-    waitingSince_ = now;
-    const double frame = engine_.time().deltaTime();
-    const double secondsToClosest = framesToClosest * frame;
-    if (error_ < 0.0) {
-        // The closest point falls between frames or exactly on one: a pass that is less than
-        // half a frame behind still counts, so an error smaller than a frame is never missed.
-        if (secondsToClosest >= -frame / 2.0 && secondsToClosest <= -error_ + frame / 2.0) {
-            tap();
-        }
-        return;
-    }
-    if (std::fabs(framesToClosest) <= 0.5f) {
-        if (error_ <= frame / 2.0) {
-            tap();
+    const float stepsToClosest = -Vec3::dot(dropped, step) / stepSquared;
+    const float closest = (dropped + step * stepsToClosest).length();
+    const double stepSeconds = engine_.time().deltaTime();
+    // While the pass is ahead (or within half a step behind), aim at it: a tap counts at the
+    // step its time falls in, so the tap half a step before the pass drops the ring at the step
+    // that ends nearest to it. After the pass the plan stands (a late player still taps).
+    if (closest <= kAimDistance && stepsToClosest >= -0.5f) {
+        waitingSince_ = now;
+        passAt_ = now + stepsToClosest * stepSeconds;
+        tapAt_ = passAt_ - stepSeconds / 2.0 + error_;
+    } else if (tapAt_ >= 0.0) {
+        // Gone by, or turned away before it came (a wandering ring's leg ended short of it).
+        if (now + kTimeSlack >= passAt_ - stepSeconds / 2.0) {
+            passed_ = true;
         } else {
-            tapAt_ = now + error_;
+            tapAt_ = -1.0;
         }
+    }
+    if (tapAt_ >= 0.0 && now + kTimeSlack >= tapAt_) {
+        tap(tapAt_);
     }
 }
 

@@ -81,7 +81,7 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
                         ->check(number(Lower::AboveZero, kLongestSeconds));
     frames->excludes(seconds);
     app.add_option("--fps", options.fps, "Frames per second of the virtual clock")
-        ->check(CLI::Range(Options::kMinimumFps, 1000))
+        ->check(CLI::Range(Options::kMinimumFps, Options::kMaximumFps))
         ->capture_default_str();
     auto* seed = app.add_option("--seed", options.seed,
                                 "Seed of the game's random source, a whole number from 0")
@@ -105,11 +105,17 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     app.add_flag("--verbose", options.verbose,
                  "Show every log line on the console, not only warnings and errors");
     auto* autoplay = app.add_flag("--autoplay", options.autoplay, "Let the bot play");
-    app.add_option("--bot-error", options.botErrorSeconds,
-                   "Largest timing error of the bot's taps, in seconds (0 or more)")
+    auto* botError = app.add_option("--bot-error", options.botErrorSeconds,
+                                    "Largest timing error of the bot's taps, in seconds (0 or more)")
+                         ->type_name("S")
+                         ->check(number(Lower::ZeroOrMore))
+                         ->capture_default_str();
+    app.add_option("--bot-sigma", options.botSigmaSeconds,
+                   "A Gaussian timing error of the bot's taps instead, of this standard "
+                   "deviation in seconds (0 to 1)")
         ->type_name("S")
-        ->check(number(Lower::ZeroOrMore))
-        ->capture_default_str();
+        ->check(number(Lower::ZeroOrMore, 1.0))
+        ->excludes(botError);
     auto* screenshot = app.add_option("--screenshot", options.screenshotFile,
                                       "Save what the window shows to this PNG file");
     auto* at = app.add_option("--at", options.screenshotAtSeconds,
@@ -119,6 +125,12 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
                    ->check(number(Lower::ZeroOrMore));
     screenshot->needs(at);
     at->needs(screenshot);
+    auto* speed = app.add_option("--speed", options.speed,
+                                 fmt::format("Window mode: run the game's clock this many times "
+                                             "as fast as the real one (above 0, up to {})",
+                                             Options::kFastestSpeed))
+                      ->type_name("X")
+                      ->check(number(Lower::AboveZero, Options::kFastestSpeed));
     auto* frameTimes = app.add_option(
         "--frame-times", options.frameTimesFile,
         "Window mode: write each frame's end and its working time (without the wait for "
@@ -142,6 +154,9 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
 
     if (options.headless && options.screenshotFile) {
         return {std::nullopt, kUsageError, "--screenshot needs a window; drop --headless"};
+    }
+    if (options.headless && speed->count() > 0) {
+        return {std::nullopt, kUsageError, "--speed needs a window; drop --headless"};
     }
     if (options.headless && frameTimes->count() > 0) {
         return {std::nullopt, kUsageError, "--frame-times needs a window; drop --headless"};

@@ -41,7 +41,11 @@ RunState currentGameState(engine::World& world) {
 }
 
 ConnectedGame connectGame(engine::Engine& engine, RunHooks& hooks, const Options& options) {
-    auto bot = std::make_unique<AutoplayBot>(engine, options.botErrorSeconds);
+    const AutoplayBot::Timing timing =
+        options.botSigmaSeconds
+            ? AutoplayBot::Timing{AutoplayBot::Timing::Spread::Gaussian, *options.botSigmaSeconds}
+            : AutoplayBot::Timing{AutoplayBot::Timing::Spread::Uniform, options.botErrorSeconds};
+    auto bot = std::make_unique<AutoplayBot>(engine, timing, options.seed.value_or(1));
     bot->setEnabled(options.autoplay);
     AutoplayBot* driver = bot.get();
     engine::Subscription pump = engine.addFramePump([driver] { driver->pump(); });

@@ -45,7 +45,7 @@ void HeadlessRunner::run(engine::Engine& engine, const std::function<bool()>& st
             pacing = false;
         }
 
-        engine.frame(frameSeconds_);
+        engine.advance(frameSeconds_, stopRequested);
         virtualSeconds += frameSeconds_;
         if (stopRequested && stopRequested()) {
             return;

@@ -1,7 +1,8 @@
 // HeadlessRunner: runs frames on a virtual clock, with no window, as fast as the CPU allows.
 //
 // Every frame lasts exactly 1/fps of virtual time, so the same options, seed and script give the
-// same run. While the engine has work in flight outside the frame loop (a request on loopback,
+// same run; the game inside runs its fixed steps, so the same taps give the same game at any
+// fps. While the engine has work in flight outside the frame loop (a request on loopback,
 // a worker task), it paces itself to the wall clock: virtual time never runs ahead of the real
 // time that passed since that work began, so time-outs mean what they say. Main thread.
 #pragma once

@@ -23,11 +23,11 @@ struct Options {
     static constexpr double kDefaultSeconds = 10.0;
     std::optional<uint64_t> frames;
     std::optional<double> seconds;
+    // The display's frames per second (a virtual clock headless); the game runs its own fixed
+    // steps at any of them, so the same taps give the same game.
     int fps = 60;
-    // The game plays the same from here up: the same taps give the same game. Below it a frame
-    // spans so much game time that the ring is dropped from elsewhere (25 fps and below), a ring
-    // can end the game by itself (4 fps) or the frame clamp slows game time (3 fps and below).
-    static constexpr int kMinimumFps = 30;
+    static constexpr int kMinimumFps = 1;
+    static constexpr int kMaximumFps = 1000;
 
     // The game's random source; a fixed seed gives the same run every time.
     std::optional<uint64_t> seed;
@@ -50,12 +50,20 @@ struct Options {
     // The bot that taps when the ring is over the stick, and how far off its timing may be.
     bool autoplay = false;
     double botErrorSeconds = 0.0;
+    // Instead of a uniform error up to botErrorSeconds: a Gaussian one of this standard
+    // deviation, as a player's taps spread.
+    std::optional<double> botSigmaSeconds;
 
     // Window mode: save what the window shows at these real times, in order. With one time the
     // picture goes to screenshotFile; with several, the Nth to its name with "-N" before the
     // extension (shot-1.png, shot-2.png), so moving pictures can be compared within one run.
     std::optional<std::filesystem::path> screenshotFile;
     std::vector<double> screenshotAtSeconds;
+
+    // Window mode: the game's clock runs this many times as fast as the real one (a long game
+    // seen in a short while; a headless clock is virtual and as fast as the CPU anyway).
+    double speed = 1.0;
+    static constexpr double kFastestSpeed = 20.0;
 
     // Window mode: write each frame's end (Unix seconds) and its working time (ms, without the
     // wait for the next refresh) to this file when the run ends, for the benchmarks.

@@ -1,7 +1,7 @@
 // RecordingPlayer: plays a recording back headless (--replay FILE).
 //
 // It is both the runner and the engine's only event source: it hands the engine each recorded
-// frame's real time exactly, with the clock kind the recorded run had (fixed steps or measured),
+// frame (a step of the game) as one frame of its real time exactly, with the clock kind the recorded run had (fixed steps or measured),
 // and feeds Input the pointer and keys and the application notices recorded for that frame, then
 // carries out the frame's recorded script commands through the session's script player. Session
 // sets the rest up from the recording before the first frame (seed, first scene, settings,

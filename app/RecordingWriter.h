@@ -1,5 +1,9 @@
 // RecordingWriter: writes a run's recording (--record FILE) as the frames go by.
 //
+// The engine pumps its event source once per step of the game (Engine::advance), so a frame
+// below is a step: every one lasts Time::kStepSeconds, whatever the display's rate, and a
+// window run replays headless step by step.
+//
 // Session installs it as the engine's event source around the script player; in a window run the
 // window's events come before it, so each frame it sees the input of both. After the inner source
 // it writes the frame's real time (engine::Time::frameSeconds), when something was pressed or the
@@ -74,6 +78,11 @@ public:
     static std::unique_ptr<RecordingWriter> open(const std::filesystem::path& file, Header header,
                                                  engine::EventSource* inner);
 
+    void beginFrame(int steps) override {
+        if (inner_ != nullptr) {
+            inner_->beginFrame(steps);
+        }
+    }
     void pumpEvents(engine::World& world, engine::Input& input) override;
     // Writes a script command the recording keeps (Recording::keeps) into the current frame.
     void writeCommand(const ScriptCommand& command);

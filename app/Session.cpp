@@ -10,7 +10,11 @@
 #include "engine/core/OutsideFile.h"
 #include "engine/core/OutsideText.h"
 #include "engine/core/Trace.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/net/web/HttpClientFetch.h"
+#else
 #include "engine/net/HttpClientCurl.h"
+#endif
 #include "engine/runtime/Engine.h"
 #include "engine/system/FontFiles.h"
 #include "engine/system/PrivateFile.h"
@@ -280,11 +284,18 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
             : "";
     store.traceTo(trace);
     session->flushHook_ = engine.addEndOfFrameHook([&store] { store.flush(); });
+#ifdef __EMSCRIPTEN__
+    engine::HttpClient& http =
+        services.provide<engine::HttpClient>(std::make_unique<engine::HttpClientFetch>(
+            engine::HttpClientFetchOptions{.allowLoopbackHttp = settings.allowLoopbackHttp},
+            engine.externalWork()));
+#else
     engine::HttpClient& http =
         services.provide<engine::HttpClient>(std::make_unique<engine::HttpClientCurl>(
             engine::HttpClientOptions{.caFile = settings.caFile,
                                       .allowLoopbackHttp = settings.allowLoopbackHttp},
             engine.externalWork()));
+#endif
     session->httpPump_ = engine.addFramePump([&http] { http.pump(); });
     if (recording) {
         restoreStateFiles(*dataFolder, recording->files);
@@ -338,6 +349,12 @@ Runner* Session::replayRunner() {
 }
 
 void Session::run(Runner& runner) {
+    start();
+    runner.run(*engine_, [this] { return stopRequested(); });
+    finish();
+}
+
+void Session::start() {
     if (options_.autoplay) {
         if (hooks_.autoplay) {
             engine::guarded("autoplay hook", [&] { hooks_.autoplay(true); });
@@ -347,8 +364,14 @@ void Session::run(Runner& runner) {
     }
     engine_->scenes().load(options_.scene);
     engine_->loadPendingScene();
-    // A script's `quit` or the game's own exit (the quit panel) ends the run the same way.
-    runner.run(*engine_, [this] { return player_->quitRequested() || host().exitRequested(); });
+}
+
+// A script's `quit` or the game's own exit (the quit panel) ends the run the same way.
+bool Session::stopRequested() {
+    return player_->quitRequested() || host().exitRequested();
+}
+
+void Session::finish() {
     if (recorder_ && !recorder_->finish()) {
         engine::Log::error("[app] could not write the whole recording to '{}'",
                            options_.recordFile->string());

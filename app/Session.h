@@ -67,6 +67,13 @@ public:
 
     void run(Runner& runner);
 
+    // run() in its three parts, for a runner that cannot block (the browser calls each frame
+    // itself): start() loads the first scene, stopRequested() says when the frames should end,
+    // finish() writes what the run leaves behind. run() is start, the runner, finish.
+    void start();
+    bool stopRequested();
+    void finish();
+
 private:
     Session(const Options& options, const RunHooks& hooks);
 

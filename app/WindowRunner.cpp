@@ -26,6 +26,12 @@ public:
     WindowThenScript(engine::EventSource& window, engine::EventSource* script)
         : window_(window), script_(script) {}
 
+    void beginFrame(int steps) override {
+        window_.beginFrame(steps);
+        if (script_ != nullptr) {
+            script_->beginFrame(steps);
+        }
+    }
     void pumpEvents(engine::World& world, engine::Input& input) override {
         window_.pumpEvents(world, input);
         if (script_ != nullptr) {
@@ -72,6 +78,7 @@ WindowRunner::Created WindowRunner::create(const Options& options, WallClock& cl
     }
     runner->frameLimit_ = options.frames;
     runner->secondsLimit_ = options.seconds;
+    runner->speed_ = options.speed;
     if (options.frameTimesFile) {
         runner->frameTimesFile_ = options.frameTimesFile;
         // An hour at 60 frames a second before the list ever grows during the run.
@@ -100,9 +107,11 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
     double last = clock_.now();
     // The first frame counts as one refresh, so its updates see a sensible delta time.
     double delta = framePeriod;
+    uint64_t frames = 0;
     while (true) {
         const double frameStart = clock_.now();
-        engine.frame(delta);
+        engine.advance(delta * speed_, stopRequested);
+        ++frames;
 
         bool shotsDone = false;
         if (nextShot_ < shots_.size() &&
@@ -122,7 +131,7 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
                     .count();
             frameTimes_.push_back({unixNow, (clock_.now() - frameStart) * 1000.0});
         }
-        const bool framesDone = frameLimit_ && engine.time().frameCount() >= *frameLimit_;
+        const bool framesDone = frameLimit_ && frames >= *frameLimit_;
         const bool secondsDone =
             secondsLimit_ && engine.time().realtimeSinceStartup() >= *secondsLimit_;
         if (shotsDone || framesDone || secondsDone || events_->quitRequested() ||

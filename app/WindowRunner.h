@@ -9,7 +9,8 @@
 // window is closed, when `stopRequested` reads true, after --frames N or --seconds S (real
 // time), or, without either, right after the last screenshot asked for by --screenshot FILE
 // --at SECONDS... (real times since start) is saved. A shot the run ended before counts as one
-// that could not be saved. With
+// that could not be saved. With --speed X each frame hands the game X times its real time
+// (the times of --at and --seconds are then the game's). With
 // --frame-times FILE it keeps every frame's end and working time in memory (reserved up front)
 // and writes them when the run ends. Main thread.
 #pragma once
@@ -71,6 +72,7 @@ private:
     bool screenshotFailed_ = false;
     std::optional<uint64_t> frameLimit_;
     std::optional<double> secondsLimit_;
+    double speed_ = 1.0;
 
     struct FrameTime {
         double endUnixSeconds;

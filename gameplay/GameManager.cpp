@@ -403,7 +403,7 @@ void GameManager::AssignRingPosAndQuad(Vec3 ringPos) {
         motion->setEnabled(true);
     }
     ring->transform().setLocalScale({scaleRing, scaleRing, scaleRing});
-    smallScaleRing += 0.005f;
+    smallScaleRing = std::min(smallScaleRingCeiling, smallScaleRing + 0.005f);
     rearmTriggers(*ring);
     insideColision = false;
 
@@ -423,14 +423,52 @@ void GameManager::AssignRingPosAndQuad(Vec3 ringPos) {
 }
 
 void GameManager::SclaeStick() {
-    if (SceneObject* stick = lastStick.get()) {
-        stick->transform().setLocalScale(
-            {2.0f, scaleStick * static_cast<float>(count) + 0.5f, 2.0f});
+    if (count == grownForCount_) {
+        return;
     }
-    if (auto* camera = engine().findComponent<engine::Camera>()) {
-        SceneObject& view = camera->sceneObject();
-        const float targetY = view.transform().position().y + cameraScale;
-        engine().tweens().moveY(view, targetY, 1.0f, engine::Easing::SineInOut);
+    grownForCount_ = count;
+    SceneObject* landed = lastRing.get();
+    if (landed == nullptr) {
+        return;
+    }
+    followStack(*landed);
+}
+
+// The first landing sets the stick and the camera as the tuning says, and fixes their heights
+// over the stack. From then on the stack's top rises by each landed ring's own thickness (rings
+// shrink as the game goes on), and a fifth of the way to where the ring was seen to land: a stack
+// that settles lower than its rings add up (a ring resting askew) would otherwise leave the stick
+// growing away from it, and every fall longer. The stick's top and the camera keep their heights
+// over it, and camera rises add up however fast the landings come.
+void GameManager::followStack(SceneObject& landed) {
+    constexpr float kSeenShare = 0.2f;
+    SceneObject* stick = lastStick.get();
+    SceneObject* marker = gameOverObject.get();
+    auto* camera = engine().findComponent<engine::Camera>();
+    const float landedY = landed.transform().position().y;
+    if (count == 0 || stick == nullptr || marker == nullptr) {
+        if (stick != nullptr) {
+            stick->transform().setLocalScale({2.0f, 0.5f, 2.0f});
+        }
+        stackTopY_ = landedY;
+        stickOverStack_ = marker != nullptr ? marker->transform().position().y - landedY : 0.0f;
+        if (camera != nullptr) {
+            cameraOverStack_ = camera->transform().position().y + cameraScale - landedY;
+        }
+    } else {
+        // The marker stands at the stick's top: its local height is the stick's, unscaled.
+        const float stickHeight = marker->transform().localPosition().y;
+        const float thickness = scaleStick * stickHeight * landed.transform().localScale().y;
+        const float expected = stackTopY_ + thickness;
+        stackTopY_ = expected + kSeenShare * (landedY - expected);
+        const float baseY = stick->transform().position().y;
+        const float scaleY = (stackTopY_ + stickOverStack_ - baseY) / stickHeight;
+        stick->transform().setLocalScale({2.0f, scaleY, 2.0f});
+    }
+    if (camera != nullptr) {
+        engine().tweens().cancel(cameraRise_);
+        cameraRise_ = engine().tweens().moveY(camera->sceneObject(), stackTopY_ + cameraOverStack_,
+                                              1.0f, engine::Easing::SineInOut);
     }
 }
 
@@ -456,7 +494,9 @@ void GameManager::relocationA() {
     }
     removeBody(*marker);
     moveFloorTo(planeTemplate, marker->transform().position().y);
-    for (int i = 0; i <= 10; ++i) {
+    // Entry 10 stays where it is as the stack's base, as entry 0 does at relocation B: gone, it
+    // would drop the rings above it by half a ring onto the plane at its centre.
+    for (int i = 0; i < 10; ++i) {
         recycle(i);
     }
 }

@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
+#include "engine/core/Tween.h"
 #include "engine/shared/Texture.h"
 
 #include <string>
@@ -79,14 +80,19 @@ public:
     // Rings spawned in this game; picks the ring texture and the stick height.
     int count = 0;
     int pooledAmount = 20;
-    // How far the camera rises per landing.
+    // How far the camera rises at the first landing; from then on it keeps its height over the
+    // stack (SclaeStick).
     float cameraScale = 0.35f;
-    // Stick growth (local y scale) per landed ring.
+    // Stick growth (local y scale) per landed ring of full size; a smaller ring grows it by its
+    // own share, so the stick's top keeps its height over the stack (SclaeStick).
     float scaleStick = 0.0f;
     // Once the score exceeds it, each newly placed ring wanders.
     int aiEnableCount = 0;
-    // Height of a new ring above the marker; raised by 0.005 per placement.
+    // Height of a new ring above the marker; raised by 0.005 per placement up to
+    // smallScaleRingCeiling. Left to rise, the drop would grow by a unit every 200 points and a
+    // ring's fall with it.
     float smallScaleRing = 0.38f;
+    float smallScaleRingCeiling = 0.5f;
 
     // ---- Game state ------------------------------------------------------------------------
     engine::Ref<engine::SceneObject> lastRing;  // the ring in play
@@ -164,6 +170,16 @@ private:
     // A floor plane to `height`, and the floor trigger 0.5 below it.
     void moveFloorTo(const engine::Ref<engine::SceneObject>& plane, float height);
     void recycle(int index);
+    void followStack(engine::SceneObject& landed);
+
+    // The stack as the stick and the camera follow it: the height of the ring that landed last,
+    // the stick's top and the camera's end height over it (from the first landing), and the
+    // count it was last grown for (a landing whose next ring is refused grows nothing twice).
+    float stackTopY_ = 0.0f;
+    float stickOverStack_ = 0.0f;
+    float cameraOverStack_ = 0.0f;
+    int grownForCount_ = -1;
+    engine::TweenHandle cameraRise_;
 };
 
 }  // namespace quenzo

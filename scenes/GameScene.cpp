@@ -456,6 +456,8 @@ void buildGameScene(World& engine) {
     controller.planeTemplate2 = plane2;
     controller.collisionPlane = floorTrigger;
     controller.scaleStick = kScaleStick;
+    // The camera rises with the stack: one ring's thickness per landing of a full-size ring.
+    controller.cameraScale = kRingThickness;
     controller.aiEnableCount = kAiEnableCount;
     controller.scaleRingFloor = Geometry::smallestRingScale;
     controllerObject.addComponent<ObjectPoolScript>().pooledObject = controller.pooledObject;

@@ -1,9 +1,11 @@
-// Time: the frame clock.
+// Time: the game's clock.
 //
-// The Engine advances it once per frame by the real frame time the runner hands in: a fixed
-// 1/fps in headless runs (a virtual clock, so runs are deterministic), the measured time in a
-// window. Game time follows the time scale; real time never does. A long frame is clamped so a
-// stall never turns into a burst of catch-up steps. Main thread only.
+// The game advances in fixed steps of kStepSeconds, whatever the display's rate: the runner hands
+// the Engine each display frame's real time (a fixed 1/fps in headless runs, a virtual clock so
+// runs are deterministic; the measured time in a window), and the Engine runs the steps that time
+// holds, advancing this clock once per step. A frame of the engine, below, is such a step. Game
+// time follows the time scale; real time never does. A long step (a test's own frame) is clamped
+// so it never turns into a burst of catch-up physics. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,9 @@ public:
     static constexpr double kMaximumDeltaTime = 1.0 / 3.0;
     // The physics step.
     static constexpr double kFixedDeltaTime = 0.02;
+    // The game's step: motion, physics, routines and input all advance by it, so the game is the
+    // same at every display rate.
+    static constexpr double kStepSeconds = 1.0 / 60.0;
 
     float deltaTime() const { return static_cast<float>(deltaTime_); }
     float unscaledDeltaTime() const { return static_cast<float>(unscaledDeltaTime_); }
@@ -28,9 +33,13 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     double realtimeSinceStartup() const { return realTime_; }
     uint64_t frameCount() const { return frameCount_; }
-    // This frame's real time exactly as the runner handed it in, before the clamp (what a
-    // recording keeps, so a replay hands in the same).
+    // This frame's real time exactly as it was handed in, before the clamp (what a recording
+    // keeps, so a replay hands in the same).
     double frameSeconds() const { return frameSeconds_; }
+    // How far the display stands past the last step, as a fraction of a step (0 to 1): drawing
+    // interpolates each object this far from where it stood before that step.
+    float interpolation() const { return interpolation_; }
+    void setInterpolation(float fraction) { interpolation_ = fraction; }
 
     // The Engine's side: start a new frame that lasted `realSeconds`.
     void advance(double realSeconds);
@@ -50,6 +59,7 @@ private:
     double unscaledTime_ = 0.0;
     double realTime_ = 0.0;
     uint64_t frameCount_ = 0;
+    float interpolation_ = 1.0f;
     bool fixedSteps_ = true;
 };
 

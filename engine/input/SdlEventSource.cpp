@@ -5,12 +5,53 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace quenzo::engine {
 
-void SdlEventSource::pumpEvents(World&, Input& input) {
+SdlEventSource::SdlEventSource(std::function<PixelSize()> windowSize)
+    : windowSize_(std::move(windowSize)) {}
+
+SdlEventSource::~SdlEventSource() = default;
+
+void SdlEventSource::beginFrame(int steps) {
+    // What earlier steps took goes; what a frame without steps left waits for this one's first.
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(nextPending_));
+    nextPending_ = 0;
+    if (pending_.capacity() == 0) {
+        pending_.reserve(256);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        handle(event, input);
+        pending_.push_back(event);
+    }
+    frameStartTicks_ = framed_ ? frameEndTicks_ : SDL_GetTicks();
+    frameEndTicks_ = SDL_GetTicks();
+    stepsInFrame_ = steps;
+    stepsPumped_ = 0;
+    framed_ = true;
+}
+
+void SdlEventSource::pumpEvents(World&, Input& input) {
+    if (!framed_) {
+        // One step at a time (Engine::frame): everything queued is this step's.
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            handle(event, input);
+        }
+        return;
+    }
+    // The steps share the frame's span of SDL time evenly; the last takes the rest.
+    ++stepsPumped_;
+    const bool last = stepsPumped_ >= stepsInFrame_;
+    const uint64_t span = frameEndTicks_ - frameStartTicks_;
+    const uint64_t until = frameStartTicks_ + span * static_cast<uint64_t>(stepsPumped_) /
+                                                  static_cast<uint64_t>(std::max(stepsInFrame_, 1));
+    while (nextPending_ < pending_.size() &&
+           (last || static_cast<int32_t>(pending_[nextPending_].common.timestamp -
+                                         static_cast<uint32_t>(until)) <= 0)) {
+        handle(pending_[nextPending_++], input);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/DrawnPose.h"
 
 #include <cmath>
 
@@ -21,6 +22,8 @@ public:
     float nearPlane = 0.1f;
     float farPlane = 200.0f;
     Color background = {0.2f, 0.3f, 0.45f, 1.0f};
+    // Where it stood before the current step, for drawing between steps.
+    DrawnPose drawnPose;
 
     // The vertical field of view the scene is drawn with in a window of this aspect.
     float verticalFieldOfViewFor(float aspect) const {

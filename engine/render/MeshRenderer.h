@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/DrawnPose.h"
 #include "engine/shared/Texture.h"
 
 #include <memory>
@@ -27,6 +28,8 @@ class MeshRenderer : public Component {
 public:
     std::shared_ptr<const Mesh> mesh;
     Material material;
+    // Where it stood before the current step, for drawing between steps.
+    DrawnPose drawnPose;
 };
 
 }  // namespace quenzo::engine

@@ -576,12 +576,15 @@ void RendererGL::render(World& engine) {
 
     // 2. The scene.
     if (camera != nullptr) {
-        const Transform& eye = camera->transform();
+        // Between two steps, everything is drawn the display's share of the way through the last.
+        const uint64_t step = engine.time().frameCount();
+        const float between = engine.time().interpolation();
+        const Pose eye = camera->drawnPose.at(camera->transform(), step, between);
         const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
         const Mat4 viewProjection = Mat4::perspective(camera->verticalFieldOfViewFor(aspect),
                                                       aspect, camera->nearPlane, camera->farPlane) *
-                                    Mat4::view(eye.position(), eye.rotation());
-        const Vec3 eyePosition = eye.position();
+                                    Mat4::view(eye.position, eye.rotation);
+        const Vec3 eyePosition = eye.position;
         const Vec3 lightDirection = light_.direction.normalized();
 
         glEnable(GL_DEPTH_TEST);
@@ -603,10 +606,10 @@ void RendererGL::render(World& engine) {
             if (!renderer->enabled() || !renderer->mesh || renderer->mesh->indices().empty()) {
                 continue;
             }
-            const Transform& place = renderer->transform();
-            const Vec3 scale = place.lossyScale();
-            const Quat rotation = place.rotation();
-            const Mat4 model = Mat4::fromPose(place.position(), rotation, scale);
+            const Pose place = renderer->drawnPose.at(renderer->transform(), step, between);
+            const Vec3 scale = place.scale;
+            const Quat rotation = place.rotation;
+            const Mat4 model = Mat4::fromPose(place.position, rotation, scale);
             const std::array<float, 9> normals = normalMatrix(rotation, scale);
             const Color tint = renderer->material.color;
 

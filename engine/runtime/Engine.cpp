@@ -3,7 +3,11 @@
 #include "engine/core/Guarded.h"
 #include "engine/input/EventSource.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+
+#include <algorithm>
 
 namespace quenzo::engine {
 
@@ -28,8 +32,61 @@ void Engine::setAudioDevice(std::unique_ptr<AudioDevice> device) {
     services().provide(*audio_);
 }
 
+void Engine::advance(double realSeconds, const std::function<bool()>& stopRequested) {
+    if (!time().fixedSteps()) {
+        realSeconds = std::min(realSeconds, Time::kMaximumDeltaTime);
+    }
+    stepAccumulator_ += std::max(0.0, realSeconds);
+    // A display frame of exactly n steps runs n, not n - 1 from rounding in the sum.
+    constexpr double kStepEpsilon = 1e-9;
+    int steps = 0;
+    while (stepAccumulator_ + kStepEpsilon >= Time::kStepSeconds) {
+        stepAccumulator_ = std::max(0.0, stepAccumulator_ - Time::kStepSeconds);
+        ++steps;
+    }
+    time().setInterpolation(static_cast<float>(stepAccumulator_ / Time::kStepSeconds));
+    if (eventSource_ != nullptr) {
+        eventSource_->beginFrame(steps);
+    }
+    for (int i = 0; i < steps; ++i) {
+        step(Time::kStepSeconds, i == steps - 1);
+        if (stopRequested && stopRequested()) {
+            return;
+        }
+    }
+    if (steps == 0) {
+        render();
+    }
+}
+
 void Engine::frame(double realDeltaSeconds) {
-    beginFrame(realDeltaSeconds);
+    time().setInterpolation(1.0f);
+    step(realDeltaSeconds, true);
+}
+
+void Engine::capturePoses() {
+    const uint64_t next = time().frameCount() + 1;
+    findComponents(drawnMeshes_);
+    for (MeshRenderer* mesh : drawnMeshes_) {
+        mesh->drawnPose.capture(mesh->transform(), next);
+    }
+    findComponents(drawnCameras_);
+    for (Camera* camera : drawnCameras_) {
+        camera->drawnPose.capture(camera->transform(), next);
+    }
+}
+
+void Engine::render() {
+    if (renderer_ != nullptr) {
+        renderer_->render(*this);
+    }
+}
+
+void Engine::step(double seconds, bool draw) {
+    if (renderer_ != nullptr) {
+        capturePoses();
+    }
+    beginFrame(seconds);
 
     // 1. Outside events come first so everything after sees this frame's input and callbacks.
     pumpEvents();
@@ -44,8 +101,8 @@ void Engine::frame(double realDeltaSeconds) {
     resumeRoutinesAndTweens();
 
     // 5. Draw what the frame produced; end-of-frame waits resume once it is on screen.
-    if (renderer_ != nullptr) {
-        renderer_->render(*this);
+    if (draw) {
+        render();
     }
     resumeEndOfFrame();
 

@@ -4,8 +4,10 @@
 // World.h) that also owns the input, the physics world, the audio device and the pointer
 // dispatch, and provides each of them as a service, so that components in the server modules
 // (RigidBody, AudioSource, ...) reach their server through service<T>() without depending on
-// this class. The runner (window or headless) calls frame() with the real time the frame took;
-// everything else happens inside it. Main thread only, except post() on the main-thread queue
+// this class. The runner (window or headless) calls advance() with the real time each display
+// frame took; the game runs the fixed steps (Time::kStepSeconds) that time holds, each one a
+// frame below, and the display draws between the last two steps. Tests may call frame() with any
+// time for one frame of that length. Main thread only, except post() on the main-thread queue
 // and the external-work counter.
 //
 // Order of creation: the World's own parts; then input, physics, audio (silent until the app
@@ -13,7 +15,7 @@
 // provides. Destruction: scene objects first, then every service in reverse order of provision
 // (the app's, then these servers), then the World's own parts.
 //
-// One frame, in this order:
+// One frame (a step), in this order:
 //   1. events, so everything after sees this frame's input and callbacks:
 //        the event source feeds input and the application notices (window, script, replay);
 //        the notices in order: focus and pause to every component, the Home key to its handler;
@@ -26,7 +28,8 @@
 //      updates, so a landing reported here is seen by this frame's updates;
 //   3. onStart for components that have not started, then update for all;
 //   4. routines that are due, then tweens: after the updates, so a routine sees their state;
-//   5. render, then end-of-frame waits, once the frame is on screen;
+//   5. render (in advance(), only the display frame's last step renders; a display frame that
+//      holds no step only renders), then end-of-frame waits, once the frame is on screen;
 //   6. deferred destroys, physics-body removals, a requested scene load, end-of-frame hooks:
 //      structural changes last, when nothing is iterating over the world.
 #pragma once
@@ -38,10 +41,13 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace quenzo::engine {
 
+class Camera;
 class EventSource;
+class MeshRenderer;
 class PhysicsWorld;
 class Renderer;
 
@@ -66,9 +72,18 @@ public:
     void setHomeKeyHandler(std::function<void()> handler) { homeKeyHandler_ = std::move(handler); }
 
     // ---- Frame ----------------------------------------------------------------------------
+    // One display frame that lasted `realSeconds`: the steps it holds, then a drawing between
+    // the last two. On a measured clock a frame counts at most Time::kMaximumDeltaTime. After
+    // a step in which `stopRequested` reads true, no further step runs.
+    void advance(double realSeconds, const std::function<bool()>& stopRequested = {});
+    // One frame of `realDeltaSeconds` (a step of that length).
     void frame(double realDeltaSeconds);
 
 private:
+    void step(double seconds, bool draw);
+    void render();
+    // Where every drawn object stands before the step runs, for drawing between steps.
+    void capturePoses();
     void pumpEvents();
     void deliverAppEvents();
     void stepPhysics();
@@ -82,6 +97,11 @@ private:
     EventSource* eventSource_ = nullptr;
     std::function<void()> homeKeyHandler_;
     double physicsAccumulator_ = 0.0;
+    // Display time not yet run as a step.
+    double stepAccumulator_ = 0.0;
+    // Reused each step, so capturing allocates nothing.
+    std::vector<MeshRenderer*> drawnMeshes_;
+    std::vector<Camera*> drawnCameras_;
 };
 
 }  // namespace quenzo::engine

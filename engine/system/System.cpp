@@ -7,6 +7,10 @@
 #include "engine/system/PrivateFile.h"
 #include "engine/system/ProcessLauncher.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/utsname.h>
@@ -123,6 +127,11 @@ bool System::openAddress(std::string_view address) {
     if (mode_ == RunMode::Headless) {
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // The page stays where it is: the address opens in a new tab, which cannot reach back.
+    const std::string text(address);
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, text.c_str());
+#else
     // One line for a link that cannot open (often: no browser set), whatever the handler says.
     auto failed = [shown = OutsideText::escaped(address)](int status) {
         Log::warning("[system] the desktop could not open {} (xdg-open exit status {})", shown,
@@ -132,6 +141,7 @@ bool System::openAddress(std::string_view address) {
         Log::error("[system] could not start xdg-open for {}", OutsideText::escaped(address));
         return false;
     }
+#endif
     return true;
 }
 
@@ -169,6 +179,10 @@ void System::setNetworkOverride(std::optional<bool> reachable) {
 }
 
 bool System::systemReportsNetwork() const {
+#ifdef __EMSCRIPTEN__
+    // The browser knows whether it is online; a page cannot list the interfaces.
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) == 1;
+#else
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0) {
         return false;
@@ -184,6 +198,7 @@ bool System::systemReportsNetwork() const {
     }
     freeifaddrs(interfaces);
     return connected;
+#endif
 }
 
 }  // namespace quenzo::engine

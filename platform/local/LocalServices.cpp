@@ -43,7 +43,8 @@ void LocalServices::provide(engine::World& world, const Settings& settings,
             .placeholder = settings.remoteConfigUrl == Settings{}.remoteConfigUrl,
             .allowLoopbackHttp = settings.allowLoopbackHttp,
             .stateFile = dataFolder / kStateFiles[2],
-            .maxBodyBytes = settings.bodyLimits.document}));
+            // At most a gigabyte, so it fits any size_t.
+            .maxBodyBytes = static_cast<std::size_t>(settings.bodyLimits.document)}));
 }
 
 }  // namespace quenzo

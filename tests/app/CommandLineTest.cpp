@@ -56,6 +56,8 @@ TEST(CommandLineOptions, ReadsEveryOption) {
     EXPECT_TRUE(options.verbose);
     EXPECT_EQ(parse({"--headless", "--seed", "18446744073709551615"}).options->seed, UINT64_MAX);
     EXPECT_EQ(parse({"--headless", "--fps", "30"}).options->fps, 30);
+    EXPECT_EQ(parse({"--headless", "--fps", "1"}).options->fps, 1);
+    EXPECT_EQ(parse({"--headless", "--bot-sigma", "0.025"}).options->botSigmaSeconds, 0.025);
     EXPECT_EQ(parse({"--headless", "--seconds", "1e9"}).options->seconds, 1e9);
 
     const CommandLine::Result window = parse({"--screenshot", "shot.png", "--at", "2.5"});
@@ -94,9 +96,8 @@ TEST(CommandLineOptions, RefusesBadOptionsWithExitCodeTwoNamingTheOption) {
         {{"--headless", "--frames", "10", "--seconds", "1"}, "--frames"},
         {{"--headless", "--fps", "0"}, "--fps"},
         {{"--headless", "--fps", "2000"}, "--fps"},
-        {{"--headless", "--fps", "1"}, "--fps"},
-        {{"--headless", "--fps", "4"}, "--fps"},
-        {{"--headless", "--fps", "25"}, "--fps"},
+        {{"--headless", "--bot-error", "0.1", "--bot-sigma", "0.02"}, "--bot-"},
+        {{"--headless", "--bot-sigma", "-0.02"}, "--bot-sigma"},
         {{"--headless", "--seed", "-1"}, "--seed"},
         {{"--headless", "--seed", "18446744073709551616"}, "--seed"},
         {{"--headless", "--seed", "1e3"}, "--seed"},
@@ -156,7 +157,7 @@ TEST(CommandLineOptions, RefusedValuesSayWhatIsWrongInOnePlainSentence) {
         {{"--headless", "--bot-error", "-0.5"}, "--bot-error: '-0.5' is below 0\n"},
         {{"--screenshot", "s.png", "--at", "-1"}, "--at: '-1' is below 0\n"},
         {{"--headless", "--seconds", "1e18"}, "--seconds: '1e18' is above 1000000000\n"},
-        {{"--headless", "--fps", "0"}, "--fps: Value 0 not in range 30 to 1000"},
+        {{"--headless", "--fps", "0"}, "--fps: Value 0 not in range 1 to 1000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -90,9 +90,9 @@ TEST_P(GameEnding, EndsWhereTheRingFellAndShowsTheResults) {
 INSTANTIATE_TEST_SUITE_P(
     BotErrorOfThreeTenths, GameEnding,
     testing::Values(
-        EndingCase{"OnTopOfTheStickAfterOnePoint", "1", nullptr, Ending::TopOfStick, 1, 1, true},
-        EndingCase{"OnTheFloorWithNoPoint", "3", nullptr, Ending::Floor, 0, 0, false},
-        EndingCase{"BelowAStoredBestThatStays", "1", "5", Ending::TopOfStick, 1, 5, false}),
+        EndingCase{"OnTopOfTheStickAfterOnePoint", "13", nullptr, Ending::TopOfStick, 1, 1, true},
+        EndingCase{"OnTheFloorWithNoPoint", "15", nullptr, Ending::Floor, 0, 0, false},
+        EndingCase{"BelowAStoredBestThatStays", "13", "5", Ending::TopOfStick, 1, 5, false}),
     [](const testing::TestParamInfo<EndingCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -54,14 +54,15 @@ TEST(HeadlessRunner, LastsTheFramesOrSecondsAskedForOrTenSeconds) {
     }
 }
 
+// 100 frames of 1/50 s are 2 s of virtual time, which the game runs as its 120 steps of 1/60 s.
 TEST(HeadlessRunner, RunsFixedFramesOnTheVirtualClockWithoutSleeping) {
     engine::Engine engine;
     FakeClock clock;
     HeadlessRunner runner(50, 100, clock);
     runner.run(engine, [] { return false; });
-    EXPECT_EQ(engine.time().frameCount(), 100u);
+    EXPECT_EQ(engine.time().frameCount(), 120u);
     EXPECT_NEAR(engine.time().realtimeSinceStartup(), 2.0, 1e-9);
-    EXPECT_FLOAT_EQ(engine.time().unscaledDeltaTime(), 0.02f);
+    EXPECT_FLOAT_EQ(engine.time().unscaledDeltaTime(), 1.0f / 60.0f);
     EXPECT_TRUE(clock.sleeps.empty());
 }
 
@@ -76,7 +77,7 @@ TEST(HeadlessRunner, StopsAfterTheFrameThatRequestsIt) {
 TEST(HeadlessRunner, KeepsVirtualTimeBehindTheWallClockWhileExternalWorkIsInFlight) {
     engine::Engine engine;
     FakeClock clock;
-    HeadlessRunner runner(10, 30, clock);
+    HeadlessRunner runner(60, 30, clock);
     // Work is in flight from frame 10 to frame 20; the wall clock shows a slow frame at 15.
     engine::ExternalWork::Scope work;
     engine::Subscription pump = engine.addFramePump([&] {
@@ -85,7 +86,7 @@ TEST(HeadlessRunner, KeepsVirtualTimeBehindTheWallClockWhileExternalWorkIsInFlig
             work = engine.externalWork().begin();
         }
         if (frame == 15) {
-            clock.advance(0.25);
+            clock.advance(0.05);
         }
         if (frame == 20) {
             work.end();
@@ -93,12 +94,12 @@ TEST(HeadlessRunner, KeepsVirtualTimeBehindTheWallClockWhileExternalWorkIsInFlig
     });
     runner.run(engine, [] { return false; });
 
-    // Frames 11..20 are paced: 10 frames of 0.1 s, minus the 0.25 s the wall clock ran by itself.
+    // Frames 11..20 are paced: 10 frames of 1/60 s, minus the 0.05 s the wall clock ran by itself.
     double slept = 0.0;
     for (double seconds : clock.sleeps) {
         slept += seconds;
     }
-    EXPECT_NEAR(slept, 1.0 - 0.25, 1e-9);
+    EXPECT_NEAR(slept, 10.0 / 60.0 - 0.05, 1e-9);
     EXPECT_EQ(engine.time().frameCount(), 30u);
 }
 

@@ -34,7 +34,7 @@ protected:
                             // Offline, the connection check asks a port nobody listens on.
                             {"allow_loopback_http", true},
                             {"connectivity_probe_url", "http://127.0.0.1:9/generate_204"}};
-        std::vector<std::string> arguments{"--seed", "7"};
+        std::vector<std::string> arguments{"--seed", "12"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return test::runHeadless(home, {.settings = settings,
                                         .script = "0 pref LaunchAdStatusInRemoteConfig int 0\n"
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(RewardedContinueEndToEnd, AWholeRunWithEveryAdOfPlayInItsPlace) {
     // The bot loses at 10.3 s with 6 points; the interstitial runs 2 s. The continue comes at
-    // 16.5 s, after the 3-second video; the bot then scores 2 more and loses again at 19.25 s.
+    // 16.5 s, after the 3-second video; the bot then scores 3 more and loses again at 19.9 s.
     const json network{{"interstitial", adFormat(1.0, 2.0)},
                        {"app_open", adFormat(1.0, 2.0)},
                        {"rewarded", adFormat(1.0, 3.0)}};
@@ -86,8 +86,8 @@ TEST_F(RewardedContinueEndToEnd, AWholeRunWithEveryAdOfPlayInItsPlace) {
     const json& state = lines.back();
     EXPECT_EQ(state["type"], "state");
     EXPECT_EQ(state["scene"], "FirstScene");
-    EXPECT_EQ(state["best"], 8) << "the 6 points of the first game were kept";
-    EXPECT_EQ(state["prefs"]["BestScoreBuilding"], 8);
+    EXPECT_EQ(state["best"], 9) << "the 6 points of the first game were kept";
+    EXPECT_EQ(state["prefs"]["BestScoreBuilding"], 9);
     EXPECT_EQ(state["prefs"]["videoAdd"], 0);
     EXPECT_EQ(state["prefs"]["QuenzoCameFromPlayScene"], 1);
 
@@ -160,7 +160,7 @@ TEST_F(RewardedContinueEndToEnd, AHomeKeyExitDuringTheVideoShowsNoAdOverItAndCon
     EXPECT_EQ(logCount(lines, "1. continue started"), 1);
     const json& state = lines.back();
     EXPECT_EQ(state["scene"], "Game");
-    EXPECT_EQ(state["score"], 8);
+    EXPECT_EQ(state["score"], 9);
     EXPECT_EQ(state["game_over"], true);
     EXPECT_EQ(state["results"]["shown"], true);
     EXPECT_EQ(state["prefs"]["videoAdd"], 0);

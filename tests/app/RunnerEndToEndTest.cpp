@@ -2,7 +2,10 @@
 
 #include "app/Options.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <fstream>
 #include <string>
@@ -115,7 +118,8 @@ TEST_F(RunnerEndToEnd, RunsTheFramesOrSecondsAskedForAndTenSecondsByDefault) {
     };
     const std::vector<Case> cases = {
         {{"--frames", "7"}, 7},
-        {{"--seconds", "2", "--fps", "30"}, 60},
+        // The game counts its own steps of 1/60 s at any display rate.
+        {{"--seconds", "2", "--fps", "30"}, 120},
         {{}, 600},
     };
     for (const Case& c : cases) {
@@ -146,29 +150,44 @@ TEST_F(RunnerEndToEnd, KeepsTheStoreInTheDesktopDataFolderWithoutDataDir) {
     EXPECT_TRUE(std::filesystem::exists(home / "data-home" / "quenzo" / "preferences.sqlite"));
 }
 
-// The same taps give the same game at every rate the runner accepts: the lowest, the usual and
-// a high one (a landing, then a ring on the top of the stick, for this seed).
-TEST_F(RunnerEndToEnd, TheSameTapsPlayTheSameGameAtEveryAcceptedFrameRate) {
-    const std::string script = write("taps.txt", "4 tap\n5.5 tap\n");
-    std::vector<json> states;
-    for (int fps : {Options::kMinimumFps, 60, 240}) {
-        SCOPED_TRACE(fps);
+// The same taps give the same game at every display rate, byte for byte: taps that fall
+// anywhere between frames (those of a bot game with a player's Gaussian spread, replayed by
+// script), at the rates phones run at and beyond. Seed 5 plays on to the end (16 points), 13 and
+// 19 lose on the top of the stick (at 10 and 6).
+TEST_F(RunnerEndToEnd, TheSameTapsPlayTheSameGameAtEveryFrameRate) {
+    for (const char* seed : {"5", "13", "19"}) {
+        SCOPED_TRACE(seed);
         std::filesystem::remove_all(dataDir);
-        const test::ProcessResult result =
-            runQuenzo(home, headless({"--scene", "Game", "--seconds", "10", "--seed", "5", "--fps",
-                                      std::to_string(fps), "--script", script}));
-        ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-        const std::vector<json> state = linesOfType("state");
-        ASSERT_EQ(state.size(), 1u);
-        states.push_back({{"score", state[0]["score"]},
-                          {"game_over", state[0]["game_over"]},
-                          {"rings_placed", state[0]["rings_placed"]},
-                          {"sounds", linesOfType("sound").size()}});
+        ASSERT_EQ(runQuenzo(home, headless({"--scene", "Game", "--seconds", "25", "--seed", seed,
+                                            "--autoplay", "--bot-sigma", "0.04"}))
+                      .exitCode,
+                  0);
+        std::string taps;
+        for (const json& line : linesOfType("autoplay")) {
+            if (line["event"] == "tap") {
+                taps += fmt::format("{:.9f} tap\n", line["at"].get<double>());
+            }
+        }
+        ASSERT_GT(std::count(taps.begin(), taps.end(), '\n'), 5) << taps;
+        const std::string script = write("taps.txt", taps);
+
+        std::vector<std::string> traces;
+        for (const char* fps : {"30", "60", "90", "120", "144", "240"}) {
+            SCOPED_TRACE(fps);
+            std::filesystem::remove_all(dataDir);
+            const test::ProcessResult result =
+                runQuenzo(home, headless({"--scene", "Game", "--seconds", "25", "--seed", seed,
+                                          "--fps", fps, "--script", script}));
+            ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+            traces.push_back(test::readWholeFile(trace));
+            const json state = readTrace(trace).back();
+            EXPECT_GT(state["rings_placed"], 5) << state;
+            if (traces.size() > 1) {
+                EXPECT_EQ(traces.back(), traces.front())
+                    << "score " << state["score"] << ", loss " << state["loss"];
+            }
+        }
     }
-    EXPECT_EQ(states[0]["score"], 1) << states[0];
-    EXPECT_EQ(states[0]["game_over"], true) << states[0];
-    EXPECT_EQ(states[1], states[0]);
-    EXPECT_EQ(states[2], states[0]);
 }
 
 TEST_F(RunnerEndToEnd, RefusesABadOptionOrScriptWithExitCodeTwoBeforeAnythingRuns) {
@@ -190,7 +209,6 @@ TEST_F(RunnerEndToEnd, RefusesABadOptionOrScriptWithExitCodeTwoBeforeAnythingRun
         {headless({"--settings", "/dev/zero"}), "--settings: cannot read '/dev/zero'"},
         {headless({"--script", "/dev/zero"}), "not a regular file"},
         {headless({"--fps", "0"}), "--fps"},
-        {headless({"--fps", "4"}), "--fps"},
         {headless({"--seconds", "1e18"}), "--seconds"},
         {headless({"--seed", "18446744073709551616"}), "--seed"},
         {headless({"--frames", "-3"}), "--frames"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,12 +149,15 @@ TEST_F(WindowRunnerOnADisplay, SavesTheScreenshotAtItsTimeThenEndsAfterRunningTh
 
 // Without a limit a window stays open until it is closed; either limit ends it by itself.
 TEST_F(WindowRunnerOnADisplay, EndsAfterTheFramesOrTheRealSecondsAskedFor) {
+    // The window's frames are the display's (each one a line of --frame-times); the game
+    // inside runs its own steps.
+    const std::string frameTimes = (home / "frame-times.txt").string();
     const struct {
         std::vector<std::string> limit;
         int frames;  // the exact count, or 0 for any
         double atLeastSeconds;
     } cases[] = {
-        {{"--frames", "5"}, 5, 0.0},
+        {{"--frames", "5", "--frame-times", frameTimes}, 5, 0.0},
         {{"--seconds", "0.3"}, 0, 0.3},
     };
     for (const auto& c : cases) {
@@ -163,7 +167,9 @@ TEST_F(WindowRunnerOnADisplay, EndsAfterTheFramesOrTheRealSecondsAskedFor) {
         const json state = readTrace(trace).back();
         ASSERT_EQ(state["type"], "state");
         if (c.frames > 0) {
-            EXPECT_EQ(state["frames"], c.frames);
+            const std::string times = test::readWholeFile(frameTimes);
+            // A header line, then one line per frame.
+            EXPECT_EQ(std::count(times.begin(), times.end(), '\n'), c.frames + 1) << times;
         }
         EXPECT_GE(state["t"].get<double>(), c.atLeastSeconds);
     }

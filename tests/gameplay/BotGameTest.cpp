@@ -1,4 +1,4 @@
-// A whole bot game in process, at several frame rates: it passes 100 points without a game over,
+// A whole bot game in process, at several display rates: it passes 100 points without a game over,
 // and every relocation on the way leaves the pool, the planes and the floor trigger in place.
 #include "tests/gameplay/GameSceneFixture.h"
 
@@ -24,10 +24,13 @@ public:
         const float collisionY = game().collisionPlane->transform().position().y;
         if (score % 20 == 0) {
             EXPECT_EQ(game().s, 0);
-            for (int i = 0; i <= 10; ++i) {
+            for (int i = 0; i < 10; ++i) {
                 EXPECT_FALSE(poolRing(i).activeSelf()) << "entry " << i;
                 EXPECT_EQ(poolRing(i).getComponent<engine::RigidBody>(), nullptr) << "entry " << i;
             }
+            // Entry 10 stays as the stack's base, without a body; the plane stands there.
+            EXPECT_TRUE(poolRing(10).activeSelf());
+            EXPECT_EQ(poolRing(10).getComponent<engine::RigidBody>(), nullptr);
             EXPECT_EQ(game().lastRing.get(), &poolRing(19));
             const float planeY = game().planeTemplate->transform().position().y;
             EXPECT_TRUE(game().planeTemplate->activeSelf());
@@ -58,7 +61,7 @@ TEST_P(BotGame, PassesAHundredPointsAndEveryRelocationLeavesThePoolAndFloorInPla
     int checked = 10;
     const double frames = 900.0 * GetParam();  // far more than the bot needs
     for (int i = 0; i < frames && game().score < 100 && !game().isGameOver; ++i) {
-        engine.frame(frame);
+        engine.advance(frame);
         if (game().score >= 20 && game().score % 10 == 0 && game().score > checked) {
             checked = game().score;
             expectRelocated(checked);
@@ -113,7 +116,7 @@ TEST(LongBotGame, KeepsScoringForTwoHours) {
     double lastPoint = 0.0;
     double longestWait = 0.0;
     for (int i = 0; i < frames && !scene.game().isGameOver; ++i) {
-        scene.engine.frame(scene.frame);
+        scene.engine.advance(scene.frame);
         const double now = i * scene.frame;
         if (scene.game().score != lastScore) {
             lastScore = scene.game().score;

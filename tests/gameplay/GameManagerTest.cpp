@@ -66,8 +66,13 @@ TEST_F(GameScene, FirstLandingKeepsTheStickAtHalfAndPlacesEntryZeroAboveTheMarke
     const Vec3 offset = GameManager::quadrantOffset(game().quad);
     EXPECT_EQ(poolRing(0).transform().position().x, offset.x);
     EXPECT_EQ(poolRing(0).transform().position().z, offset.z);
+    // The next landing grows the stick by that ring's own share of a full ring, when the ring
+    // comes to rest where the stack's rings add up to (the first ring was seen at its start).
+    const float thickness = 2.0f * GameGeometry::ringMinorRadius * game().scaleRing;
+    poolRing(0).transform().setPosition({0.0f, 2.8f + thickness, 0.0f});
     land();
-    EXPECT_FLOAT_EQ(game().lastStick->transform().localScale().y, 0.5f + game().scaleStick);
+    EXPECT_NEAR(game().lastStick->transform().localScale().y,
+                0.5f + game().scaleStick * poolRing(0).transform().localScale().y, 1e-6f);
 }
 
 TEST_F(GameScene, RingsShrinkWithEverySpawnDownToAFloorThatStillClearsTheStick) {
@@ -163,9 +168,12 @@ TEST_F(GameScene, RelocationAtTwentyRecyclesTheLowerHalfUnderTheFirstPlane) {
     land();
     ASSERT_EQ(game().score, 20);
     EXPECT_EQ(game().s, 0);
-    for (int i = 0; i <= 10; ++i) {
+    for (int i = 0; i < 10; ++i) {
         EXPECT_FALSE(poolRing(i).activeSelf()) << i;
     }
+    // Entry 10 stays in its place as the stack's base.
+    EXPECT_TRUE(poolRing(10).activeSelf());
+    EXPECT_FLOAT_EQ(poolRing(10).transform().position().y, entry10);
     EXPECT_TRUE(poolRing(19).activeSelf());
     EXPECT_TRUE(game().planeTemplate->activeSelf());
     EXPECT_FLOAT_EQ(game().planeTemplate->transform().position().y, entry10);
@@ -192,14 +200,19 @@ TEST_F(GameScene, RelocationAtThirtyMovesTheSecondPlaneToEntryZero) {
     EXPECT_EQ(game().lastRing.get(), &poolRing(9));
 }
 
-TEST_F(GameScene, RelocationAtOneEightyRunsOnceThenOnlyReactivatesThePlane) {
+// At a score that is a multiple of both 9 and 20 the relocation runs again in every frame; it
+// finds its base where it left it and moves nothing.
+TEST_F(GameScene, RelocationAtOneEightyRepeatsInLaterFramesWithoutMovingThePlane) {
     startAiming();
     for (int i = 0; i < 180; ++i) {
         land();
     }
     ASSERT_EQ(game().score, 180);
+    // The base stands still, as a landed ring does (these landings never dropped it).
+    poolRing(10).getComponent<MovePingPong>()->setEnabled(false);
+    engine.frame(frame);
     const float planeHeight = game().planeTemplate->transform().position().y;
-    EXPECT_FALSE(poolRing(10).activeSelf());
+    EXPECT_TRUE(poolRing(10).activeSelf());
     game().planeTemplate->setActive(false);
     game().s = 7;
     engine.frame(frame);

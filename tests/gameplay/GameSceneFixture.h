@@ -42,15 +42,16 @@ public:
         });
     }
 
+    // The scene and its first step, whatever the display's rate.
     void startGame() {
         engine.scenes().load("Game");
         engine.loadPendingScene();
-        engine.frame(frame);
+        engine.advance(engine::Time::kStepSeconds);
     }
     void runSeconds(double seconds) {
         const int frames = static_cast<int>(std::lround(seconds / frame));
         for (int i = 0; i < frames; ++i) {
-            engine.frame(frame);
+            engine.advance(frame);
         }
     }
     // Runs until the predicate holds or the time is up; true when it held.
@@ -58,7 +59,7 @@ public:
     bool runUntil(Predicate done, double seconds) {
         const int frames = static_cast<int>(std::lround(seconds / frame));
         for (int i = 0; i < frames && !done(); ++i) {
-            engine.frame(frame);
+            engine.advance(frame);
         }
         return done();
     }
@@ -73,7 +74,7 @@ public:
     // An accepted landing of the ring in play, and the frame after it.
     void land() {
         test::acceptLanding(game());
-        engine.frame(frame);
+        engine.advance(frame);
     }
     engine::SceneObject& poolRing(int index) {
         return *game().pooledObjects[static_cast<std::size_t>(index)].get();

@@ -1,5 +1,5 @@
-// A ring dropped over the stick late in a long game, when the stick has grown far past the stack
-// of ever thinner rings and the ring falls from high up, still lands and scores.
+// A ring dropped from high above the stack late in a long game, onto ever thinner rings, still
+// lands and scores: fast falls do not tunnel through the stack.
 #include "tests/gameplay/GameSceneFixture.h"
 
 #include "engine/physics/RigidBody.h"
@@ -51,8 +51,12 @@ TEST_P(HighStack, RingDroppedOverTheStickFromFarAboveTheStackScores) {
     game().planeTemplate->transform().setPosition({0.0f, floor, 0.0f});
     game().planeTemplate2->transform().setPosition({0.0f, floor, 0.0f});
     game().collisionPlane->transform().setPosition({0.0f, floor - 0.5f, 0.0f});
+    // The stick stands over the stack as in play; the ring starts far higher than play puts it.
+    const float stickOverStack = 1.3f;
+    game().lastStick->transform().setLocalScale(
+        {2.0f, (top + stickOverStack) / GameGeometry::stickLocalHeight, 2.0f});
     ring.getComponent<MovePingPong>()->setEnabled(false);
-    const float dropHeight = ring.transform().position().y;
+    const float dropHeight = top + 12.0f;
     // Off the axis by as much as the bot allows itself.
     ring.transform().setPosition({0.5f * GameGeometry::landingClearance, dropHeight, 0.0f});
     ASSERT_GT(dropHeight - top, 11.0f);  // the height from which steps grow past a ring's size

@@ -8,7 +8,8 @@
 // A fault's path may end in '*', which stands for any rest of a path.
 // With --catalogue it also serves the studio's promotion catalogue, made at start-up into a
 // temporary folder: the games, their icons and their videos (see PromotionCatalogue.h); a file
-// of the same path under --root wins. Faults apply to those paths as to any other.
+// of the same path under --root wins. Faults apply to those paths as to any other. With --cors
+// every answer carries the headers that let a page of another origin (the browser build) read it.
 // The first line on stdout is "listening on PORT"; SIGTERM or SIGINT stops it. Each answer is
 // logged on stderr as "[studio] METHOD PATH -> STATUS", each fault as "... -> fault KIND" when
 // it starts.
@@ -358,6 +359,7 @@ int run(int argc, char** argv) {
     std::vector<std::string> faultArgs;
     std::vector<std::string> redirectArgs;
     bool catalogue = false;
+    bool cors = false;
     app.add_option("--root", root, "Folder whose files are served")
         ->required()
         ->check(CLI::ExistingDirectory);
@@ -373,6 +375,8 @@ int run(int argc, char** argv) {
     app.add_option("--redirect", redirectArgs, "PATH=ADDRESS, answered with a 302 to ADDRESS");
     app.add_flag("--catalogue", catalogue,
                  "Also serve the studio's promotion catalogue with its icons and videos");
+    app.add_flag("--cors", cors,
+                 "Let pages of any origin read every answer and its headers (the browser build)");
     CLI11_PARSE(app, argc, argv);
 
     std::map<std::string, FaultSpec> faults;
@@ -410,6 +414,10 @@ int run(int argc, char** argv) {
     if (!http->is_valid()) {
         std::cerr << "studio-server: could not load the certificate or key\n";
         return 1;
+    }
+    if (cors) {
+        http->set_default_headers(
+            {{"Access-Control-Allow-Origin", "*"}, {"Access-Control-Expose-Headers", "*"}});
     }
     StudioServer server(std::move(http), std::move(faults), std::move(redirects));
     if (!server.mount(root)) {

@@ -7,6 +7,8 @@
 // no game over, and game overs caused by a ring other than the one in play. Exits 1 when either
 // count is not 0, 2 on bad options or when games could not be run. With --table FILE it also
 // writes the figures per error as whitespace-separated columns (for plotting), with a header line.
+// The error is uniform up to the value given, or with --gaussian Gaussian with that standard
+// deviation (a player's spread). The game runs its own fixed steps, so --fps changes no game.
 #include "tools/support/QuietSpawn.h"
 
 #include <CLI/CLI.hpp>
@@ -41,7 +43,7 @@ struct Game {
 };
 
 // Runs one game to its trace file; true when the process ran and exited cleanly.
-bool runGame(const std::string& quenzo, const Game& game, double seconds, int fps,
+bool runGame(const std::string& quenzo, const Game& game, bool gaussian, double seconds, int fps,
              const std::filesystem::path& trace, const std::filesystem::path& data) {
     char error[32];
     std::snprintf(error, sizeof error, "%.4f", game.error);
@@ -50,7 +52,7 @@ bool runGame(const std::string& quenzo, const Game& game, double seconds, int fp
                                      "--scene",
                                      "Game",
                                      "--autoplay",
-                                     "--bot-error",
+                                     gaussian ? "--bot-sigma" : "--bot-error",
                                      error,
                                      "--seed",
                                      std::to_string(game.seed),
@@ -74,7 +76,7 @@ bool runGame(const std::string& quenzo, const Game& game, double seconds, int fp
 }
 
 // Reads what the game did from its trace: the frames that scored, the game overs, the last state.
-void readTrace(const std::filesystem::path& trace, int fps, double seconds, Game& game) {
+void readTrace(const std::filesystem::path& trace, double seconds, Game& game) {
     std::ifstream in(trace);
     std::string line;
     double lastPoint = 0.0;
@@ -86,7 +88,7 @@ void readTrace(const std::filesystem::path& trace, int fps, double seconds, Game
             continue;
         }
         const std::string type = entry.value("type", "");
-        const double at = entry.value("frame", 0.0) / fps;
+        const double at = entry.value("t", 0.0);
         if (type == "log") {
             const std::string text = entry.value("text", "");
             if (text.starts_with("New Ring:")) {
@@ -140,10 +142,13 @@ int main(int argc, char** argv) {
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::string quenzo = "build/quenzo";
     std::string table;
+    bool gaussian = false;
     app.add_option("--games", games, "Games in all, shared out over the errors")
         ->check(CLI::PositiveNumber);
     app.add_option("--errors", errors, "Largest timing errors of the bot, in seconds")
         ->delimiter(',');
+    app.add_flag("--gaussian", gaussian,
+                 "The errors are standard deviations of a Gaussian timing error instead");
     app.add_option("--seconds", seconds, "Simulated seconds per game")->check(CLI::PositiveNumber);
     app.add_option("--fps", fps, "Frames per simulated second")->check(CLI::PositiveNumber);
     app.add_option("--first-seed", firstSeed, "Seed of each error's first game");
@@ -182,8 +187,8 @@ int main(int argc, char** argv) {
             const std::filesystem::path folder = scratch / std::to_string(i);
             std::filesystem::create_directories(folder);
             const std::filesystem::path trace = folder / "trace.jsonl";
-            if (runGame(quenzo, game, seconds, fps, trace, folder / "data")) {
-                readTrace(trace, fps, seconds, game);
+            if (runGame(quenzo, game, gaussian, seconds, fps, trace, folder / "data")) {
+                readTrace(trace, seconds, game);
             }
             std::filesystem::remove_all(folder, ignored);
             const int finished = ++done;
@@ -201,8 +206,9 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(scratch, ignored);
     std::fprintf(stderr, "\n");
 
-    std::printf("%d games, %g simulated s each at %d fps, seeds %d..%d per error\n",
-                static_cast<int>(all.size()), seconds, fps, firstSeed, firstSeed + perError - 1);
+    std::printf("%d games, %g simulated s each at %d fps, seeds %d..%d per error (%s)\n",
+                static_cast<int>(all.size()), seconds, fps, firstSeed, firstSeed + perError - 1,
+                gaussian ? "Gaussian, the error is its standard deviation" : "uniform");
     std::printf("%-7s %5s %7s %7s %7s %6s %6s %6s %6s %8s %9s %6s %6s %6s\n", "error", "games",
                 "q1", "median", "q3", "top", "floor", "rest", "on", "stalled", "not-ring", ">10",
                 ">50", ">100");
@@ -214,9 +220,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::fprintf(tableFile,
-                     "# %d games per error, %g simulated s each at %d fps, seeds %d..%d\n"
+                     "# %d games per error, %g simulated s each at %d fps, seeds %d..%d, %s\n"
                      "# error games q1 median q3 p10 p90 past10 past50 past100\n",
-                     perError, seconds, fps, firstSeed, firstSeed + perError - 1);
+                     perError, seconds, fps, firstSeed, firstSeed + perError - 1,
+                     gaussian ? "Gaussian error" : "uniform error");
     }
     int stalledAll = 0;
     int otherRingAll = 0;

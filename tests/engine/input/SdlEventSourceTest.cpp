@@ -194,5 +194,45 @@ TEST_F(SdlEvents, ClosingTheWindowAsksTheRunnerToQuit) {
     EXPECT_TRUE(source.quitRequested());
 }
 
+// Records the steps in which the pointer was pressed.
+class PressRecorder : public Component {
+public:
+    std::vector<uint64_t> pressedInStep;
+
+protected:
+    void update() override {
+        if (service<Input>().pointerPressed()) {
+            pressedInStep.push_back(engine().time().frameCount());
+        }
+    }
+};
+
+// A display frame of two steps (30 Hz) hands each press to the step its SDL time falls in: one
+// early in the frame to the first, one late in it to the second.
+TEST_F(SdlEvents, AFramesPressesCountAtTheStepTheirTimesFallIn) {
+    auto& presses = engine.createObject("presses").addComponent<PressRecorder>();
+    engine.advance(1.0 / 30.0);
+    const Uint32 frameStart = SDL_GetTicks();
+    SDL_Delay(60);
+    // A tenth and nine tenths into the frame as it turned out, however long the wait was.
+    const Uint32 span = SDL_GetTicks() - frameStart;
+    for (const Uint32 at : {frameStart + span / 10, frameStart + span * 9 / 10}) {
+        SDL_Event down{};
+        down.type = SDL_MOUSEBUTTONDOWN;
+        down.common.timestamp = at;
+        down.button.button = SDL_BUTTON_LEFT;
+        down.button.x = 10;
+        down.button.y = 10;
+        SDL_Event up = down;
+        up.type = SDL_MOUSEBUTTONUP;
+        // Added as they are: a push would stamp them with the present.
+        ASSERT_EQ(SDL_PeepEvents(&down, 1, SDL_ADDEVENT, 0, 0), 1) << SDL_GetError();
+        ASSERT_EQ(SDL_PeepEvents(&up, 1, SDL_ADDEVENT, 0, 0), 1) << SDL_GetError();
+    }
+    const uint64_t before = engine.time().frameCount();
+    engine.advance(1.0 / 30.0);
+    EXPECT_EQ(presses.pressedInStep, (std::vector<uint64_t>{before + 1, before + 2}));
+}
+
 }  // namespace
 }  // namespace quenzo::engine

@@ -1,0 +1,72 @@
+// BrowserLoop: runs the game's frames in a browser tab, one frame per call from the page.
+//
+// A browser gives its page no loop of its own: it calls back once per display refresh, and the
+// page must return each time for anything (input, fetches, drawing) to happen. So where the
+// window runner loops, this hands one frame function to emscripten's main loop and returns.
+// The pieces are the window runner's: an SDL window on the page's canvas with an OpenGL ES 3.0
+// (WebGL2) context, the GL renderer, the window's events before the script's. Each frame takes the
+// real time since the last; after the first, the page hears that the game is on screen. When
+// `stopRequested` reads true after a frame, or the run's --frames or --seconds have passed, the
+// loop stops and `onEnd` runs, once, outside any frame. Main thread.
+#pragma once
+
+#include "app/Options.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quenzo {
+
+namespace engine {
+class Engine;
+class EventSource;
+class RendererGL;
+class SdlEventSource;
+class WindowSdl;
+}  // namespace engine
+
+class WallClock;
+
+class BrowserLoop {
+public:
+    struct Created {
+        std::unique_ptr<BrowserLoop> loop;
+        std::string error;
+    };
+    static Created create(const Options& options, WallClock& clock);
+
+    ~BrowserLoop();
+    BrowserLoop(const BrowserLoop&) = delete;
+    BrowserLoop& operator=(const BrowserLoop&) = delete;
+
+    // For the set-up code: the UI source goes to the renderer.
+    engine::RendererGL& renderer() { return *renderer_; }
+
+    // Hands the frame to the browser and returns; the loop outlives this call.
+    void start(engine::Engine& engine, std::function<bool()> stopRequested,
+               std::function<void()> onEnd);
+
+private:
+    BrowserLoop(WallClock& clock, std::unique_ptr<engine::WindowSdl> window,
+                std::unique_ptr<engine::RendererGL> renderer);
+    static void frameOf(void* loop);
+    void frame();
+
+    WallClock& clock_;
+    std::unique_ptr<engine::WindowSdl> window_;
+    std::unique_ptr<engine::RendererGL> renderer_;
+    std::unique_ptr<engine::SdlEventSource> events_;
+    std::unique_ptr<engine::EventSource> windowThenScript_;
+    engine::Engine* engine_ = nullptr;
+    engine::EventSource* script_ = nullptr;
+    std::function<bool()> stopRequested_;
+    std::function<void()> onEnd_;
+    std::optional<uint64_t> frameLimit_;
+    std::optional<double> secondsLimit_;
+    double last_ = 0.0;
+    bool drawnOnce_ = false;
+};
+
+}  // namespace quenzo
