@@ -60,14 +60,14 @@ constexpr const char* kWholeRun =
     "1.05 network off\n"
     "1.5 network on\n"
     "1.8 back\n"
-    "2.4 click PlayClick\n"  // after the panel has gone; the bot loses at 11.7 s, the interstitial
+    "2.4 click PlayClick\n"  // after the panel has gone; the bot loses at 10.1 s, the interstitial
                              // runs 1 s
     "4.4 network off\n"
     "7.4 network on\n"
     "12.9 click ShowContinuePanel\n"  // the promotion video; missing videos download
     "12.95 network off\n"
     "13.3 network on\n"
-    "13.4 click WatchNow\n"  // a 1-second video, then the game goes on until 17.15 s
+    "13.4 click WatchNow\n"  // a 1-second video, then the game goes on until 15.2 s
     "18.4 click CrossPromoButton\n"
     "18.9 home\n"
     "19.4 return\n"  // an app-open ad from 20.4 s to 21.4 s
@@ -105,7 +105,7 @@ std::vector<json> runAgainst(const test::StudioServer& studio, const test::Scrat
         home, {.settings = settings,
                .script = script,
                .seconds = seconds,
-               .moreArguments = {"--autoplay", "--bot-error", "0.1", "--seed", "7"}});
+               .moreArguments = {"--autoplay", "--bot-error", "0.1", "--seed", "22"}});
 }
 
 // Every file under the cache folder, by its path there, with its content.
