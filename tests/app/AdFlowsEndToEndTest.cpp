@@ -105,7 +105,7 @@ protected:
             // Offline, the connection check asks a port nobody listens on.
             {"connectivity_probe_url", "http://127.0.0.1:9/generate_204"}};
         settings.update(more);
-        arguments.insert(arguments.begin(), {"--seed", "7", "--bot-error", "0.6"});
+        arguments.insert(arguments.begin(), {"--seed", "2", "--bot-error", "0.6"});
         std::filesystem::remove_all(home / "data");
         return test::runHeadless(home, {.settings = settings,
                                         .script = script,
