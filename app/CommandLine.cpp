@@ -105,11 +105,12 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     app.add_flag("--verbose", options.verbose,
                  "Show every log line on the console, not only warnings and errors");
     auto* autoplay = app.add_flag("--autoplay", options.autoplay, "Let the bot play");
-    auto* botError = app.add_option("--bot-error", options.botErrorSeconds,
-                                    "Largest timing error of the bot's taps, in seconds (0 or more)")
-                         ->type_name("S")
-                         ->check(number(Lower::ZeroOrMore))
-                         ->capture_default_str();
+    auto* botError =
+        app.add_option("--bot-error", options.botErrorSeconds,
+                       "Largest timing error of the bot's taps, in seconds (0 or more)")
+            ->type_name("S")
+            ->check(number(Lower::ZeroOrMore))
+            ->capture_default_str();
     app.add_option("--bot-sigma", options.botSigmaSeconds,
                    "A Gaussian timing error of the bot's taps instead, of this standard "
                    "deviation in seconds (0 to 1)")

@@ -1,13 +1,13 @@
 // RecordingPlayer: plays a recording back headless (--replay FILE).
 //
 // It is both the runner and the engine's only event source: it hands the engine each recorded
-// frame (a step of the game) as one frame of its real time exactly, with the clock kind the recorded run had (fixed steps or measured),
-// and feeds Input the pointer and keys and the application notices recorded for that frame, then
-// carries out the frame's recorded script commands through the session's script player. Session
-// sets the rest up from the recording before the first frame (seed, first scene, settings,
-// preferences at start), so the replay writes the recorded run's trace and final state. The run
-// ends after the last recorded frame, or earlier when `stopRequested` reads true (the game's own
-// exit). Main thread only.
+// frame (a step of the game) as one frame of its real time exactly, with the clock kind the
+// recorded run had (fixed steps or measured), and feeds Input the pointer and keys and the
+// application notices recorded for that frame, then carries out the frame's recorded script
+// commands through the session's script player. Session sets the rest up from the recording before
+// the first frame (seed, first scene, settings, preferences at start), so the replay writes the
+// recorded run's trace and final state. The run ends after the last recorded frame, or earlier when
+// `stopRequested` reads true (the game's own exit). Main thread only.
 #pragma once
 
 #include "app/Recording.h"

@@ -59,9 +59,9 @@ std::vector<std::vector<std::string>> entryTexts(const engine::JsonValue& list,
             continue;
         }
         if (!CatalogueEntries::isBareName((*values)[1])) {
-            problems.push_back(
-                fmt::format("{} entry {} names its {} \"{}\", not a bare file name; skipped",
-                            shape.kind, i, shape.nameRole, engine::OutsideText::escaped((*values)[1])));
+            problems.push_back(fmt::format(
+                "{} entry {} names its {} \"{}\", not a bare file name; skipped", shape.kind, i,
+                shape.nameRole, engine::OutsideText::escaped((*values)[1])));
             continue;
         }
         entries.push_back(std::move(*values));
