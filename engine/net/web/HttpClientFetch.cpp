@@ -4,6 +4,7 @@
 #include "engine/core/OutsideText.h"
 
 #include <emscripten.h>
+#include <fmt/format.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -17,11 +18,12 @@ namespace {
 // run here too, on the browser's own parse of the address, so what is checked is what is fetched.
 // clang-format off
 EM_JS(void, quenzo_fetch_start, (int id, const char* urlText, double maxBytes, int allowLoopback,
-                                 double timeoutMs), {
+                                 double totalMs, double stallMs, const char* stallText), {
     const fetches = Module.quenzoFetches || (Module.quenzoFetches = new Map());
-    const entry = {done: false, status: 0, error: "", body: null, headers: ""};
+    const entry = {done: false, tooLarge: false, status: 0, error: "", body: null, headers: ""};
     fetches.set(id, entry);
     const fail = (text) => { if (!entry.done) { entry.done = true; entry.error = text; } };
+    const stalled = UTF8ToString(stallText);
     const refusal = (address) => {
         let url;
         try { url = new URL(address); } catch (e) { return "not a valid address"; }
@@ -48,18 +50,27 @@ EM_JS(void, quenzo_fetch_start, (int id, const char* urlText, double maxBytes, i
     }
     const abort = new AbortController();
     entry.abort = (text) => { fail(text); abort.abort(); };
-    const timer = setTimeout(() => entry.abort("timed out after " + timeoutMs / 1000 + " s"),
-                             timeoutMs);
+    const timer = setTimeout(() => entry.abort("timed out after " + totalMs / 1000 + " s"),
+                             totalMs);
+    // Restarted whenever anything arrives (the answer's head, then each part of its body).
+    let stallTimer = 0;
+    const progressed = () => {
+        clearTimeout(stallTimer);
+        stallTimer = setTimeout(() => entry.abort(stalled), stallMs);
+    };
+    progressed();
     const tooLarge = "body larger than " + maxBytes + " bytes";
+    const bodyTooLarge = () => { entry.tooLarge = true; return new Error(tooLarge); };
     (async () => {
         const response = await fetch(address, {signal: abort.signal, credentials: "omit",
                                                cache: "no-store", redirect: "follow"});
+        progressed();
         if (response.redirected && refusal(response.url)) {
             throw new Error("redirect to " + response.url + " refused: " + refusal(response.url));
         }
         const declared = Number(response.headers.get("content-length"));
         if (declared > maxBytes) {
-            throw new Error(tooLarge);
+            throw bodyTooLarge();
         }
         const parts = [];
         let length = 0;
@@ -67,10 +78,11 @@ EM_JS(void, quenzo_fetch_start, (int id, const char* urlText, double maxBytes, i
         while (reader) {
             const {done, value} = await reader.read();
             if (done) break;
+            progressed();
             length += value.length;
             if (length > maxBytes) {
                 reader.cancel();
-                throw new Error(tooLarge);
+                throw bodyTooLarge();
             }
             parts.push(value);
         }
@@ -86,14 +98,16 @@ EM_JS(void, quenzo_fetch_start, (int id, const char* urlText, double maxBytes, i
             entry.headers = headers;
         }
     })().catch((error) => fail(error && error.message ? error.message : String(error)))
-        .finally(() => clearTimeout(timer));
+        .finally(() => { clearTimeout(timer); clearTimeout(stallTimer); });
 });
 
-// 0 while running; 1 ended with a response; 2 ended with a network error.
+// 0 while running; 1 ended with a response; 2 ended with a network error; 3 stopped because
+// the body grew past its limit.
 EM_JS(int, quenzo_fetch_state, (int id), {
     const entry = Module.quenzoFetches.get(id);
     if (!entry || !entry.done) return 0;
-    return entry.error ? 2 : 1;
+    if (!entry.error) return 1;
+    return entry.tooLarge ? 3 : 2;
 });
 
 EM_JS(int, quenzo_fetch_status, (int id), { return Module.quenzoFetches.get(id).status; });
@@ -158,11 +172,14 @@ HttpClientFetch::~HttpClientFetch() {
 }
 
 std::shared_ptr<HttpRequest> HttpClientFetch::get(const std::string& url,
-                                                  std::size_t maxBodyBytes) {
+                                                  const HttpLimits& limits) {
     auto request = std::make_shared<HttpRequest>(url);
     const int id = nextId_++;
-    quenzo_fetch_start(id, url.c_str(), static_cast<double>(maxBodyBytes),
-                       options_.allowLoopbackHttp ? 1 : 0, options_.timeoutSeconds * 1000.0);
+    const std::string stalled =
+        fmt::format("stalled: nothing received for {} s", options_.stallSeconds);
+    quenzo_fetch_start(id, url.c_str(), static_cast<double>(limits.maxBodyBytes),
+                       options_.allowLoopbackHttp ? 1 : 0, limits.totalSeconds * 1000.0,
+                       options_.stallSeconds * 1000.0, stalled.c_str());
     transfers_.emplace(id, Transfer{request, externalWork_.begin()});
     return request;
 }
@@ -177,11 +194,15 @@ void HttpClientFetch::pump() {
         }
         Transfer transfer = std::move(it->second);
         it = transfers_.erase(it);
-        if (state == 2) {
+        if (state == 2 || state == 3) {
             const std::string error = takeText(id, false);
             Log::warning("[net] GET {} failed: {}", OutsideText::escaped(transfer.request->url()),
                          OutsideText::escaped(error));
-            transfer.request->failWithNetworkError(error);
+            if (state == 3) {
+                transfer.request->failWithBodyTooLarge(error);
+            } else {
+                transfer.request->failWithNetworkError(error);
+            }
         } else {
             HttpResponse response;
             response.status = quenzo_fetch_status(id);

@@ -5,8 +5,9 @@
 // since the last. The rules are the native client's: addresses are checked before anything goes
 // on the wire (https only, plain http to 127.0.0.1 when allowed, the .example and .invalid
 // placeholders refused), a body past its request's limit stops the transfer ("body larger than N
-// bytes", a declared length over it before any of the body arrives), the whole request has the
-// same time limit, and requests in flight when the client goes away end as network errors.
+// bytes", a declared length over it before any of the body arrives), a transfer fails when
+// nothing arrives for the stall limit or when it runs past its request's total, and requests in
+// flight when the client goes away end as network errors.
 //
 // What the browser decides instead: it follows redirects itself, so only the address the last
 // one led to can be checked (a refused one ends the request as a network error); certificates
@@ -25,7 +26,8 @@ namespace quenzo::engine {
 
 struct HttpClientFetchOptions {
     bool allowLoopbackHttp = false;
-    double timeoutSeconds = 10.0;
+    // A transfer that receives nothing for this long has stalled and fails.
+    double stallSeconds = 15.0;
 };
 
 class HttpClientFetch final : public HttpClient {
@@ -35,7 +37,7 @@ public:
     HttpClientFetch(const HttpClientFetch&) = delete;
     HttpClientFetch& operator=(const HttpClientFetch&) = delete;
 
-    std::shared_ptr<HttpRequest> get(const std::string& url, std::size_t maxBodyBytes) override;
+    std::shared_ptr<HttpRequest> get(const std::string& url, const HttpLimits& limits) override;
     void pump() override;
     std::size_t inFlight() const override;
 
