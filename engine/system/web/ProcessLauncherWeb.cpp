@@ -4,7 +4,7 @@
 
 namespace quenzo::engine {
 
-bool ProcessLauncher::launch(const std::vector<std::string>&) {
+bool ProcessLauncher::launch(const std::vector<std::string>&, Failed) {
     return false;
 }
 
