@@ -32,9 +32,10 @@ private:
     engine::EventSource* script_;
 };
 
-// What a frame takes when the tab was hidden for a while (the browser stops calling then):
-// the game goes on from where it was instead of catching up in one leap.
-constexpr double kLongestFrameSeconds = 0.1;
+// The page cannot ask the display's rate, so the first frame counts as one refresh of a common
+// display, for its updates to see a sensible delta time. A tab hidden for a while (the browser
+// stops calling then) is not caught up in one leap: the engine clamps a measured frame, as it
+// does in the window.
 constexpr double kFirstFrameSeconds = 1.0 / 60.0;
 
 }  // namespace
@@ -86,12 +87,10 @@ void BrowserLoop::frameOf(void* loop) {
 void BrowserLoop::frame() {
     engine::Engine& engine = *engine_;
     const double now = clock_.now();
-    double delta = drawnOnce_ ? now - last_ : kFirstFrameSeconds;
-    if (delta > kLongestFrameSeconds) {
-        delta = kLongestFrameSeconds;
-    }
+    const double delta = drawnOnce_ ? now - last_ : kFirstFrameSeconds;
     last_ = now;
-    engine.frame(delta);
+    engine.advance(delta, stopRequested_);
+    ++frames_;
     window_->present();
     if (!drawnOnce_) {
         drawnOnce_ = true;
@@ -101,7 +100,7 @@ void BrowserLoop::frame() {
         });
     }
 
-    const bool framesDone = frameLimit_ && engine.time().frameCount() >= *frameLimit_;
+    const bool framesDone = frameLimit_ && frames_ >= *frameLimit_;
     const bool secondsDone =
         secondsLimit_ && engine.time().realtimeSinceStartup() >= *secondsLimit_;
     if (!framesDone && !secondsDone && !events_->quitRequested() &&

@@ -4,10 +4,11 @@
 // page must return each time for anything (input, fetches, drawing) to happen. So where the
 // window runner loops, this hands one frame function to emscripten's main loop and returns.
 // The pieces are the window runner's: an SDL window on the page's canvas with an OpenGL ES 3.0
-// (WebGL2) context, the GL renderer, the window's events before the script's. Each frame takes the
-// real time since the last; after the first, the page hears that the game is on screen. When
-// `stopRequested` reads true after a frame, or the run's --frames or --seconds have passed, the
-// loop stops and `onEnd` runs, once, outside any frame. Main thread.
+// (WebGL2) context, the GL renderer, the window's events before the script's. Each display frame
+// advances the engine by the real time since the last, in the game's fixed steps; after the
+// first, the page hears that the game is on screen. When `stopRequested` reads true after a step,
+// or the run's --frames (display frames) or --seconds have passed, the loop stops and `onEnd`
+// runs, once, outside any frame. Main thread.
 #pragma once
 
 #include "app/Options.h"
@@ -66,6 +67,8 @@ private:
     std::optional<uint64_t> frameLimit_;
     std::optional<double> secondsLimit_;
     double last_ = 0.0;
+    // Display frames, which --frames counts (each holds as many steps as its time covers).
+    uint64_t frames_ = 0;
     bool drawnOnce_ = false;
 };
 
