@@ -267,7 +267,7 @@ engine::Routine CrossPromotionAds::GetJSONFile(ImageNameList imageNameList, Grid
     engine::HttpClient& http = service<engine::HttpClient>();
     const Settings& settings = service<Settings>();
     std::shared_ptr<engine::HttpRequest> request =
-        http.get(jsonUrl, {.maxBodyBytes = settings.bodyLimits.document,
+        http.get(jsonUrl, {.maxBodyBytes = static_cast<std::size_t>(settings.bodyLimits.document),
                            .totalSeconds = settings.timeLimits.document});
     // A named wait: this compiler destroys a capturing lambda made inside a co_await
     // expression twice.
@@ -370,7 +370,8 @@ engine::Routine CrossPromotionAds::GetRemoteTexture(std::string imageName,
     const Settings& settings = service<Settings>();
     std::shared_ptr<engine::HttpRequest> request = service<engine::HttpClient>().get(
         imageUrl + engine::UrlText::component(imageName) + ".jpg",
-        {.maxBodyBytes = settings.bodyLimits.image, .totalSeconds = settings.timeLimits.image});
+        {.maxBodyBytes = static_cast<std::size_t>(settings.bodyLimits.image),
+         .totalSeconds = settings.timeLimits.image});
     while (!request->isDone()) {
         co_await engine::waitRealSeconds(0.033);
     }
@@ -585,7 +586,8 @@ engine::Routine CrossPromotionAds::DownloadVideo(std::string name, std::string u
     const Settings& settings = service<Settings>();
     std::shared_ptr<engine::HttpRequest> request = service<engine::HttpClient>().get(
         engine::UrlText::address(url),
-        {.maxBodyBytes = settings.bodyLimits.video, .totalSeconds = settings.timeLimits.video});
+        {.maxBodyBytes = static_cast<std::size_t>(settings.bodyLimits.video),
+         .totalSeconds = settings.timeLimits.video});
     engine::Wait answered = engine::waitUntil([request] { return request->isDone(); });
     co_await answered;
     if (request->isNetworkError() || request->isHttpError()) {
