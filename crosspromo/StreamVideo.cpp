@@ -10,7 +10,6 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
-#include "frontend/LoadingCircle.h"
 #include "platform/PreferenceStore.h"
 
 #include <utility>
@@ -130,11 +129,7 @@ void StreamVideo::setVideoShown(bool shown) {
 }
 
 void StreamVideo::setLoading(bool waiting) {
-    engine::Image* indicator = LoadingIndicatorImage.get();
-    if (indicator == nullptr) {
-        return;
-    }
-    if (auto* spinner = indicator->getComponent<LoadingCircle>()) {
+    if (engine::Component* spinner = LoadingSpinner.get()) {
         spinner->setEnabled(waiting);
     }
 }

@@ -51,8 +51,10 @@ public:
     engine::Ref<engine::Image> WatchVideoPanelImage;  // the pop-up's backdrop
     engine::Ref<engine::Image> WatchVideoPopupImage;  // its frame
     engine::Ref<engine::Image> MaskImage;             // around the video
-    // Over the video while it prepares; carries the spinner (LoadingCircle).
+    // Over the video while it prepares.
     engine::Ref<engine::Image> LoadingIndicatorImage;
+    // The indicator's spinner: enabled while the video prepares, disabled otherwise.
+    engine::Ref<engine::Component> LoadingSpinner;
     // The other platform's toast: its first child carries the label.
     engine::Ref<engine::SceneObject> iOSToastMsg;
 

@@ -14,6 +14,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
+#include "frontend/LoadingCircle.h"
 #include "gameplay/BottonCollider.h"
 #include "gameplay/CameraKick.h"
 #include "gameplay/ConstantWorldScale.h"
@@ -383,6 +384,7 @@ void buildPromotionPopup(World& engine, const PromotionPopupUi& ui, GameManager&
     popup.WatchVideoPopupImage = ui.watchVideoPopupImage;
     popup.MaskImage = ui.maskImage;
     popup.LoadingIndicatorImage = ui.loadingIndicatorImage;
+    popup.LoadingSpinner = ui.loadingSpinner;
     popup.iOSToastMsg = ui.iOSToastMsg;
 
     ui.watchNow->addClickAction(

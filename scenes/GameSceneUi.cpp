@@ -230,7 +230,8 @@ void buildPromotionPopup(World& engine, SceneObject& canvas, PromotionPopupUi& p
     popup.loadingIndicatorImage =
         &addImage(indicator, {1.0f, 1.0f, 1.0f, 0.0f}, rounded({110, 110}, 30.0f));
     popup.loadingIndicatorImage->raycastTarget = false;
-    indicator.addComponent<LoadingCircle>().setEnabled(false);
+    popup.loadingSpinner = &indicator.addComponent<LoadingCircle>();
+    popup.loadingSpinner->setEnabled(false);
 
     popup.videoPromoButton = &addButton(engine, card, "VideoPromoButton", "Get this game", kBlue,
                                         kSky, 880.0f, {620, 120});

@@ -20,6 +20,8 @@ class SceneObject;
 class Text;
 }  // namespace engine
 
+class LoadingCircle;
+
 // The continue offer's pop-up: a promotion video beside the watch-video and decline buttons.
 struct PromotionPopupUi {
     // The video's rectangle in canvas pixels; the player fits its frames into it.
@@ -32,7 +34,8 @@ struct PromotionPopupUi {
     engine::Image* watchVideoPopupImage = nullptr;
     engine::Image* maskImage = nullptr;
     engine::RawImage* rawImage = nullptr;
-    engine::Image* loadingIndicatorImage = nullptr;  // carries the spinner
+    engine::Image* loadingIndicatorImage = nullptr;
+    LoadingCircle* loadingSpinner = nullptr;  // on the indicator, off until a video prepares
     engine::Text* gameTitle = nullptr;
     engine::Button* videoPromoButton = nullptr;
     engine::Button* watchNow = nullptr;
