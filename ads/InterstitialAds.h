@@ -13,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "gameplay/PlayAds.h"
 #include "platform/Ad.h"
 
 #include <memory>
@@ -23,12 +24,12 @@ namespace quenzo {
 
 class AdSdk;
 
-class InterstitialAds : public engine::Component {
+class InterstitialAds : public engine::Component, public PlayAds::Interstitial {
 public:
     enum class AdShowType { Release = 0, Testing = 1 };
     enum class AdRequestStatus { OnStart = 0, AdRequesting = 1, AdRequestCompleted = 2 };
 
-    // The live controller; the game controller asks it for its ad at game over.
+    // The live controller; the play scene hands it to the game controller for the game over.
     static engine::Ref<InterstitialAds> instance;
 
     // ---- Set by the scene -------------------------------------------------------------------
@@ -42,7 +43,7 @@ public:
     std::shared_ptr<Ad> interstitial;
 
     // At game over: shows the held ad when it is loaded and the game is in the foreground.
-    void ShowInterstitialAd();
+    void ShowInterstitialAd() override;
     // Loads the next ad, unless a load is in flight or a loaded ad is held.
     void RequestInterstitial();
     bool IsAdLoaded() const;

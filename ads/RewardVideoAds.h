@@ -16,6 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "gameplay/PlayAds.h"
 #include "platform/Ad.h"
 #include "platform/AdSdk.h"
 
@@ -24,7 +25,7 @@
 
 namespace quenzo {
 
-class RewardVideoAds : public engine::Component {
+class RewardVideoAds : public engine::Component, public PlayAds::RewardedVideo {
 public:
     enum class AdShowType { Release = 0, Testing = 1 };
     enum class AdRequestStatus { OnStart = 0, AdRequesting = 1, AdRequestCompleted = 2 };
@@ -32,7 +33,7 @@ public:
     // The ad network's published rewarded test unit.
     static constexpr const char* kTestRewardedUnit = "ca-app-pub-3940256099942544/5224354917";
 
-    // The live controller; the game controller's watch-video control reaches it here.
+    // The live controller; the play scene hands it to the game controller's watch-video control.
     static engine::Ref<RewardVideoAds> instance;
 
     // ---- Set by the scene -------------------------------------------------------------------
@@ -45,7 +46,7 @@ public:
     AdRequestStatus adRequestStatus = AdRequestStatus::OnStart;
 
     // Shows the held video, or checks the connection and loads one.
-    void ShowRewardedVideo();
+    void ShowRewardedVideo() override;
     // Loads a video unless one is held or a request is in flight.
     void RequestRewardedAd();
     bool IsRewardedAdLoaded() const;

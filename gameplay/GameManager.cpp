@@ -1,7 +1,5 @@
 #include "gameplay/GameManager.h"
 
-#include "ads/InterstitialAds.h"
-#include "ads/RewardVideoAds.h"
 #include "crosspromo/StreamVideo.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -322,7 +320,7 @@ void GameManager::GameCompleted() {
     setActive(GameOverScrollview, true);
     Log::info("Called Gameover....!!!");
     // The interstitial controller exists only once the launch flow has ended.
-    InterstitialAds* interstitials = InterstitialAds::instance.get();
+    PlayAds::Interstitial* interstitials = ads.interstitial ? ads.interstitial() : nullptr;
     if (SceneObject* panel = GameOverPanel.get();
         panel != nullptr && panel->activeInHierarchy() && interstitials != nullptr) {
         interstitials->ShowInterstitialAd();
@@ -558,7 +556,7 @@ void GameManager::ShowContinuePanel() {
 // The continue itself comes later: the rewarded-video controller writes "videoAdd" once the video
 // closed with its reward, and update() turns that into RewardedContinueGamePlay.
 void GameManager::ClickOnWatchVideo() {
-    if (RewardVideoAds* videos = RewardVideoAds::instance.get()) {
+    if (PlayAds::RewardedVideo* videos = ads.rewardedVideo ? ads.rewardedVideo() : nullptr) {
         Log::info("###1. clicked on OnWatchVideo started");
         videos->ShowRewardedVideo();
         Log::info("###Last. clicked on OnWatchVideo Done");

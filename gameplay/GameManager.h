@@ -18,6 +18,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Tween.h"
 #include "engine/shared/Texture.h"
+#include "gameplay/PlayAds.h"
 
 #include <string>
 #include <string_view>
@@ -68,6 +69,8 @@ public:
     // shown small during play, worded as on the results.
     engine::Ref<engine::SceneObject> newBestLabel;
     engine::Ref<engine::Text> bestDuringPlayText;
+    // The interstitial of the game over and the continue's rewarded video.
+    PlayAds ads;
 
     // ---- Tuning ----------------------------------------------------------------------------
     // Uniform scale of each placed ring; lowered by 0.0001 per spawned ring down to

@@ -1,5 +1,7 @@
 #include "scenes/GameScene.h"
 
+#include "ads/InterstitialAds.h"
+#include "ads/RewardVideoAds.h"
 #include "crosspromo/StreamVideo.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
@@ -462,6 +464,9 @@ void buildGameScene(World& engine) {
     controller.cameraScale = kRingThickness;
     controller.aiEnableCount = kAiEnableCount;
     controller.scaleRingFloor = Geometry::smallestRingScale;
+    // The ad controllers live across scenes and may come later than the scene: asked when needed.
+    controller.ads.interstitial = [] { return InterstitialAds::instance.get(); };
+    controller.ads.rewardedVideo = [] { return RewardVideoAds::instance.get(); };
     controllerObject.addComponent<ObjectPoolScript>().pooledObject = controller.pooledObject;
     auto& atRest = controllerObject.addComponent<RingAtRest>();
     atRest.stick = stick.stick;
