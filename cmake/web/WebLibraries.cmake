@@ -58,4 +58,4 @@ target_link_libraries(PkgConfig::STB INTERFACE quenzo_web_stb)
 # Sources that only the native build has: the browser does HTTP and TLS itself, and a page
 # starts no programs.
 set(QUENZO_NATIVE_ONLY_SOURCES
-    "/engine/net/(HttpClientCurl|CaStoreOpenSsl)\\.cpp$|/engine/system/ProcessLauncher\\.cpp$")
+    "/engine/net/(HttpClientCurl|CaStoreOpenSsl)\\.cpp$|/engine/system/posix/")

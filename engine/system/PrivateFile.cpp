@@ -1,7 +1,9 @@
 #include "engine/system/PrivateFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
 
 namespace quenzo::engine {
@@ -23,6 +25,16 @@ bool PrivateFile::createFolder(const std::filesystem::path& folder, std::error_c
         error = std::make_error_code(std::errc::not_a_directory);
         return false;
     }
+    return true;
+}
+
+bool PrivateFile::createEmptyFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
     return true;
 }
 

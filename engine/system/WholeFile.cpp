@@ -30,6 +30,17 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return 0;
 }
 
+// The rename itself reaches the disk with the folder's entry; a folder that cannot be synced
+// (some file systems refuse) leaves the rename to the system's own time.
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 bool WholeFile::write(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
@@ -44,7 +55,12 @@ bool WholeFile::write(const std::filesystem::path& file, std::span<const std::ui
         error = fmt::format("cannot create {}: {}", temporary.string(), std::strerror(errno));
         return false;
     }
-    const int writeError = writeAll(fd, bytes);
+    int writeError = writeAll(fd, bytes);
+    // On the disk before it takes the target's name: after a power cut the name holds the old
+    // bytes or the new ones, never an empty or half-written file.
+    if (writeError == 0 && ::fsync(fd) != 0) {
+        writeError = errno;
+    }
     const int closeError = ::close(fd) == 0 ? 0 : errno;
     std::error_code ignored;
     if (writeError != 0 || closeError != 0) {
@@ -60,6 +76,7 @@ bool WholeFile::write(const std::filesystem::path& file, std::span<const std::ui
         std::filesystem::remove(temporary, ignored);
         return false;
     }
+    syncFolder(file.parent_path());
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/ui/Font.h"
 
-#include "engine/core/OutsideFile.h"
+#include "engine/system/FontFiles.h"
+#include "engine/system/OutsideFile.h"
+#include "engine/system/Platform.h"
 #include "engine/ui/TrueTypeCheck.h"
 #include "engine/ui/Utf8.h"
 
@@ -55,6 +57,11 @@ struct Font::Source {
 
 Font::Font() = default;
 Font::~Font() = default;
+
+std::string Font::installedDefault() {
+    const std::array<std::string_view, 1> names{kDefaultName};
+    return FontFiles::find(names, makePlatform()->fontFolders());
+}
 
 Font::Baked Font::bake(const std::string& path, const std::string& fallbackPath) {
     std::string error;

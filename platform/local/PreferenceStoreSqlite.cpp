@@ -4,10 +4,7 @@
 #include "engine/system/PrivateFile.h"
 #include "platform/local/PreferenceStoreMemory.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -235,12 +232,7 @@ private:
     // SQLite makes its files readable by everyone; an empty one of ours, readable by the user
     // only, is where it starts instead (its -wal and -shm take the same mode).
     bool createPrivately() {
-        const int fd =
-            ::open(opened_.database->path.c_str(),
-                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd >= 0) {
-            ::close(fd);
-        }
+        engine::PrivateFile::createEmptyFile(opened_.database->path);
         return true;
     }
 

@@ -1,5 +1,5 @@
-#include "engine/system/ProcessLauncher.h"
 #include "engine/system/System.h"
+#include "engine/system/posix/ProcessLauncher.h"
 
 #include "engine/core/Log.h"
 #include "tests/support/ScratchFolder.h"
@@ -18,7 +18,11 @@ namespace {
 class SystemTest : public ::testing::Test {
 protected:
     Trace trace;
-    System system{trace};
+    System system{trace, Product{.name = "Quenzo",
+                                 .applicationId = "com.example.game",
+                                 .version = "1.2.3",
+                                 .userAgent = "game/1.2",
+                                 .folderName = "game"}};
 };
 
 TEST_F(SystemTest, AHeadlessRunOnlyTracesTheAddresses) {
