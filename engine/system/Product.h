@@ -10,13 +10,13 @@
 namespace quenzo::engine {
 
 struct Product {
-    std::string name;
+    std::string name = {};
     // The store id (an Android application id).
-    std::string applicationId;
-    std::string version;
-    std::string userAgent;
+    std::string applicationId = {};
+    std::string version = {};
+    std::string userAgent = {};
     // The sub-folder of the user's data folder that holds the persistent files.
-    std::string folderName;
+    std::string folderName = {};
 };
 
 }  // namespace quenzo::engine
