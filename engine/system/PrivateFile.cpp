@@ -38,4 +38,8 @@ bool PrivateFile::createEmptyFile(const std::filesystem::path& file) {
     return true;
 }
 
+bool PrivateFile::mayWrite(const std::filesystem::path& path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
 }  // namespace quenzo::engine

@@ -18,6 +18,8 @@ public:
     // would make its files readable by everyone; true when it made one (false when something
     // was there already or it could not).
     static bool createEmptyFile(const std::filesystem::path& file);
+    // Whether this user may write the file, or create files in the folder.
+    static bool mayWrite(const std::filesystem::path& path);
 };
 
 }  // namespace quenzo::engine

@@ -41,10 +41,6 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 enum class OpenFailure { None, Damaged, Busy, Unavailable };
 
-bool writable(const fs::path& path) {
-    return ::access(path.c_str(), W_OK) == 0;
-}
-
 // Why an open went wrong: damage of the file itself, or a condition around it (busy, disk full,
 // out of memory) that a fresh file would not cure and that must not cost the player the file.
 OpenFailure classify(int code, bool fileExists) {
@@ -146,7 +142,8 @@ private:
         const fs::path& file = opened_.database->path;
         const int primary = code & 0xff;
         if ((primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_READONLY) &&
-            (!writable(file.parent_path()) || (existed_ && !writable(file)))) {
+            (!engine::PrivateFile::mayWrite(file.parent_path()) ||
+             (existed_ && !engine::PrivateFile::mayWrite(file)))) {
             // Nothing is wrong with the store; it only cannot be written here.
             opened_.failure = OpenFailure::Unavailable;
             opened_.reason = "the data folder or the store is read-only";
