@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace quenzo::engine {
@@ -38,6 +39,30 @@ void syncFolder(const std::filesystem::path& folder) {
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
+    }
+}
+
+// A temporary file is written all through its write; one of this file's untouched this long was
+// left by a writer that was killed.
+constexpr auto kStaleTemporary = std::chrono::minutes(1);
+
+// Removes the temporary files ("<name>.<pid>-<n>.part") of `file` that killed writers left.
+void removeStaleTemporaries(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".";
+    std::error_code error;
+    std::filesystem::directory_iterator entries(
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(".part")) {
+            continue;
+        }
+        std::error_code entryError;
+        const auto written = std::filesystem::last_write_time(entries->path(), entryError);
+        if (!entryError &&
+            std::filesystem::file_time_type::clock::now() - written > kStaleTemporary) {
+            std::filesystem::remove(entries->path(), entryError);
+        }
     }
 }
 
@@ -77,6 +102,7 @@ bool WholeFile::write(const std::filesystem::path& file, std::span<const std::ui
         return false;
     }
     syncFolder(file.parent_path());
+    removeStaleTemporaries(file);
     return true;
 }
 

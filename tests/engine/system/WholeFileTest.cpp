@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -71,6 +72,25 @@ TEST(WholeFile, AWriterKilledMidWriteLeavesTheOldFileWhole) {
 
     ASSERT_TRUE(WholeFile::write(file, std::string_view("{\"new\": true}\n"), error)) << error;
     EXPECT_EQ(contents(file), "{\"new\": true}\n");
+}
+
+// What a killed writer left goes with the next write of the same file once it is a minute old;
+// a temporary file still being written (another writer's, just touched) and other files' stay.
+TEST(WholeFile, TheNextWriteRemovesTheTemporaryFilesKilledWritersLeft) {
+    test::ScratchFolder folder("whole-file");
+    const std::filesystem::path left = folder.write("token.123-4.part", "half");
+    std::filesystem::last_write_time(
+        left, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+    const std::filesystem::path inFlight = folder.write("token.123-5.part", "half");
+    const std::filesystem::path otherFiles = folder.write("schedule.json.123-6.part", "half");
+    std::filesystem::last_write_time(
+        otherFiles, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+
+    std::string error;
+    ASSERT_TRUE(WholeFile::write(folder / "token", std::string_view("t"), error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(inFlight));
+    EXPECT_TRUE(std::filesystem::exists(otherFiles));
 }
 
 // Readable by the user only whatever the umask, whether the file is new or replaced.
