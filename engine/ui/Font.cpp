@@ -64,6 +64,9 @@ std::string Font::installedDefault() {
 }
 
 Font::Baked Font::bake(const std::string& path, const std::string& fallbackPath) {
+    if (path.empty()) {
+        return {nullptr, fmt::format("no font is named and {} is not installed", kDefaultName), {}};
+    }
     std::string error;
     std::unique_ptr<Source> own = Source::load(path, error);
     if (!own) {
