@@ -1,8 +1,8 @@
 #include "app/Recording.h"
 
-#include "engine/core/OutsideFile.h"
 #include "engine/core/OutsideText.h"
 #include "engine/input/Input.h"
+#include "engine/system/OutsideFile.h"
 #include "platform/local/LocalServices.h"
 
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
 #include "app/Script.h"
 
-#include "engine/core/OutsideFile.h"
 #include "engine/core/OutsideText.h"
+#include "engine/system/OutsideFile.h"
 
 #include <fmt/format.h>
 

@@ -1,15 +1,16 @@
 #include "app/Session.h"
 
 #include "app/ExecutableFolder.h"
+#include "app/QuenzoProduct.h"
 #include "app/RecordingPlayer.h"
 #include "app/RecordingWriter.h"
 #include "app/Runner.h"
 #include "app/ScriptPlayer.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
-#include "engine/core/OutsideFile.h"
 #include "engine/core/OutsideText.h"
 #include "engine/core/Trace.h"
+#include "engine/system/OutsideFile.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/net/web/HttpClientFetch.h"
 #else
@@ -131,16 +132,12 @@ void restoreStateFiles(const std::filesystem::path& folder,
 }  // namespace
 
 std::optional<std::filesystem::path> Session::defaultDataFolder() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    // Relative values are invalid by the desktop's rules and are ignored.
-    if (dataHome != nullptr && std::filesystem::path(dataHome).is_absolute()) {
-        return std::filesystem::path(dataHome) / "quenzo";
+    const std::optional<std::filesystem::path> userData =
+        engine::makePlatform()->userFolder(engine::Platform::UserFolder::Data);
+    if (!userData) {
+        return std::nullopt;
     }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') {
-        return std::filesystem::path(home) / ".local" / "share" / "quenzo";
-    }
-    return std::nullopt;
+    return *userData / QuenzoProduct::describe().folderName;
 }
 
 Session::Session(const Options& options, const RunHooks& hooks)
@@ -255,22 +252,25 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
         : recording->settingsText
             ? Settings::fromFileText(*recording->settingsText, recording->settingsName)
             : Settings::defaults()));
-    engine::System& system = services.provide(std::make_unique<engine::System>(trace));
+    engine::System& system =
+        services.provide(std::make_unique<engine::System>(trace, QuenzoProduct::describe()));
     system.setRunMode(options.headless ? engine::RunMode::Headless : engine::RunMode::Window);
     system.setDataFolder(*dataFolder);
     system.setAssetFolder(ExecutableFolder::find() / "assets");
     // The font bakes while the store opens and the window comes up.
-    const std::string fallbackFont =
-        !settings.fallbackFontPath.empty()
-            ? settings.fallbackFontPath
-            : engine::FontFiles::find(engine::FontFiles::kFallbackNames);
+    const std::string fallbackFont = !settings.fallbackFontPath.empty()
+                                         ? settings.fallbackFontPath
+                                         : system.findFont(engine::FontFiles::kFallbackNames);
     if (fallbackFont.empty()) {
         engine::Log::warning(
             "[ui] no fallback font is installed ({}); characters the font lacks "
             "read as '?'",
             engine::FontFiles::kFallbackNames.front());
     }
-    services.provide(std::make_unique<engine::Fonts>(settings.fontPath, fallbackFont))
+    services
+        .provide(std::make_unique<engine::Fonts>(
+            !settings.fontPath.empty() ? settings.fontPath : engine::Font::installedDefault(),
+            fallbackFont))
         .prepareDefaultFont();
     PreferenceStore& store = services.provide(PreferenceStoreSqlite::open(*dataFolder));
     if (recording) {
@@ -293,7 +293,8 @@ Session::Prepared Session::prepare(const Options& given, const RunHooks& hooks) 
     engine::HttpClient& http =
         services.provide<engine::HttpClient>(std::make_unique<engine::HttpClientCurl>(
             engine::HttpClientOptions{.caFile = settings.caFile,
-                                      .allowLoopbackHttp = settings.allowLoopbackHttp},
+                                      .allowLoopbackHttp = settings.allowLoopbackHttp,
+                                      .userAgent = QuenzoProduct::describe().userAgent},
             engine.externalWork()));
 #endif
     session->httpPump_ = engine.addFramePump([&http] { http.pump(); });

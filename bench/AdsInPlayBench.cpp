@@ -5,6 +5,7 @@
 // must allocate nothing.
 #include "ads/AppOpenAds.h"
 #include "ads/InterstitialAds.h"
+#include "app/QuenzoProduct.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
@@ -64,7 +65,9 @@ public:
         }
         const Settings::AdNetwork formats = settings.adNetwork;
         services.provide(std::make_unique<Settings>(std::move(settings)));
-        services.provide(std::make_unique<engine::System>(engine.trace())).setNetworkOverride(true);
+        services
+            .provide(std::make_unique<engine::System>(engine.trace(), QuenzoProduct::describe()))
+            .setNetworkOverride(true);
         services.provide(std::make_unique<engine::Fonts>());
         PreferenceStore& store =
             services.provide<PreferenceStore>(std::make_unique<PreferenceStoreMemory>());

@@ -1,6 +1,7 @@
 // The promoted-games grid built from 20 cached 300 x 300 icons: the refresh itself (files on disk
 // to buttons, the frame's share), and the time until every button shows its picture (decoded on
 // worker tasks). Also one icon's decode and its re-encoding at the stored quality.
+#include "app/QuenzoProduct.h"
 #include "crosspromo/CrossPromotionAds.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -62,7 +63,8 @@ struct GridRun {
 
         engine.services().provide(std::make_unique<Settings>());
         engine.services().provide(std::make_unique<engine::Fonts>());
-        auto& system = engine.services().provide(std::make_unique<engine::System>(engine.trace()));
+        auto& system = engine.services().provide(
+            std::make_unique<engine::System>(engine.trace(), QuenzoProduct::describe()));
         system.setRunMode(engine::RunMode::Headless);
         system.setDataFolder(folder);
         system.setNetworkOverride(false);

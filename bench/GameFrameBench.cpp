@@ -11,6 +11,7 @@
 // that settles without scoring is lifted and dropped again, counted in "retries"). Growth is
 // VmRSS at the end less VmRSS at 20 points (the whole pool in use); peak is VmHWM of the process.
 #include "app/AutoplayBot.h"
+#include "app/QuenzoProduct.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/Engine.h"
@@ -43,7 +44,8 @@ struct BotGame {
     BotGame() {
         engine::Log::setConsoleEnabled(false);
         engine.services().provide(std::make_unique<Settings>());
-        engine.services().provide(std::make_unique<engine::System>(engine.trace()));
+        engine.services().provide(
+            std::make_unique<engine::System>(engine.trace(), QuenzoProduct::describe()));
         engine.services().provide<PreferenceStore>(std::make_unique<PreferenceStoreMemory>());
         engine.services().provide(std::make_unique<engine::Fonts>());
         registerScenes(engine.scenes());

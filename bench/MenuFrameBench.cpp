@@ -2,6 +2,7 @@
 // info and more-games panels standing open: the panels controller, the fade-in, the sound
 // switch holding the music and the launch controller do their per-frame checks and must
 // allocate nothing.
+#include "app/QuenzoProduct.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -30,7 +31,9 @@ public:
         engine::Log::setConsoleEnabled(false);
         engine::Services& services = engine.services();
         services.provide(std::make_unique<Settings>());
-        services.provide(std::make_unique<engine::System>(engine.trace())).setNetworkOverride(true);
+        services
+            .provide(std::make_unique<engine::System>(engine.trace(), QuenzoProduct::describe()))
+            .setNetworkOverride(true);
         services.provide(std::make_unique<engine::Fonts>());
         PreferenceStore& store_ =
             services.provide<PreferenceStore>(std::make_unique<PreferenceStoreMemory>());

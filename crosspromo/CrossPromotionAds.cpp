@@ -4,7 +4,6 @@
 
 #include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
-#include "engine/core/OutsideFile.h"
 #include "engine/core/OutsideText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -14,6 +13,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/UrlText.h"
 #include "engine/shared/Texture.h"
+#include "engine/system/OutsideFile.h"
 #include "engine/system/System.h"
 #include "engine/system/WholeFile.h"
 #include "engine/ui/Button.h"
@@ -446,7 +446,7 @@ void CrossPromotionAds::DisplayAppIcon(const ImageNameList& imageNameList, const
         !grid.RefButton.isSet()) {
         return;
     }
-    const std::string ownId = engine::System::applicationId();
+    const std::string ownId = service<engine::System>().applicationId();
     for (const CatalogueEntries::Game& game : games_) {
         const std::string path = appIconPath + game.imageName + ".jpg";
         if (!fileExists(path) || contains(*imageNameList, path) || game.packageName == ownId) {

@@ -1,9 +1,10 @@
 #include "platform/Settings.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/OutsideFile.h"
 #include "engine/core/OutsideJson.h"
 #include "engine/core/OutsideText.h"
+#include "engine/system/OutsideFile.h"
+#include "engine/system/Platform.h"
 
 #include <nlohmann/json.hpp>
 
@@ -239,16 +240,12 @@ Settings parse(std::string_view text, const std::string& origin) {
 }
 
 std::optional<fs::path> userSettingsFile() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
-    if (configHome && fs::path(configHome).is_absolute()) {
-        return fs::path(configHome) / "quenzo" / "settings.json";
+    const std::optional<fs::path> config =
+        engine::makePlatform()->userFolder(engine::Platform::UserFolder::Config);
+    if (!config) {
+        return std::nullopt;
     }
-    const char* home = std::getenv("HOME");
-    if (home && *home) {
-        return fs::path(home) / ".config" / "quenzo" / "settings.json";
-    }
-    return std::nullopt;
+    return *config / "quenzo" / "settings.json";
 }
 
 }  // namespace

@@ -99,7 +99,9 @@ struct Settings {
     // Whether the menu's startup gate shows its own interstitial once the remote values are in
     // (the gate then shares the launch ad's loading cover); off, a start shows the launch ad only.
     bool launchGate = false;
-    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The UI's font; empty: the installed default (engine::Font::kDefaultName, found among the
+    // system's fonts).
+    std::string fontPath;
     // The font that draws what fontPath lacks (Chinese, Japanese, Korean names); empty: the
     // first of engine::FontFiles::kFallbackNames installed.
     std::string fallbackFontPath;

@@ -4,7 +4,13 @@
 add_executable(quenzo ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
 target_link_libraries(quenzo PRIVATE quenzo_app)
 set_target_properties(quenzo PROPERTIES SUFFIX ".js")
-set(QUENZO_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+# The UI's default font, found among this machine's fonts; the page finds it in the browser's
+# font folder.
+find_file(QUENZO_WEB_FONT DejaVuSans.ttf PATHS /usr/share/fonts /usr/local/share/fonts
+          PATH_SUFFIXES truetype/dejavu dejavu NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT QUENZO_WEB_FONT)
+  message(FATAL_ERROR "DejaVuSans.ttf was not found: ./dev deps installs fonts-dejavu-core")
+endif()
 target_link_options(quenzo PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
@@ -18,5 +24,5 @@ target_link_options(quenzo PRIVATE
   # file, as the names begin with a dollar sign.)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/sdl-library-functions.json
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${QUENZO_WEB_FONT}@${QUENZO_WEB_FONT}")
+  "SHELL:--preload-file ${QUENZO_WEB_FONT}@/usr/share/fonts/DejaVuSans.ttf")
 set_property(TARGET quenzo APPEND PROPERTY LINK_DEPENDS ${QUENZO_WEB_FONT})

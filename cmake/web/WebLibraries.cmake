@@ -28,7 +28,7 @@ set_target_properties(PkgConfig::SDL2_MIXER PROPERTIES INTERFACE_LINK_LIBRARIES
                       "${QUENZO_WEB_LIBS}/lib/libSDL2_mixer.a;PkgConfig::SDL2")
 
 set(headers ${CMAKE_BINARY_DIR}/web-headers)
-foreach(folder nlohmann spdlog fmt CLI stb)
+foreach(folder nlohmann spdlog fmt CLI stb tweeny)
   if(NOT EXISTS ${headers}/${folder})
     file(MAKE_DIRECTORY ${headers})
     file(CREATE_LINK /usr/include/${folder} ${headers}/${folder} SYMBOLIC)
@@ -38,6 +38,8 @@ add_library(quenzo_web_headers INTERFACE)
 # Our own <coroutine>, <charconv> additions and GL header come before the C++ library's.
 target_include_directories(quenzo_web_headers SYSTEM BEFORE INTERFACE ${CMAKE_SOURCE_DIR}/cmake/web/include)
 target_include_directories(quenzo_web_headers SYSTEM INTERFACE ${headers} ${headers}/stb)
+# The engine's find of Tweeny takes this folder (its headers include each other by bare name).
+set(TWEENY_INCLUDE_DIR ${headers}/tweeny)
 target_compile_definitions(quenzo_web_headers INTERFACE FMT_HEADER_ONLY SPDLOG_FMT_EXTERNAL)
 
 function(quenzo_web_target name)
@@ -55,7 +57,7 @@ quenzo_web_target(PkgConfig::STB)
 target_link_libraries(PkgConfig::STB INTERFACE quenzo_web_stb)
 
 
-# Sources that only the native build has: the browser does HTTP and TLS itself, and a page
-# starts no programs.
+# Sources that only the native build has: the browser does HTTP and TLS itself, and has a
+# platform of its own (engine/system/web/) in the desktop's place.
 set(QUENZO_NATIVE_ONLY_SOURCES
-    "/engine/net/(HttpClientCurl|CaStoreOpenSsl)\\.cpp$|/engine/system/ProcessLauncher\\.cpp$")
+    "/engine/net/(HttpClientCurl|CaStoreOpenSsl)\\.cpp$|/engine/system/posix/")

@@ -34,7 +34,7 @@ struct LogState {
     int nextId = 1;
     std::atomic<bool> console{true};
     std::atomic<LogLevel> consoleLevel{LogLevel::Info};
-    std::shared_ptr<spdlog::logger> logger = spdlog::stderr_color_mt("quenzo");
+    std::shared_ptr<spdlog::logger> logger = spdlog::stderr_color_mt("engine");
 
     LogState() { logger->set_pattern("%^%l%$ %v"); }
 };

@@ -1,9 +1,9 @@
 #include "engine/net/HttpClientCurl.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/OutsideFile.h"
 #include "engine/core/OutsideText.h"
 #include "engine/net/CaStoreOpenSsl.h"
+#include "engine/system/OutsideFile.h"
 
 #include <curl/curl.h>
 
@@ -285,7 +285,9 @@ struct HttpClientCurl::Impl {
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(options.connectTimeoutSeconds * 1000.0));
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "quenzo/0.1");
+        if (!options.userAgent.empty()) {
+            curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
+        }
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);

@@ -29,6 +29,8 @@ struct HttpClientOptions {
     double connectTimeoutSeconds = 5.0;
     // Beyond this many redirects a request fails.
     int maxRedirects = 5;
+    // The User-Agent every request carries (the app's product); empty for none.
+    std::string userAgent = {};
 };
 
 class HttpClientCurl final : public HttpClient {

@@ -1,9 +1,6 @@
 #include "engine/system/FontFiles.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
-#include <vector>
 
 namespace quenzo::engine {
 
@@ -14,35 +11,13 @@ namespace fs = std::filesystem;
 // Enough for every font package of a distribution several times over.
 constexpr int kMaxEntries = 100000;
 
-std::vector<fs::path> fontFolders() {
-    std::vector<fs::path> folders;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome != nullptr && fs::path(dataHome).is_absolute()) {
-        folders.push_back(fs::path(dataHome) / "fonts");
-    } else if (home != nullptr && *home != '\0') {
-        folders.push_back(fs::path(home) / ".local" / "share" / "fonts");
-    }
-    if (home != nullptr && *home != '\0') {
-        folders.push_back(fs::path(home) / ".fonts");
-    }
-    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::istringstream dirs(
-        dataDirs != nullptr && *dataDirs != '\0' ? dataDirs : "/usr/local/share:/usr/share");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        if (fs::path(dir).is_absolute()) {
-            folders.push_back(fs::path(dir) / "fonts");
-        }
-    }
-    return folders;
-}
-
 }  // namespace
 
-std::string FontFiles::find(std::span<const std::string_view> names) {
+std::string FontFiles::find(std::span<const std::string_view> names,
+                            const std::vector<fs::path>& folders) {
     std::vector<std::string> found(names.size());
     int entries = 0;
-    for (const fs::path& folder : fontFolders()) {
+    for (const fs::path& folder : folders) {
         std::error_code error;
         fs::recursive_directory_iterator walk(folder, error);
         for (; !error && walk != fs::recursive_directory_iterator() && entries < kMaxEntries;

@@ -1,7 +1,9 @@
 #include "engine/system/PrivateFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
 
 namespace quenzo::engine {
@@ -24,6 +26,20 @@ bool PrivateFile::createFolder(const std::filesystem::path& folder, std::error_c
         return false;
     }
     return true;
+}
+
+bool PrivateFile::createEmptyFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+bool PrivateFile::mayWrite(const std::filesystem::path& path) {
+    return ::access(path.c_str(), W_OK) == 0;
 }
 
 }  // namespace quenzo::engine

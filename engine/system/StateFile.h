@@ -11,7 +11,7 @@
 // writer per file.
 #pragma once
 
-#include "engine/core/OutsideFile.h"
+#include "engine/system/OutsideFile.h"
 
 #include <cstddef>
 #include <filesystem>

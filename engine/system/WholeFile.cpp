@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace quenzo::engine {
@@ -30,6 +31,41 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return 0;
 }
 
+// The rename itself reaches the disk with the folder's entry; a folder that cannot be synced
+// (some file systems refuse) leaves the rename to the system's own time.
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A temporary file is written all through its write; one of this file's untouched this long was
+// left by a writer that was killed.
+constexpr auto kStaleTemporary = std::chrono::minutes(1);
+
+// Removes the temporary files ("<name>.<pid>-<n>.part") of `file` that killed writers left.
+void removeStaleTemporaries(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".";
+    std::error_code error;
+    std::filesystem::directory_iterator entries(
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(".part")) {
+            continue;
+        }
+        std::error_code entryError;
+        const auto written = std::filesystem::last_write_time(entries->path(), entryError);
+        if (!entryError &&
+            std::filesystem::file_time_type::clock::now() - written > kStaleTemporary) {
+            std::filesystem::remove(entries->path(), entryError);
+        }
+    }
+}
+
 }  // namespace
 
 bool WholeFile::write(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
@@ -44,7 +80,12 @@ bool WholeFile::write(const std::filesystem::path& file, std::span<const std::ui
         error = fmt::format("cannot create {}: {}", temporary.string(), std::strerror(errno));
         return false;
     }
-    const int writeError = writeAll(fd, bytes);
+    int writeError = writeAll(fd, bytes);
+    // On the disk before it takes the target's name: after a power cut the name holds the old
+    // bytes or the new ones, never an empty or half-written file.
+    if (writeError == 0 && ::fsync(fd) != 0) {
+        writeError = errno;
+    }
     const int closeError = ::close(fd) == 0 ? 0 : errno;
     std::error_code ignored;
     if (writeError != 0 || closeError != 0) {
@@ -60,6 +101,8 @@ bool WholeFile::write(const std::filesystem::path& file, std::span<const std::ui
         std::filesystem::remove(temporary, ignored);
         return false;
     }
+    syncFolder(file.parent_path());
+    removeStaleTemporaries(file);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/ui/Font.h"
 
-#include "engine/core/OutsideFile.h"
+#include "engine/system/FontFiles.h"
+#include "engine/system/OutsideFile.h"
+#include "engine/system/Platform.h"
 #include "engine/ui/TrueTypeCheck.h"
 #include "engine/ui/Utf8.h"
 
@@ -56,7 +58,15 @@ struct Font::Source {
 Font::Font() = default;
 Font::~Font() = default;
 
+std::string Font::installedDefault() {
+    const std::array<std::string_view, 1> names{kDefaultName};
+    return FontFiles::find(names, makePlatform()->fontFolders());
+}
+
 Font::Baked Font::bake(const std::string& path, const std::string& fallbackPath) {
+    if (path.empty()) {
+        return {nullptr, fmt::format("no font is named and {} is not installed", kDefaultName), {}};
+    }
     std::string error;
     std::unique_ptr<Source> own = Source::load(path, error);
     if (!own) {

@@ -28,7 +28,11 @@ namespace quenzo::engine {
 
 class Font {
 public:
-    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The font a run draws with when its settings name none, or name one that cannot be loaded:
+    // DejaVu Sans from the system's fonts package.
+    static constexpr std::string_view kDefaultName = "DejaVuSans.ttf";
+    // Where kDefaultName is installed (found in the device's font folders); empty when it is not.
+    static std::string installedDefault();
     static constexpr float kBakedPixelHeight = 96.0f;
     static constexpr uint32_t kFirstCodepoint = 32;
     static constexpr uint32_t kLastCodepoint = 255;

@@ -26,9 +26,12 @@ std::shared_ptr<Font> Fonts::defaultFont() {
         attempted_ = true;
         // The error, if any, is logged here on the main thread, wherever the bake ran.
         Font::Baked baked = baking_.valid() ? baking_.get() : Font::bake(path_, fallbackPath_);
-        if (!baked.font && path_ != Font::kDefaultPath) {
-            Log::error("[ui] {}; using the default font {}", baked.error, Font::kDefaultPath);
-            baked = Font::bake(Font::kDefaultPath, fallbackPath_);
+        if (!baked.font) {
+            const std::string installed = Font::installedDefault();
+            if (!installed.empty() && installed != path_) {
+                Log::error("[ui] {}; using the default font {}", baked.error, installed);
+                baked = Font::bake(installed, fallbackPath_);
+            }
         }
         if (!baked.font) {
             Log::error("[ui] {}; texts will not be drawn", baked.error);

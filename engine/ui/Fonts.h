@@ -21,7 +21,8 @@ namespace quenzo::engine {
 
 class Fonts {
 public:
-    explicit Fonts(std::string defaultPath = Font::kDefaultPath, std::string fallbackPath = {})
+    explicit Fonts(std::string defaultPath = Font::installedDefault(),
+                   std::string fallbackPath = {})
         : path_(std::move(defaultPath)), fallbackPath_(std::move(fallbackPath)) {}
     // A run whose default font is already baked (tests share one bake).
     explicit Fonts(std::shared_ptr<Font> baked);

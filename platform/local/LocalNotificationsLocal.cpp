@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
-#include "engine/system/ProcessLauncher.h"
 #include "engine/system/System.h"
 #include "platform/local/JsonFile.h"
 
@@ -36,7 +35,7 @@ nlohmann::json optionalSeconds(const std::optional<std::chrono::seconds>& second
 
 LocalNotificationsLocal::LocalNotificationsLocal(engine::World& world, Config config)
     : trace_(world.trace()), config_(std::move(config)) {
-    desktopNotifier_ = config_.showOnDesktop && engine::ProcessLauncher::isOnPath("notify-send");
+    desktopNotifier_ = config_.desktop != nullptr && config_.desktop->isOnPath("notify-send");
     load();
     deliveryPump_ = world.addFramePump([this] { deliverDue(); });
 }
@@ -104,9 +103,8 @@ void LocalNotificationsLocal::deliver(const Entry& entry) {
     Log::info("{} posted \"{}\"", kPrefix, entry.request.title);
     if (desktopNotifier_) {
         // "--" ends the options, so a title that starts with '-' is still shown as a title.
-        engine::ProcessLauncher::launch({"notify-send",
-                                         "--app-name=" + engine::System::productName(), "--",
-                                         entry.request.title, entry.request.text});
+        config_.desktop->launch({"notify-send", "--app-name=" + config_.desktop->productName(),
+                                 "--", entry.request.title, entry.request.text});
     }
 }
 

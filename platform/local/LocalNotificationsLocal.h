@@ -22,6 +22,7 @@
 
 namespace quenzo::engine {
 class Trace;
+class System;
 class World;
 }  // namespace quenzo::engine
 
@@ -33,8 +34,9 @@ public:
 
     struct Config {
         std::filesystem::path scheduleFile;
-        // Hand due notifications to notify-send (window runs).
-        bool showOnDesktop = false;
+        // Hands due notifications to the desktop's notify-send through this system (window runs);
+        // null: they are only recorded. Must outlive the service.
+        engine::System* desktop = nullptr;
         // The wall clock; tests move it forward.
         std::function<Clock::time_point()> now = [] { return Clock::now(); };
     };

@@ -33,8 +33,9 @@ void LocalServices::provide(engine::World& world, const Settings& settings,
     services.provide<MessagingClient>(
         std::make_unique<MessagingClientLocal>(world.mainThread(), dataFolder / kStateFiles[0]));
     services.provide<LocalNotifications>(std::make_unique<LocalNotificationsLocal>(
-        world, LocalNotificationsLocal::Config{.scheduleFile = dataFolder / kStateFiles[1],
-                                               .showOnDesktop = output == DesktopOutput::On}));
+        world, LocalNotificationsLocal::Config{
+                   .scheduleFile = dataFolder / kStateFiles[1],
+                   .desktop = output == DesktopOutput::On ? &system : nullptr}));
     services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host));
     services.provide<RemoteConfigService>(std::make_unique<RemoteConfigServiceLocal>(
         world, services.get<engine::HttpClient>(),

@@ -4,10 +4,7 @@
 #include "engine/system/PrivateFile.h"
 #include "platform/local/PreferenceStoreMemory.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -43,10 +40,6 @@ struct StatementDeleter {
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 enum class OpenFailure { None, Damaged, Busy, Unavailable };
-
-bool writable(const fs::path& path) {
-    return ::access(path.c_str(), W_OK) == 0;
-}
 
 // Why an open went wrong: damage of the file itself, or a condition around it (busy, disk full,
 // out of memory) that a fresh file would not cure and that must not cost the player the file.
@@ -149,7 +142,8 @@ private:
         const fs::path& file = opened_.database->path;
         const int primary = code & 0xff;
         if ((primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_READONLY) &&
-            (!writable(file.parent_path()) || (existed_ && !writable(file)))) {
+            (!engine::PrivateFile::mayWrite(file.parent_path()) ||
+             (existed_ && !engine::PrivateFile::mayWrite(file)))) {
             // Nothing is wrong with the store; it only cannot be written here.
             opened_.failure = OpenFailure::Unavailable;
             opened_.reason = "the data folder or the store is read-only";
@@ -235,12 +229,7 @@ private:
     // SQLite makes its files readable by everyone; an empty one of ours, readable by the user
     // only, is where it starts instead (its -wal and -shm take the same mode).
     bool createPrivately() {
-        const int fd =
-            ::open(opened_.database->path.c_str(),
-                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd >= 0) {
-            ::close(fd);
-        }
+        engine::PrivateFile::createEmptyFile(opened_.database->path);
         return true;
     }
 

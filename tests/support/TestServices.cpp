@@ -1,7 +1,9 @@
 #include "tests/support/TestServices.h"
 
+#include "app/QuenzoProduct.h"
 #include "engine/core/World.h"
 #include "engine/system/FontFiles.h"
+#include "engine/system/Platform.h"
 #include "engine/ui/Fonts.h"
 #include "platform/Settings.h"
 #include "platform/local/PreferenceStoreMemory.h"
@@ -18,16 +20,17 @@ PreferenceStore& providePreferences(engine::World& world) {
 engine::Fonts& provideFonts(engine::World& world) {
     // Baking takes a while; every test's run gets the same atlas.
     static const std::shared_ptr<engine::Font> baked =
-        engine::Fonts(engine::Font::kDefaultPath,
-                      engine::FontFiles::find(engine::FontFiles::kFallbackNames))
+        engine::Fonts(engine::Font::installedDefault(),
+                      engine::FontFiles::find(engine::FontFiles::kFallbackNames,
+                                              engine::makePlatform()->fontFolders()))
             .defaultFont();
     return world.services().provide(std::make_unique<engine::Fonts>(baked));
 }
 
 engine::System& provideSystem(engine::World& world, const std::filesystem::path& dataFolder,
                               engine::RunMode mode) {
-    engine::System& system =
-        world.services().provide(std::make_unique<engine::System>(world.trace()));
+    engine::System& system = world.services().provide(
+        std::make_unique<engine::System>(world.trace(), QuenzoProduct::describe()));
     system.setRunMode(mode);
     if (!dataFolder.empty()) {
         system.setDataFolder(dataFolder);

@@ -1,4 +1,5 @@
 #include "engine/system/FontFiles.h"
+#include "engine/system/posix/PlatformPosix.h"
 
 #include "tests/support/ScratchFolder.h"
 
@@ -16,7 +17,7 @@
 namespace quenzo::engine {
 namespace {
 
-// Points the font folders at a scratch folder while alive.
+// Points the desktop's font folders at a scratch folder while alive.
 class FontFolders {
 public:
     explicit FontFolders(const test::ScratchFolder& root) {
@@ -43,17 +44,17 @@ TEST(FontFiles, TheFirstNameInstalledAnywhereBelowTheFontFoldersIsFound) {
     test::ScratchFolder root("font-files");
     const FontFolders folders(root);
     const std::array<std::string_view, 2> names{"First.ttf", "Second.ttf"};
-    EXPECT_EQ(FontFiles::find(names), "") << "nothing installed";
+    EXPECT_EQ(FontFiles::find(names, PlatformPosix().fontFolders()), "") << "nothing installed";
 
     const auto second = root.write("home/.local/share/fonts/Second.ttf", "font");
-    EXPECT_EQ(FontFiles::find(names), second.string());
+    EXPECT_EQ(FontFiles::find(names, PlatformPosix().fontFolders()), second.string());
     // A name earlier in the list wins over one found before it, however deep it lies.
     const auto first = root.write("system/fonts/truetype/vendor/First.ttf", "font");
-    EXPECT_EQ(FontFiles::find(names), first.string());
+    EXPECT_EQ(FontFiles::find(names, PlatformPosix().fontFolders()), first.string());
     // A folder of that name is no font.
     std::filesystem::remove(first);
     std::filesystem::create_directories(first);
-    EXPECT_EQ(FontFiles::find(names), second.string());
+    EXPECT_EQ(FontFiles::find(names, PlatformPosix().fontFolders()), second.string());
 }
 
 }  // namespace

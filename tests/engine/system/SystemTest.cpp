@@ -1,5 +1,5 @@
-#include "engine/system/ProcessLauncher.h"
 #include "engine/system/System.h"
+#include "engine/system/posix/ProcessLauncher.h"
 
 #include "engine/core/Log.h"
 #include "tests/support/ScratchFolder.h"
@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace quenzo::engine {
 namespace {
@@ -18,7 +20,11 @@ namespace {
 class SystemTest : public ::testing::Test {
 protected:
     Trace trace;
-    System system{trace};
+    System system{trace, Product{.name = "Quenzo",
+                                 .applicationId = "com.example.game",
+                                 .version = "1.2.3",
+                                 .userAgent = "game/1.2",
+                                 .folderName = "game"}};
 };
 
 TEST_F(SystemTest, AHeadlessRunOnlyTracesTheAddresses) {
@@ -99,7 +105,59 @@ TEST_F(SystemTest, DeviceAndProductAreDescribed) {
     EXPECT_FALSE(system.deviceModel().empty());
     EXPECT_FALSE(system.operatingSystem().empty());
     EXPECT_EQ(system.productName(), "Quenzo");
-    EXPECT_FALSE(system.productVersion().empty());
+    EXPECT_EQ(system.applicationId(), "com.example.game");
+    EXPECT_EQ(system.productVersion(), "1.2.3");
+}
+
+// A device of the test's own: what System hands down, and what it keeps to itself.
+class RecordingPlatform final : public Platform {
+public:
+    std::vector<std::string> opened;
+    std::optional<std::filesystem::path> dataHome;
+
+    bool openAddress(std::string_view address) override {
+        opened.emplace_back(address);
+        return true;
+    }
+    bool launch(const std::vector<std::string>&, Failed) override { return false; }
+    bool isOnPath(std::string_view) const override { return false; }
+    std::string deviceModel() const override { return "Maker Model"; }
+    std::string operatingSystem() const override { return "System 1"; }
+    bool networkReachable() const override { return false; }
+    std::optional<std::filesystem::path> userFolder(UserFolder kind) const override {
+        return kind == UserFolder::Data ? dataHome : std::nullopt;
+    }
+    std::vector<std::filesystem::path> fontFolders() const override { return {}; }
+};
+
+TEST(SystemOnAPlatform, OnlyCheckedAddressesOfAWindowRunReachTheDevice) {
+    Log::setConsoleEnabled(false);
+    Trace trace;
+    auto owned = std::make_unique<RecordingPlatform>();
+    RecordingPlatform& platform = *owned;
+    System system(trace, Product{.name = "Game", .folderName = "game"}, std::move(owned));
+    EXPECT_TRUE(system.openAddress("https://www.quenzo.example/terms"));
+    EXPECT_FALSE(system.openAddress("file:///etc/passwd"));
+    EXPECT_FALSE(system.openAddress("--help"));
+    system.setRunMode(RunMode::Headless);
+    EXPECT_TRUE(system.openAddress("https://www.quenzo.example/privacy"));
+    EXPECT_EQ(platform.opened, std::vector<std::string>{"https://www.quenzo.example/terms"});
+
+    EXPECT_EQ(system.deviceModel(), "Maker Model");
+    EXPECT_EQ(system.operatingSystem(), "System 1");
+    system.setRunMode(RunMode::Window);
+    EXPECT_FALSE(system.isNetworkReachable()) << "a window run asks the device";
+    Log::setConsoleEnabled(true);
+}
+
+TEST(SystemOnAPlatform, TheDefaultDataFolderIsTheProductsFolderInTheUsersDataFolder) {
+    test::ScratchFolder scratch("system");
+    Trace trace;
+    auto owned = std::make_unique<RecordingPlatform>();
+    owned->dataHome = scratch.path() / "share";
+    System system(trace, Product{.name = "Game", .folderName = "game"}, std::move(owned));
+    EXPECT_EQ(system.dataFolder(), scratch.path() / "share" / "game");
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.path() / "share" / "game"));
 }
 
 TEST(ProcessLauncher, ArgumentsReachTheProgramUnchangedWithoutAShell) {

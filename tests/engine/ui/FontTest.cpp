@@ -17,7 +17,7 @@ namespace quenzo::engine {
 namespace {
 
 TEST(Fonts, AFontPreparedInTheBackgroundIsTheOneTextsGet) {
-    Fonts fonts(Font::kDefaultPath);
+    Fonts fonts(Font::installedDefault());
     fonts.prepareDefaultFont();
     fonts.prepareDefaultFont();  // a second call while it bakes changes nothing
 
@@ -48,7 +48,7 @@ TEST(Fonts, EachRunBakesItsOwnPathWhateverAnotherRunInTheProcessAsked) {
     Log::setConsoleEnabled(false);
     Fonts broken("/nonexistent/font.ttf");
     broken.prepareDefaultFont();
-    Fonts working(Font::kDefaultPath);
+    Fonts working(Font::installedDefault());
     EXPECT_NE(working.defaultFont(), nullptr);
     EXPECT_FALSE(log.contains(LogLevel::Error, "[ui]")) << "the other run's path is not this one's";
     EXPECT_NE(broken.defaultFont(), nullptr);
@@ -57,7 +57,7 @@ TEST(Fonts, EachRunBakesItsOwnPathWhateverAnotherRunInTheProcessAsked) {
 }
 
 std::string installedFont() {
-    std::ifstream in(Font::kDefaultPath, std::ios::binary);
+    std::ifstream in(Font::installedDefault(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -1,4 +1,4 @@
-#include "engine/core/OutsideFile.h"
+#include "engine/system/OutsideFile.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "engine/system/ProcessLauncher.h"
+#include "engine/system/posix/ProcessLauncher.h"
 
 #include <fcntl.h>
 #include <spawn.h>
