@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "platform/Settings.h"
 #include "scenes/CrossPromoGrid.h"
+#include "tools/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,8 +44,7 @@ engine::Picture icon(int index) {
 struct GridRun {
     GridRun() {
         engine::Log::setConsoleEnabled(false);
-        char pattern[] = "/tmp/quenzo-grid-bench-XXXXXX";
-        folder = mkdtemp(pattern);
+        folder = tools::makeTempFolder("quenzo-grid-bench");
         const fs::path icons = folder / "Resources" / "Icons";
         fs::create_directories(icons);
         std::string catalogue = R"({"GameDetails":[)";
