@@ -29,9 +29,6 @@ public:
     enum class AdShowType { Release = 0, Testing = 1 };
     enum class AdRequestStatus { OnStart = 0, AdRequesting = 1, AdRequestCompleted = 2 };
 
-    // The ad network's published rewarded test unit.
-    static constexpr const char* kTestRewardedUnit = "ca-app-pub-3940256099942544/5224354917";
-
     // The live controller; the game controller's watch-video control reaches it here.
     static engine::Ref<RewardVideoAds> instance;
 

@@ -55,10 +55,10 @@ public:
         engine::Log::setConsoleEnabled(false);
         engine::Services& services = engine.services();
         Settings settings;
-        settings.adUnits.interstitial = "bench-interstitial";
-        settings.adUnits.appOpen = "bench-app-open";
-        for (Settings::AdNetworkFormat* format :
-             {&settings.adNetwork.interstitial, &settings.adNetwork.appOpen}) {
+        settings.adUnits[AdFormat::Interstitial] = "bench-interstitial";
+        settings.adUnits[AdFormat::AppOpen] = "bench-app-open";
+        for (Settings::AdNetworkFormat* format : {&settings.adNetwork[AdFormat::Interstitial],
+                                                  &settings.adNetwork[AdFormat::AppOpen]}) {
             format->latencySeconds = 0.1;
             format->lengthSeconds = 0.5;
         }

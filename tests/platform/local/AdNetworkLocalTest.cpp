@@ -135,8 +135,7 @@ Settings::AdNetworkFormat format(double fill, double latency, double length) {
 }
 
 Settings::AdNetwork everyFormat(double fill, double latency, double length) {
-    return {format(fill, latency, length), format(fill, latency, length),
-            format(fill, latency, length)};
+    return Settings::AdNetwork::from([&](AdFormat) { return format(fill, latency, length); });
 }
 
 class AdNetworkLocalTest : public ::testing::Test {
@@ -214,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Latencies, AdNetworkLatencyTest,
 
 TEST_F(AdNetworkLocalTest, FillOneAlwaysLoadsAndFillZeroAlwaysFailsWithTheConfiguredMessage) {
     Settings::AdNetwork formats = everyFormat(1.0, 0.1, 1.0);
-    formats.rewarded = format(0.0, 0.1, 1.0);
+    formats[AdFormat::Rewarded] = format(0.0, 0.1, 1.0);
     start(formats);
     for (int i = 0; i < 20; ++i) {
         controller->load(AdFormat::Interstitial, "i");

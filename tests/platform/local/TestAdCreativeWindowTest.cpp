@@ -60,7 +60,7 @@ protected:
         engine.createObject("Main Camera").addComponent<Camera>().background = {0, 1, 0, 1};
 
         Settings::AdNetwork formats;
-        formats.interstitial.latencySeconds = 0.0;
+        formats[AdFormat::Interstitial].latencySeconds = 0.0;
         network = std::make_unique<AdNetworkLocal>(
             engine, AdNetworkLocal::Config{.formats = formats,
                                            .presentation = AdNetworkLocal::Presentation::Window});
