@@ -16,6 +16,7 @@
 #include "platform/local/DesktopHost.h"
 #include "platform/local/JavaBridgeLocal.h"
 #include "platform/local/PreferenceStoreMemory.h"
+#include "platform/local/RunServices.h"
 #include "scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
@@ -63,11 +64,10 @@ public:
             format->lengthSeconds = 0.5;
         }
         const Settings::AdNetwork formats = settings.adNetwork;
-        services.provide(std::make_unique<Settings>(std::move(settings)));
-        services.provide(std::make_unique<engine::System>(engine.trace())).setNetworkOverride(true);
-        services.provide(std::make_unique<engine::Fonts>());
-        PreferenceStore& store =
-            services.provide<PreferenceStore>(std::make_unique<PreferenceStoreMemory>());
+        runServices.settings(std::move(settings));
+        runServices.system(engine::RunMode::Headless).setNetworkOverride(true);
+        runServices.fonts(std::make_unique<engine::Fonts>());
+        PreferenceStore& store = runServices.preferences(std::make_unique<PreferenceStoreMemory>());
         services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host));
         services.provide<Analytics>(std::make_unique<DiscardingAnalytics>());
         auto adNetwork =
@@ -125,6 +125,7 @@ public:
     }
 
     engine::Engine engine{1};
+    RunServices runServices{engine};
     DesktopHost host{engine.trace()};
     AdNetworkLocal* network = nullptr;
     std::vector<std::weak_ptr<Ad>> shownAds;

@@ -56,8 +56,9 @@ protected:
     StudioServer studio;
     test::ScratchFolder data{"firebase-studio"};
     engine::Engine engine;
-    engine::System& system = test::provideSystem(engine, data.path());
-    PreferenceStore& store = test::providePreferences(engine);
+    test::TestServices services{engine};
+    engine::System& system = services.headlessSystem(data.path());
+    PreferenceStore& store = services.memoryPreferences();
     engine::HttpClient& http;
     engine::Subscription httpPump;
 };

@@ -142,7 +142,7 @@ class AdNetworkLocalTest : public ::testing::Test {
 protected:
     AdNetworkLocalTest() {
         engine::Log::setConsoleEnabled(false);
-        test::provideFonts(engine);
+        services.sharedFonts();
     }
     ~AdNetworkLocalTest() override { engine::Log::setConsoleEnabled(true); }
 
@@ -171,6 +171,7 @@ protected:
     }
 
     Engine engine{42};
+    test::TestServices services{engine};
     bool reachable = true;
     std::unique_ptr<AdNetworkLocal> network;
     std::unique_ptr<FakeAdController> controller;
@@ -543,8 +544,9 @@ TEST(AdNetworkInTheRun, TheRunsAdNetworkFailsEveryLoadWhileTheScriptHasTheNetwor
     engine::Log::setConsoleEnabled(false);
     test::ScratchFolder data("ads");
     Engine engine;
-    engine::System& system = test::provideSystem(engine, data.path());
-    test::provideFonts(engine);
+    test::TestServices services{engine};
+    engine::System& system = services.headlessSystem(data.path());
+    services.sharedFonts();
     engine.services().provide<engine::HttpClient>(std::make_unique<engine::HttpClientCurl>());
     Settings settings;
     settings.adNetwork = everyFormat(1.0, 0.2, 1.0);

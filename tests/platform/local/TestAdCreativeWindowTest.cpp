@@ -55,7 +55,7 @@ protected:
         });
         engine.setRenderer(renderer.get());
         engine.setEventSource(&events);
-        test::provideFonts(engine);
+        services.sharedFonts();
         // A pure green world behind the ad, so every pixel tells whether the creative covers it.
         engine.createObject("Main Camera").addComponent<Camera>().background = {0, 1, 0, 1};
 
@@ -97,6 +97,7 @@ protected:
     }
 
     Engine engine;
+    test::TestServices services{engine};
     std::unique_ptr<WindowSdl> window;
     std::unique_ptr<RendererGL> renderer;
     CanvasStack canvases;
