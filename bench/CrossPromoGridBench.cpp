@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/Settings.h"
+#include "platform/local/RunServices.h"
 #include "scenes/CrossPromoGrid.h"
 #include "tools/support/TempFolder.h"
 
@@ -60,12 +61,9 @@ struct GridRun {
         }
         std::ofstream(folder / "Resources" / "gamespromotion.json") << catalogue << "]}";
 
-        engine.services().provide(std::make_unique<Settings>());
-        engine.services().provide(std::make_unique<engine::Fonts>());
-        auto& system = engine.services().provide(std::make_unique<engine::System>(engine.trace()));
-        system.setRunMode(engine::RunMode::Headless);
-        system.setDataFolder(folder);
-        system.setNetworkOverride(false);
+        runServices.settings(Settings{});
+        runServices.system(engine::RunMode::Headless, folder).setNetworkOverride(false);
+        runServices.fonts(std::make_unique<engine::Fonts>());
         promotion = &engine.createObject("CrossPromotionAds").addComponent<CrossPromotionAds>();
         host = &engine.createObject("MoreGamesPanel");
         host->addComponent<engine::RectTransform>();
@@ -99,6 +97,7 @@ struct GridRun {
 
     fs::path folder;
     engine::Engine engine;
+    RunServices runServices{engine};
     CrossPromotionAds* promotion = nullptr;
     engine::SceneObject* host = nullptr;
     engine::SceneObject* content = nullptr;

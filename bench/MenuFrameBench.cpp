@@ -13,6 +13,7 @@
 #include "platform/local/DesktopHost.h"
 #include "platform/local/JavaBridgeLocal.h"
 #include "platform/local/PreferenceStoreMemory.h"
+#include "platform/local/RunServices.h"
 #include "scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
@@ -28,13 +29,12 @@ class Menu {
 public:
     Menu() {
         engine::Log::setConsoleEnabled(false);
-        engine::Services& services = engine.services();
-        services.provide(std::make_unique<Settings>());
-        services.provide(std::make_unique<engine::System>(engine.trace())).setNetworkOverride(true);
-        services.provide(std::make_unique<engine::Fonts>());
+        runServices_.settings(Settings{});
+        runServices_.system(engine::RunMode::Headless).setNetworkOverride(true);
+        runServices_.fonts(std::make_unique<engine::Fonts>());
         PreferenceStore& store_ =
-            services.provide<PreferenceStore>(std::make_unique<PreferenceStoreMemory>());
-        services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host_));
+            runServices_.preferences(std::make_unique<PreferenceStoreMemory>());
+        engine.services().provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host_));
         // Consent given, no launch ad, the sound switched on: every per-frame branch is live.
         store_.setInt("PrivacyPolicy", 1);
         store_.setInt("LaunchAdStatusInRemoteConfig", 0);
@@ -60,6 +60,7 @@ public:
     }
 
     engine::Engine engine;
+    RunServices runServices_{engine};
     bool backPending = false;
 
 private:
