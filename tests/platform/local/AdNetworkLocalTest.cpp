@@ -550,7 +550,7 @@ TEST(AdNetworkInTheRun, TheRunsAdNetworkFailsEveryLoadWhileTheScriptHasTheNetwor
     engine.services().provide<engine::HttpClient>(std::make_unique<engine::HttpClientCurl>());
     Settings settings;
     settings.adNetwork = everyFormat(1.0, 0.2, 1.0);
-    LocalServices::provide(engine, settings, data.path(), LocalServices::DesktopOutput::Off, 3);
+    services.sdkServices(settings, data.path(), LocalServices::DesktopOutput::Off, 3);
     AdSdk* sdk = &engine.services().get<AdSdk>();
 
     std::vector<std::string> results;
