@@ -19,14 +19,13 @@ extern char** environ;
 
 namespace quenzo::tools {
 
-// Where one of the child's standard streams goes.
+// Where one of the child's standard streams goes; by default where this process's goes.
 struct ChildStream {
     enum class Kind { Inherit, Discard, File, Descriptor, SameAsOutput };
     Kind kind = Kind::Inherit;
     std::filesystem::path file = {};
     int descriptor = -1;
 
-    static ChildStream inherit() { return {}; }
     static ChildStream discard() { return {.kind = Kind::Discard}; }
     static ChildStream toFile(std::filesystem::path path) {
         return {.kind = Kind::File, .file = std::move(path)};
