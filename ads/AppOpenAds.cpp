@@ -126,8 +126,9 @@ void AppOpenAds::RequestAndLoadAppOpenAd() {
         return;
     }
     Log::info("Requesting App Open ad.");
-    const std::string unit =
-        adShowType == AdShowType::Release ? AndroidAppOpenAdUnitId : LaunchAds::kTestAppOpenUnit;
+    const std::string unit = adShowType == AdShowType::Release
+                                 ? AndroidAppOpenAdUnitId
+                                 : sdk_->testUnitId(AdFormat::AppOpen);
     const LaunchAds* launch = LaunchAds::instance.get();
     const AdOrientation orientation =
         launch != nullptr && launch->gameOrientation == LaunchAds::GameOrientation::Landscape

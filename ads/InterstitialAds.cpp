@@ -46,7 +46,8 @@ void InterstitialAds::RequestInterstitial() {
         return;
     }
     const std::string unit = adShowType == AdShowType::Release ? AndroidInterstitialAdUnitId
-                                                               : LaunchAds::kTestInterstitialUnit;
+                             : sdk_ != nullptr ? sdk_->testUnitId(AdFormat::Interstitial)
+                                               : std::string();
     if (interstitial) {
         if (interstitial->canShow()) {
             return;

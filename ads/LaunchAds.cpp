@@ -256,8 +256,9 @@ void LaunchAds::ResumeZentra() {
 // ---- Interstitial --------------------------------------------------------------------------
 
 void LaunchAds::RequestInterstitial() {
-    const std::string unit =
-        adShowType == AdShowType::Release ? AndroidInterstitialAdUnitId : kTestInterstitialUnit;
+    const std::string unit = adShowType == AdShowType::Release ? AndroidInterstitialAdUnitId
+                             : sdk_ != nullptr ? sdk_->testUnitId(AdFormat::Interstitial)
+                                               : std::string();
     if (interstitial) {
         interstitial->destroy();
         interstitial.reset();
@@ -361,8 +362,9 @@ bool LaunchAds::IsAppOpenAdAvailable() const {
 
 void LaunchAds::RequestAndLoadAppOpenAd() {
     Log::info("Requesting App Open ad.");
-    const std::string unit =
-        adShowType == AdShowType::Release ? AndroidAppOpenAdUnitId : kTestAppOpenUnit;
+    const std::string unit = adShowType == AdShowType::Release ? AndroidAppOpenAdUnitId
+                             : sdk_ != nullptr                 ? sdk_->testUnitId(AdFormat::AppOpen)
+                                                               : std::string();
     const AdOrientation orientation = gameOrientation == GameOrientation::Landscape
                                           ? AdOrientation::LandscapeLeft
                                           : AdOrientation::Portrait;

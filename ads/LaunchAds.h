@@ -51,10 +51,6 @@ public:
     enum class GameOrientation { Portrait = 0, Landscape = 1 };
     using Clock = std::chrono::system_clock;
 
-    // The ad network's published test units.
-    static constexpr const char* kTestInterstitialUnit = "ca-app-pub-3940256099942544/1033173712";
-    static constexpr const char* kTestAppOpenUnit = "ca-app-pub-3940256099942544/3419835294";
-
     // The live controller; the single-instance guard.
     static engine::Ref<LaunchAds> instance;
     // The run's owner of "a full-screen ad is up", which every ad controller shows through; null

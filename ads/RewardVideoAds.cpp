@@ -66,8 +66,9 @@ void RewardVideoAds::RequestRewardedAd() {
             "accepted");
         return;
     }
-    const std::string unit =
-        adShowType == AdShowType::Release ? AndroidRewardVideoAdUnitId : kTestRewardedUnit;
+    const std::string unit = adShowType == AdShowType::Release
+                                 ? AndroidRewardVideoAdUnitId
+                                 : sdk_->testUnitId(AdFormat::Rewarded);
     adRequestStatus = AdRequestStatus::AdRequesting;
     loading_ = true;
     sdk_->load(AdFormat::Rewarded, unit,

@@ -30,9 +30,6 @@ public:
     enum class AdShowType { Release = 0, Testing = 1 };
     enum class AdRequestStatus { OnStart = 0, AdRequesting = 1, AdRequestCompleted = 2 };
 
-    // The ad network's published rewarded test unit.
-    static constexpr const char* kTestRewardedUnit = "ca-app-pub-3940256099942544/5224354917";
-
     // The live controller; the play scene hands it to the game controller's watch-video control.
     static engine::Ref<RewardVideoAds> instance;
 

@@ -31,6 +31,7 @@ struct Options {
 
     // The game's random source; a fixed seed gives the same run every time.
     std::optional<uint64_t> seed;
+    static constexpr uint64_t kDefaultSeed = 1;
 
     // Where the preferences store and other persistent files live; none: the desktop's data
     // folder ($XDG_DATA_HOME/quenzo or ~/.local/share/quenzo).

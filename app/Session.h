@@ -6,21 +6,20 @@
 // the first scene, lets the runner drive the frames, and writes the state line (also after a
 // script's `quit`). Log lines go to the trace as `log` lines from the moment the trace is open.
 //
-// The run's services, provided to the engine in this order (the engine destroys them in reverse,
-// after the scene objects): Settings, engine::System, engine::Fonts, PreferenceStore (flushed at
-// every frame's end), engine::HttpClient (pumped every frame), then the local SDK services
-// (LocalServices.h).
+// The run's services, provided to the engine by RunServices in its order (the engine destroys
+// them in reverse, after the scene objects): Settings, engine::System, engine::Fonts,
+// PreferenceStore (flushed at every frame's end), engine::HttpClient (pumped every frame), then
+// the local SDK services (LocalServices.h).
 //
-// With --record the event source is a RecordingWriter around the script player. With --replay
-// the recording takes the place of the seed, the first scene, the settings file, the
-// preferences in the data folder (replaced by the recorded ones before anything runs) and the
-// script, and replayRunner() is the runner. Main thread.
+// With --record or --replay, RunRecording changes the set-up where a recording does: with
+// --replay the recording takes the place of the seed, the first scene, the settings file, the
+// data folder's preferences and state files and the script, and replayRunner() is the runner.
+// Main thread.
 #pragma once
 
 #include "app/Options.h"
 #include "app/RunHooks.h"
 #include "app/Script.h"
-#include "engine/core/HookList.h"
 
 #include <filesystem>
 #include <memory>
@@ -34,9 +33,9 @@ class Engine;
 }  // namespace engine
 class DesktopHost;
 class PreferenceStore;
-class RecordingPlayer;
-class RecordingWriter;
 class Runner;
+class RunRecording;
+class RunServices;
 class ScriptPlayer;
 
 class Session {
@@ -85,10 +84,8 @@ private:
     int logObserver_ = 0;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<ScriptPlayer> player_;
-    std::unique_ptr<RecordingWriter> recorder_;
-    std::unique_ptr<RecordingPlayer> replay_;
-    engine::Subscription flushHook_;
-    engine::Subscription httpPump_;
+    std::unique_ptr<RunRecording> recording_;
+    std::unique_ptr<RunServices> services_;
 };
 
 }  // namespace quenzo

@@ -37,8 +37,8 @@ void AdNetworkIdleFrame(benchmark::State& state) {
     engine::Engine engine;
     engine.services().provide(std::make_unique<engine::Fonts>());
     Settings::AdNetwork formats;
-    formats.interstitial.latencySeconds = 0.1;
-    formats.interstitial.lengthSeconds = 0.5;
+    formats[AdFormat::Interstitial].latencySeconds = 0.1;
+    formats[AdFormat::Interstitial].lengthSeconds = 0.5;
     AdNetworkLocal network(engine, {.formats = formats});
     network.addAppStateListener([](AppState) {});
     std::shared_ptr<Ad> ad;

@@ -17,6 +17,7 @@
 #include "platform/local/DesktopHost.h"
 #include "platform/local/JavaBridgeLocal.h"
 #include "platform/local/PreferenceStoreMemory.h"
+#include "platform/local/RunServices.h"
 #include "scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
@@ -56,21 +57,18 @@ public:
         engine::Log::setConsoleEnabled(false);
         engine::Services& services = engine.services();
         Settings settings;
-        settings.adUnits.interstitial = "bench-interstitial";
-        settings.adUnits.appOpen = "bench-app-open";
-        for (Settings::AdNetworkFormat* format :
-             {&settings.adNetwork.interstitial, &settings.adNetwork.appOpen}) {
+        settings.adUnits[AdFormat::Interstitial] = "bench-interstitial";
+        settings.adUnits[AdFormat::AppOpen] = "bench-app-open";
+        for (Settings::AdNetworkFormat* format : {&settings.adNetwork[AdFormat::Interstitial],
+                                                  &settings.adNetwork[AdFormat::AppOpen]}) {
             format->latencySeconds = 0.1;
             format->lengthSeconds = 0.5;
         }
         const Settings::AdNetwork formats = settings.adNetwork;
-        services.provide(std::make_unique<Settings>(std::move(settings)));
-        services
-            .provide(std::make_unique<engine::System>(engine.trace(), QuenzoProduct::describe()))
-            .setNetworkOverride(true);
-        services.provide(std::make_unique<engine::Fonts>());
-        PreferenceStore& store =
-            services.provide<PreferenceStore>(std::make_unique<PreferenceStoreMemory>());
+        runServices.settings(std::move(settings));
+        runServices.system(engine::RunMode::Headless).setNetworkOverride(true);
+        runServices.fonts(std::make_unique<engine::Fonts>());
+        PreferenceStore& store = runServices.preferences(std::make_unique<PreferenceStoreMemory>());
         services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host));
         services.provide<Analytics>(std::make_unique<DiscardingAnalytics>());
         auto adNetwork =
@@ -128,6 +126,7 @@ public:
     }
 
     engine::Engine engine{1};
+    RunServices runServices{engine, QuenzoProduct::describe()};
     DesktopHost host{engine.trace()};
     AdNetworkLocal* network = nullptr;
     std::vector<std::weak_ptr<Ad>> shownAds;

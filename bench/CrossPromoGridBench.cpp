@@ -12,7 +12,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/Settings.h"
+#include "platform/local/RunServices.h"
 #include "scenes/CrossPromoGrid.h"
+#include "tools/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,8 +46,7 @@ engine::Picture icon(int index) {
 struct GridRun {
     GridRun() {
         engine::Log::setConsoleEnabled(false);
-        char pattern[] = "/tmp/quenzo-grid-bench-XXXXXX";
-        folder = mkdtemp(pattern);
+        folder = tools::makeTempFolder("quenzo-grid-bench");
         const fs::path icons = folder / "Resources" / "Icons";
         fs::create_directories(icons);
         std::string catalogue = R"({"GameDetails":[)";
@@ -61,13 +62,9 @@ struct GridRun {
         }
         std::ofstream(folder / "Resources" / "gamespromotion.json") << catalogue << "]}";
 
-        engine.services().provide(std::make_unique<Settings>());
-        engine.services().provide(std::make_unique<engine::Fonts>());
-        auto& system = engine.services().provide(
-            std::make_unique<engine::System>(engine.trace(), QuenzoProduct::describe()));
-        system.setRunMode(engine::RunMode::Headless);
-        system.setDataFolder(folder);
-        system.setNetworkOverride(false);
+        runServices.settings(Settings{});
+        runServices.system(engine::RunMode::Headless, folder).setNetworkOverride(false);
+        runServices.fonts(std::make_unique<engine::Fonts>());
         promotion = &engine.createObject("CrossPromotionAds").addComponent<CrossPromotionAds>();
         host = &engine.createObject("MoreGamesPanel");
         host->addComponent<engine::RectTransform>();
@@ -101,6 +98,7 @@ struct GridRun {
 
     fs::path folder;
     engine::Engine engine;
+    RunServices runServices{engine, QuenzoProduct::describe()};
     CrossPromotionAds* promotion = nullptr;
     engine::SceneObject* host = nullptr;
     engine::SceneObject* content = nullptr;

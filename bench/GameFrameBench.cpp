@@ -20,6 +20,7 @@
 #include "gameplay/GameManager.h"
 #include "platform/Settings.h"
 #include "platform/local/PreferenceStoreMemory.h"
+#include "platform/local/RunServices.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
 
@@ -36,6 +37,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 struct BotGame {
     engine::Engine engine{1};
+    RunServices runServices{engine, QuenzoProduct::describe()};
     AutoplayBot bot{engine, 0.0};
     engine::Subscription pump;
     bool tapPending = false;
@@ -43,11 +45,10 @@ struct BotGame {
 
     BotGame() {
         engine::Log::setConsoleEnabled(false);
-        engine.services().provide(std::make_unique<Settings>());
-        engine.services().provide(
-            std::make_unique<engine::System>(engine.trace(), QuenzoProduct::describe()));
-        engine.services().provide<PreferenceStore>(std::make_unique<PreferenceStoreMemory>());
-        engine.services().provide(std::make_unique<engine::Fonts>());
+        runServices.settings(Settings{});
+        runServices.system(engine::RunMode::Headless);
+        runServices.fonts(std::make_unique<engine::Fonts>());
+        runServices.preferences(std::make_unique<PreferenceStoreMemory>());
         registerScenes(engine.scenes());
         pump = engine.addFramePump([this] {
             bot.pump();

@@ -14,6 +14,7 @@
 #include "platform/local/DesktopHost.h"
 #include "platform/local/JavaBridgeLocal.h"
 #include "platform/local/PreferenceStoreMemory.h"
+#include "platform/local/RunServices.h"
 #include "scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
@@ -29,15 +30,12 @@ class Menu {
 public:
     Menu() {
         engine::Log::setConsoleEnabled(false);
-        engine::Services& services = engine.services();
-        services.provide(std::make_unique<Settings>());
-        services
-            .provide(std::make_unique<engine::System>(engine.trace(), QuenzoProduct::describe()))
-            .setNetworkOverride(true);
-        services.provide(std::make_unique<engine::Fonts>());
+        runServices_.settings(Settings{});
+        runServices_.system(engine::RunMode::Headless).setNetworkOverride(true);
+        runServices_.fonts(std::make_unique<engine::Fonts>());
         PreferenceStore& store_ =
-            services.provide<PreferenceStore>(std::make_unique<PreferenceStoreMemory>());
-        services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host_));
+            runServices_.preferences(std::make_unique<PreferenceStoreMemory>());
+        engine.services().provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host_));
         // Consent given, no launch ad, the sound switched on: every per-frame branch is live.
         store_.setInt("PrivacyPolicy", 1);
         store_.setInt("LaunchAdStatusInRemoteConfig", 0);
@@ -63,6 +61,7 @@ public:
     }
 
     engine::Engine engine;
+    RunServices runServices_{engine, QuenzoProduct::describe()};
     bool backPending = false;
 
 private:

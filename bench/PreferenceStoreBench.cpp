@@ -1,8 +1,8 @@
 // What a preference write costs the frame it happens in: the write plus the frame-end flush.
 #include "platform/local/PreferenceStoreSqlite.h"
+#include "tools/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -16,11 +16,7 @@ namespace fs = std::filesystem;
 // A store in a fresh temp folder, removed afterwards.
 class BenchStore {
 public:
-    BenchStore() {
-        std::string pattern = (fs::temp_directory_path() / "quenzo-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            folder_ = pattern;
-        }
+    BenchStore() : folder_(tools::makeTempFolder("quenzo-bench")) {
         store_ = PreferenceStoreSqlite::open(folder_);
     }
     ~BenchStore() {

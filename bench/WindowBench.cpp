@@ -3,11 +3,9 @@
 // a first run's menu to the first drawn frame. All run the built binary (QUENZO_BINARY, set by
 // ./dev bench) on an Xvfb of their own, and are skipped without either.
 #include "tests/app/VirtualDisplay.h"
+#include "tools/support/ChildProcess.h"
 
 #include <benchmark/benchmark.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,8 +16,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace quenzo {
 namespace {
@@ -77,24 +73,12 @@ public:
         if (autoplay) {
             store.emplace_back("--autoplay");
         }
-        std::vector<char*> argv;
-        for (std::string& argument : store) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t child = 0;
         started_ = unixNow();
-        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
+        const pid_t child = tools::quietSpawn(std::move(store));
+        if (child == 0) {
             return {};
         }
-        int status = 0;
-        waitpid(child, &status, 0);
+        tools::waitForChild(child);
 
         std::vector<FrameTime> result;
         std::ifstream in(times);

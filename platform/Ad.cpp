@@ -5,15 +5,9 @@
 namespace quenzo {
 
 std::string_view adFormatName(AdFormat format) {
-    switch (format) {
-        case AdFormat::Interstitial:
-            return "interstitial";
-        case AdFormat::AppOpen:
-            return "app_open";
-        case AdFormat::Rewarded:
-            return "rewarded";
-    }
-    return "interstitial";
+    static constexpr std::array<std::string_view, kAdFormats.size()> kNames{"interstitial",
+                                                                            "app_open", "rewarded"};
+    return kNames.at(static_cast<std::size_t>(format));
 }
 
 std::string AdError::responseInfo() const {

@@ -7,6 +7,8 @@
 
 #include "platform/AdValue.h"
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,18 @@
 namespace quenzo {
 
 enum class AdFormat { Interstitial, AppOpen, Rewarded };
+
+// Every format, in the enumeration's order (the order of the settings' per-format tables).
+inline constexpr std::array kAdFormats{AdFormat::Interstitial, AdFormat::AppOpen,
+                                       AdFormat::Rewarded};
+static_assert([] {
+    for (std::size_t i = 0; i < kAdFormats.size(); ++i) {
+        if (static_cast<std::size_t>(kAdFormats[i]) != i) {
+            return false;
+        }
+    }
+    return true;
+}());
 
 // "interstitial", "app_open", "rewarded" (the names the settings and the trace use).
 std::string_view adFormatName(AdFormat format);

@@ -40,7 +40,8 @@ public:
                              LoadDone done) {
         load(AdFormat::AppOpen, unitId, std::move(done));
     }
-    // The network's published test unit of a format (used in Testing mode).
+    // The network's published test unit of a format: the unit every advertising controller
+    // asks for in Testing mode.
     virtual std::string testUnitId(AdFormat format) const = 0;
     // Called when the application moves to the foreground or the background; listeners are
     // called in the order added.

@@ -8,12 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <initializer_list>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace quenzo {
 
@@ -41,13 +42,13 @@ class SettingsReader {
 public:
     using Read = std::function<void(const json& value, const std::string& name)>;
     struct Field {
-        const char* key;
+        std::string_view key;
         Read read;
     };
 
     explicit SettingsReader(std::string origin) : origin_(std::move(origin)) {}
 
-    void object(const json& value, const std::string& name, std::initializer_list<Field> fields) {
+    void object(const json& value, const std::string& name, const std::vector<Field>& fields) {
         if (!value.is_object()) {
             wrongType(name, "an object");
             return;
@@ -135,11 +136,12 @@ public:
 
     Read adUnits(Settings::AdUnits& units) {
         return [this, &units](const json& value, const std::string& name) {
-            object(value, name,
-                   {{"interstitial", text(units.interstitial)},
-                    {"app_open", text(units.appOpen)},
-                    {"rewarded", text(units.rewarded)},
-                    {"launch_gate", text(units.launchGate)}});
+            std::vector<Field> fields;
+            for (const AdFormat format : kAdFormats) {
+                fields.push_back({adFormatName(format), text(units[format])});
+            }
+            fields.push_back({"launch_gate", text(units.launchGate)});
+            object(value, name, fields);
         };
     }
 
@@ -159,10 +161,11 @@ public:
 
     Read adNetwork(Settings::AdNetwork& network) {
         return [this, &network](const json& value, const std::string& name) {
-            object(value, name,
-                   {{"interstitial", adNetworkFormat(network.interstitial)},
-                    {"app_open", adNetworkFormat(network.appOpen)},
-                    {"rewarded", adNetworkFormat(network.rewarded)}});
+            std::vector<Field> fields;
+            for (const AdFormat format : kAdFormats) {
+                fields.push_back({adFormatName(format), adNetworkFormat(network[format])});
+            }
+            object(value, name, fields);
         };
     }
 
@@ -260,6 +263,14 @@ std::optional<fs::path> Settings::fileToLoad(const std::optional<fs::path>& file
         return std::nullopt;
     }
     return userFile;
+}
+
+PerAdFormat<std::string> Settings::AdUnits::defaultUnits() {
+    return PerAdFormat<std::string>::from([](AdFormat format) {
+        std::string unit = "quenzo-example-" + std::string(adFormatName(format));
+        std::replace(unit.begin(), unit.end(), '_', '-');
+        return unit;
+    });
 }
 
 Settings Settings::defaults() {

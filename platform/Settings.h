@@ -11,6 +11,8 @@
 // afterwards (it is not changed again).
 #pragma once
 
+#include "platform/PerAdFormat.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,13 +26,18 @@ struct Settings {
     // published test units.
     enum class AdShowType { Release, Testing };
 
+    // The unit of each format ("quenzo-example-app-open" and so on by default), and the
+    // startup gate's own interstitial unit.
     struct AdUnits {
-        std::string interstitial = "quenzo-example-interstitial";
-        std::string appOpen = "quenzo-example-app-open";
-        std::string rewarded = "quenzo-example-rewarded";
+        PerAdFormat<std::string> byFormat = defaultUnits();
         std::string launchGate = "quenzo-example-launch-gate";
 
+        std::string& operator[](AdFormat format) { return byFormat[format]; }
+        const std::string& operator[](AdFormat format) const { return byFormat[format]; }
         bool operator==(const AdUnits&) const = default;
+
+    private:
+        static PerAdFormat<std::string> defaultUnits();
     };
 
     // How the simulated ad network behaves for one ad format.
@@ -76,13 +83,7 @@ struct Settings {
         bool operator==(const CacheLimits&) const = default;
     };
 
-    struct AdNetwork {
-        AdNetworkFormat interstitial;
-        AdNetworkFormat appOpen;
-        AdNetworkFormat rewarded;
-
-        bool operator==(const AdNetwork&) const = default;
-    };
+    using AdNetwork = PerAdFormat<AdNetworkFormat>;
 
     std::string crossPromotionBaseUrl = "https://promo.quenzo.example";
     std::string webHost = "https://www.quenzo.example";

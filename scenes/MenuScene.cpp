@@ -111,7 +111,7 @@ void buildSpinner(World& engine, SceneObject& parent, float fromTop) {
 
 void buildInterstitialAds(SceneObject& object, const Settings& settings) {
     auto& interstitials = object.addComponent<InterstitialAds>();
-    interstitials.AndroidInterstitialAdUnitId = settings.adUnits.interstitial;
+    interstitials.AndroidInterstitialAdUnitId = settings.adUnits[AdFormat::Interstitial];
     interstitials.adShowType = settings.adShowType == Settings::AdShowType::Testing
                                    ? InterstitialAds::AdShowType::Testing
                                    : InterstitialAds::AdShowType::Release;
@@ -120,7 +120,7 @@ void buildInterstitialAds(SceneObject& object, const Settings& settings) {
 // The resume ad's own cover: the launch cover's look, over everything but the ad itself.
 void buildAppOpenAds(World& engine, SceneObject& object, const Settings& settings) {
     auto& appOpen = object.addComponent<AppOpenAds>();
-    appOpen.AndroidAppOpenAdUnitId = settings.adUnits.appOpen;
+    appOpen.AndroidAppOpenAdUnitId = settings.adUnits[AdFormat::AppOpen];
     appOpen.adShowType = settings.adShowType == Settings::AdShowType::Testing
                              ? AppOpenAds::AdShowType::Testing
                              : AppOpenAds::AdShowType::Release;
@@ -139,8 +139,8 @@ LaunchAds& buildLaunchAds(World& engine) {
     const Settings& settings = engine.services().get<Settings>();
     SceneObject& root = engine.createObject("LaunchAds");
     auto& launch = root.addComponent<LaunchAds>();
-    launch.AndroidInterstitialAdUnitId = settings.adUnits.interstitial;
-    launch.AndroidAppOpenAdUnitId = settings.adUnits.appOpen;
+    launch.AndroidInterstitialAdUnitId = settings.adUnits[AdFormat::Interstitial];
+    launch.AndroidAppOpenAdUnitId = settings.adUnits[AdFormat::AppOpen];
     launch.adShowType = settings.adShowType == Settings::AdShowType::Testing
                             ? LaunchAds::AdShowType::Testing
                             : LaunchAds::AdShowType::Release;

@@ -29,7 +29,7 @@ FirebaseController& addFirebaseController(engine::World& engine) {
 void addRewardedVideos(engine::World& engine) {
     const Settings& settings = engine.services().get<Settings>();
     auto& videos = engine.createObject("RewardVideoAds").addComponent<RewardVideoAds>();
-    videos.AndroidRewardVideoAdUnitId = settings.adUnits.rewarded;
+    videos.AndroidRewardVideoAdUnitId = settings.adUnits[AdFormat::Rewarded];
     videos.adShowType = settings.adShowType == Settings::AdShowType::Testing
                             ? RewardVideoAds::AdShowType::Testing
                             : RewardVideoAds::AdShowType::Release;

@@ -85,15 +85,15 @@ void AdNetworkLocal::loadAppOpen(const std::string& unitId, AdOrientation orient
 }
 
 std::string AdNetworkLocal::testUnitId(AdFormat format) const {
-    switch (format) {
-        case AdFormat::Interstitial:
-            return "ca-app-pub-3940256099942544/1033173712";
-        case AdFormat::AppOpen:
-            return "ca-app-pub-3940256099942544/3419835294";
-        case AdFormat::Rewarded:
-            return "ca-app-pub-3940256099942544/5224354917";
-    }
-    return {};
+    // The test units the network publishes for every app.
+    static const PerAdFormat<std::string> kTestUnits = [] {
+        PerAdFormat<std::string> units;
+        units[AdFormat::Interstitial] = "ca-app-pub-3940256099942544/1033173712";
+        units[AdFormat::AppOpen] = "ca-app-pub-3940256099942544/3419835294";
+        units[AdFormat::Rewarded] = "ca-app-pub-3940256099942544/5224354917";
+        return units;
+    }();
+    return kTestUnits[format];
 }
 
 void AdNetworkLocal::addAppStateListener(std::function<void(AppState)> listener) {
@@ -118,18 +118,6 @@ void AdNetworkLocal::presented(AdPresentation event) {
 
 // ---- Loading ------------------------------------------------------------------------------------
 
-const Settings::AdNetworkFormat& AdNetworkLocal::settingsOf(AdFormat format) const {
-    switch (format) {
-        case AdFormat::Interstitial:
-            return config_.formats.interstitial;
-        case AdFormat::AppOpen:
-            return config_.formats.appOpen;
-        case AdFormat::Rewarded:
-            return config_.formats.rewarded;
-    }
-    return config_.formats.interstitial;
-}
-
 double AdNetworkLocal::now() const {
     // Unscaled: a game paused at time scale 0 (no focus) still gets its ads.
     return engine_.time().realtimeSinceStartup();
@@ -137,7 +125,7 @@ double AdNetworkLocal::now() const {
 
 void AdNetworkLocal::request(AdFormat format, const std::string& unitId, const char* orientation,
                              LoadDone done) {
-    const Settings::AdNetworkFormat& settings = settingsOf(format);
+    const Settings::AdNetworkFormat& settings = config_.formats[format];
     // One draw per request, whatever comes of it, so the stream never depends on the network.
     const bool filled = fill_.value() < settings.fill;
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
@@ -173,7 +161,7 @@ void AdNetworkLocal::complete(PendingLoad load) {
     if (!config_.isNetworkReachable()) {
         error = AdError{.code = kNetworkErrorCode, .message = "Network error: no connection"};
     } else if (!load.filled) {
-        error = AdError{.code = kNoFillCode, .message = settingsOf(load.format).failMessage};
+        error = AdError{.code = kNoFillCode, .message = config_.formats[load.format].failMessage};
     }
     if (error) {
         traceAd(engine_.trace(), load.format, load.unitId, "failed",
@@ -237,7 +225,7 @@ void AdNetworkLocal::open() {
     openedAt_ = now();
     if (TestAdCreative* creative = creative_.get()) {
         creative->open(ad->format(), ad->unitId());
-        creative->showRemaining(ad->format(), settingsOf(ad->format()).lengthSeconds);
+        creative->showRemaining(ad->format(), config_.formats[ad->format()].lengthSeconds);
     }
     engine_.sendFocus(false);
 
@@ -246,7 +234,7 @@ void AdNetworkLocal::open() {
     ad->raise(&Ad::Events::opened);
     traceAd(engine_.trace(), *ad, "impression");
     ad->raise(&Ad::Events::impression);
-    const Settings::AdNetworkFormat& settings = settingsOf(ad->format());
+    const Settings::AdNetworkFormat& settings = config_.formats[ad->format()];
     const AdValue value{.micros = settings.paidMicros,
                         .currencyCode = settings.currency,
                         .precision = static_cast<AdPrecision>(settings.precision)};
@@ -259,7 +247,7 @@ void AdNetworkLocal::open() {
 
 void AdNetworkLocal::advance() {
     std::shared_ptr<AdLocal> ad = showing_;
-    const double length = settingsOf(ad->format()).lengthSeconds;
+    const double length = config_.formats[ad->format()].lengthSeconds;
     const double elapsed = now() + kTimeSlack - openedAt_;
     const bool ranItsLength = elapsed >= length;
     if (TestAdCreative* creative = creative_.get()) {

@@ -116,7 +116,6 @@ private:
         AdError error;
     };
 
-    const Settings::AdNetworkFormat& settingsOf(AdFormat format) const;
     double now() const;
     void request(AdFormat format, const std::string& unitId, const char* orientation,
                  LoadDone done);

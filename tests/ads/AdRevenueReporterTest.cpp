@@ -62,7 +62,8 @@ protected:
 
     std::vector<RecordedEvent> events;
     engine::Engine engine;
-    PreferenceStore& store = test::providePreferences(engine);
+    test::TestServices services{engine};
+    PreferenceStore& store = services.memoryPreferences();
 };
 
 TEST_F(AdRevenueReporterTest, TenThousandMicrosOnlyAccumulate) {

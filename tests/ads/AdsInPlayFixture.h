@@ -31,8 +31,8 @@ public:
         auto device = std::make_unique<RecordingAudioDevice>();
         audio = device.get();
         engine.setAudioDevice(std::move(device));
-        runSettings.adUnits.interstitial = "unit-interstitial";
-        runSettings.adUnits.appOpen = "unit-app-open";
+        runSettings.adUnits[AdFormat::Interstitial] = "unit-interstitial";
+        runSettings.adUnits[AdFormat::AppOpen] = "unit-app-open";
         store.setInt("PrivacyPolicy", 1);
         store.setInt("LaunchAdStatusInRemoteConfig", 0);
     }

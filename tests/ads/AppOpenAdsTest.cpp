@@ -240,7 +240,7 @@ TEST(AppOpenAds, ReportsRevenueForItsUnitOnlyInRelease) {
         run.start(showType);
         const bool release = showType == Settings::AdShowType::Release;
         const auto& load = run.sdk->loads[run.sdk->loadsOf(AdFormat::AppOpen)[0]];
-        EXPECT_EQ(load.unit, release ? "unit-app-open" : LaunchAds::kTestAppOpenUnit);
+        EXPECT_EQ(load.unit, release ? "unit-app-open" : run.sdk->testUnitId(AdFormat::AppOpen));
         std::shared_ptr<ScriptedAd> ad = run.sdk->fillLatest(AdFormat::AppOpen);
         run.home();
         run.comeBack();

@@ -100,7 +100,8 @@ TEST(InterstitialAds, UsesTheTestUnitAndReportsNoRevenueInTestingAndReportsItInR
         test::AdsInPlayRun run;
         run.start(showType);
         const auto& load = run.sdk->loads[run.sdk->loadsOf(AdFormat::Interstitial)[0]];
-        EXPECT_EQ(load.unit, release ? "unit-interstitial" : LaunchAds::kTestInterstitialUnit);
+        EXPECT_EQ(load.unit,
+                  release ? "unit-interstitial" : run.sdk->testUnitId(AdFormat::Interstitial));
         std::shared_ptr<ScriptedAd> ad = run.sdk->fillLatest(AdFormat::Interstitial);
         InterstitialAds::instance->ShowInterstitialAd();
         ad->open();

@@ -32,8 +32,8 @@ Settings::AdNetworkFormat format(double latency, double length = 2.0) {
 Settings::AdNetwork network(Settings::AdNetworkFormat interstitial,
                             Settings::AdNetworkFormat appOpen = {}) {
     Settings::AdNetwork formats;
-    formats.interstitial = interstitial;
-    formats.appOpen = appOpen;
+    formats[AdFormat::Interstitial] = interstitial;
+    formats[AdFormat::AppOpen] = appOpen;
     return formats;
 }
 
@@ -45,8 +45,8 @@ public:
                engine::HttpClient* http = nullptr, const Settings& base = Settings{}) {
         Settings settings = base;
         settings.adShowType = showType;
-        settings.adUnits.interstitial = "unit-interstitial";
-        settings.adUnits.appOpen = "unit-app-open";
+        settings.adUnits[AdFormat::Interstitial] = "unit-interstitial";
+        settings.adUnits[AdFormat::AppOpen] = "unit-app-open";
         runSettings = settings;
         store.setInt("PrivacyPolicy", 1);
         store.setInt("LaunchAdStatusInRemoteConfig", mode);

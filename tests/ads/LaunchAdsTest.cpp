@@ -232,11 +232,10 @@ TEST(LaunchAds, APaidLaunchInterstitialReportsItsRevenueInReleaseAndNothingInTes
         const char* unit;
         std::vector<std::string> events;
     };
-    for (const Case& c :
-         {Case{LaunchAds::AdShowType::Release,
-               "unit-interstitial",
-               {"Daily_Ads_Revenue", "paid_ad_impression_new"}},
-          Case{LaunchAds::AdShowType::Testing, "ca-app-pub-3940256099942544/1033173712", {}}}) {
+    for (const Case& c : {Case{LaunchAds::AdShowType::Release,
+                               "unit-interstitial",
+                               {"Daily_Ads_Revenue", "paid_ad_impression_new"}},
+                          Case{LaunchAds::AdShowType::Testing, "test-interstitial", {}}}) {
         SCOPED_TRACE(c.unit);
         LaunchRun other;
         other.showType = c.type;

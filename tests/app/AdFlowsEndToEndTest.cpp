@@ -6,6 +6,7 @@
 // press only what a tap could reach. Runs that need the remote values read them from a studio
 // server on loopback.
 #include "tests/app/QuenzoProcess.h"
+#include "tests/support/QuickAdSettings.h"
 #include "tests/support/StudioServer.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,6 @@ constexpr const char* kRemoteValues =
 // Accepted privacy terms, as on a device where the player accepted in an earlier run.
 constexpr const char* kConsented = "0 pref PrivacyPolicy int 1\n";
 constexpr const char* kNoLaunchAd = "0 pref LaunchAdStatusInRemoteConfig int 0\n";
-
-json quickAd() {
-    return {{"fill", 1.0}, {"latency_s", 0.5}, {"length_s", 5.0}, {"paid_micros", 1000}};
-}
 
 // The times of the ad lines of a format and event, in order.
 std::vector<double> timesOf(const std::vector<json>& lines, const std::string& format,
@@ -92,18 +89,7 @@ protected:
     std::vector<json> run(const std::string& script, double seconds,
                           const json& more = json::object(),
                           std::vector<std::string> arguments = {}) {
-        json settings{
-            {"ad_show_type", "Release"},
-            {"ad_units",
-             {{"interstitial", "unit-interstitial"},
-              {"app_open", "unit-app-open"},
-              {"rewarded", "unit-rewarded"},
-              {"launch_gate", "unit-gate"}}},
-            {"ad_network",
-             {{"interstitial", quickAd()}, {"app_open", quickAd()}, {"rewarded", quickAd()}}},
-            {"allow_loopback_http", true},
-            // Offline, the connection check asks a port nobody listens on.
-            {"connectivity_probe_url", "http://127.0.0.1:9/generate_204"}};
+        json settings = test::quickAdSettings();
         settings.update(more);
         arguments.insert(arguments.begin(), {"--seed", "2", "--bot-error", "0.6"});
         std::filesystem::remove_all(home / "data");

@@ -10,6 +10,7 @@
 // ctest runs a reduced set of seeds; QUENZO_AD_STRESS_SEEDS=N runs seeds 0..N-1 instead and
 // QUENZO_AD_STRESS_JOBS=J that many at once (`./dev ad-stress` runs all 40 on 4).
 #include "tests/app/QuenzoProcess.h"
+#include "tests/support/QuickAdSettings.h"
 #include "tests/support/StudioServer.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ namespace {
 using nlohmann::json;
 
 constexpr double kRunSeconds = 60.0;
-constexpr double kAdLength = 5.0;
-constexpr double kAdLatency = 0.5;
+constexpr double kAdLength = test::kQuickAdLength;
+constexpr double kAdLatency = test::kQuickAdLatency;
 constexpr double kLaunchTimeOut = 15.0;
 constexpr int kReducedSeeds = 8;
 
@@ -239,7 +240,6 @@ TEST(AdStressEndToEnd, RandomMinutesKeepOneAdAtATimeAfterConsentAndEveryFlowEnds
             {{"remote-config.json",
               R"({"launchad":"1","LaunchAdTimeoutInSeconds":"15","app_resume_appopenad":"1"})"}},
         .transport = test::StudioTransport::PlainHttp});
-    const json quickAd{{"fill", 1.0}, {"latency_s", kAdLatency}, {"length_s", kAdLength}};
 
     std::mutex reportLock;
     std::vector<std::string> reports;
@@ -251,19 +251,9 @@ TEST(AdStressEndToEnd, RandomMinutesKeepOneAdAtATimeAfterConsentAndEveryFlowEnds
         for (int seed = next++; seed < seeds; seed = next++) {
             const StressCase c = caseOf(seed);
             test::ScratchFolder home;
-            const json settings{
-                {"ad_show_type", "Release"},
-                {"ad_units",
-                 {{"interstitial", "unit-interstitial"},
-                  {"app_open", "unit-app-open"},
-                  {"rewarded", "unit-rewarded"},
-                  {"launch_gate", "unit-gate"}}},
-                {"ad_network",
-                 {{"interstitial", quickAd}, {"app_open", quickAd}, {"rewarded", quickAd}}},
-                {"launch_gate", c.gate},
-                {"remote_config_url", studio.url("/remote-config.json")},
-                {"allow_loopback_http", true},
-                {"connectivity_probe_url", "http://127.0.0.1:9/generate_204"}};
+            json settings = test::quickAdSettings();
+            settings.update({{"launch_gate", c.gate},
+                             {"remote_config_url", studio.url("/remote-config.json")}});
             const std::string script = scriptOf(c);
             const std::vector<json> lines = test::runHeadless(
                 home, {.settings = settings,

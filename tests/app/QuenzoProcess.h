@@ -7,22 +7,16 @@
 #pragma once
 
 #include "tests/support/ScratchFolder.h"
+#include "tools/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace quenzo::test {
 
@@ -71,12 +65,6 @@ inline StartedQuenzo startQuenzo(const ScratchFolder& home,
                                  const std::vector<std::string>& arguments) {
     std::vector<std::string> argumentStore{QUENZO_BINARY};
     argumentStore.insert(argumentStore.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : argumentStore) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
     std::vector<std::string> environmentStore;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string entry(*variable);
@@ -87,24 +75,14 @@ inline StartedQuenzo startQuenzo(const ScratchFolder& home,
     environmentStore.push_back("HOME=" + home.path().string());
     environmentStore.push_back("XDG_DATA_HOME=" + (home / "data-home").string());
     environmentStore.push_back("XDG_CONFIG_HOME=" + (home / "config-home").string());
-    std::vector<char*> environment;
-    for (std::string& entry : environmentStore) {
-        environment.push_back(entry.data());
-    }
-    environment.push_back(nullptr);
 
     const std::string errorFile = (home / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
+    const pid_t child =
+        tools::spawnChild(argumentStore, {.output = tools::ChildStream::discard(),
+                                          .error = tools::ChildStream::toFile(errorFile),
+                                          .environment = std::move(environmentStore)});
+    if (child == 0) {
+        ADD_FAILURE() << "cannot start " << argumentStore.front();
         return {};
     }
     return {child, errorFile};
@@ -114,10 +92,8 @@ inline ProcessResult waitFor(const StartedQuenzo& started) {
     if (started.pid == 0) {
         return {};
     }
-    int status = 0;
-    waitpid(started.pid, &status, 0);
     ProcessResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exitCode = tools::waitForChild(started.pid);
     result.errorOutput = readWholeFile(started.errorFile);
     return result;
 }
@@ -130,19 +106,7 @@ inline ProcessResult runQuenzo(const ScratchFolder& home,
 // Runs a program found on PATH with `arguments` (no shell) and waits; its exit code, or -1 when
 // it cannot start or did not exit.
 inline int runTool(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argumentStore = arguments;
-    std::vector<char*> argv;
-    for (std::string& argument : argumentStore) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return tools::runChild(arguments, {.searchPath = true});
 }
 
 // How many log lines say exactly `text`.

@@ -3,10 +3,10 @@
 // by runQuenzo draw on it; the previous DISPLAY comes back when it goes.
 #pragma once
 
-#include <fcntl.h>
+#include "tools/support/ChildProcess.h"
+
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +16,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace quenzo::test {
 
@@ -39,21 +37,12 @@ public:
             server,      "-displayfd", std::to_string(fds[1]),
             "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
             "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& argument : store) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t child =
+            tools::spawnChild(std::move(store), {.output = tools::ChildStream::discard(),
+                                                 .error = tools::ChildStream::discard(),
+                                                 .closed = {fds[0]}});
         close(fds[1]);
-        if (spawned != 0) {
+        if (child == 0) {
             close(fds[0]);
             return nullptr;
         }

@@ -106,15 +106,14 @@ public:
             settings.crossPromotionBaseUrl = base;
         }
         settings.caFile = StudioServer::caFile();
-        provideSettings(engine, settings);
-        provideFonts(engine);
+        services.settings(settings);
+        services.sharedFonts();
         if (!client) {
             client = std::make_unique<engine::HttpClientCurl>(
                 engine::HttpClientOptions{.caFile = StudioServer::caFile(), .stallSeconds = 3.0},
                 engine.externalWork());
         }
-        http = &engine.services().provide<engine::HttpClient>(std::move(client));
-        pump = engine.addFramePump([this] { http->pump(); });
+        http = &services.http(std::move(client));
         promotion = &engine.createObject("CrossPromotionAds").addComponent<CrossPromotionAds>();
         host = &engine.createObject("MoreGamesPanel");
         host->addComponent<engine::RectTransform>();
@@ -183,10 +182,10 @@ public:
 
     ScratchFolder data{"crosspromo"};
     engine::Engine engine;
+    TestServices services{engine};
     TraceCapture trace;
-    engine::System& system = provideSystem(engine, data.path());
+    engine::System& system = services.headlessSystem(data.path());
     engine::HttpClient* http = nullptr;
-    engine::Subscription pump;
     CrossPromotionAds* promotion = nullptr;
     engine::SceneObject* host = nullptr;
     engine::SceneObject* area = nullptr;

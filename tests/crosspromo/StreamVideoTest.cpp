@@ -68,7 +68,6 @@ public:
         engine::Log::setConsoleEnabled(false);
         // Videos not on disk are fetched from a port where nothing answers.
         engine.services().provide<engine::HttpClient>(std::make_unique<engine::HttpClientCurl>());
-        engine::System& system = engine.services().get<engine::System>();
         system.setDataFolder(data.path());
         system.setAssetFolder(fs::path(QUENZO_SOURCE_DIR) / "assets");
         logObserver = engine::Log::addObserver([this](engine::LogLevel, std::string_view text) {

@@ -1,5 +1,5 @@
-// The menu scene in an in-process engine, with a memory preferences store, the desktop host, a
-// scripted ad network and an analytics recorder, for front-end and launch-ad tests.
+// The menu scene in an in-process run (SceneRun.h), with the desktop host, a scripted ad network
+// and an analytics recorder, for front-end and launch-ad tests.
 //
 // Reachability reads as connected unless a test says otherwise; every address the game opens
 // is read back from the trace.
@@ -8,18 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/net/HttpClient.h"
-#include "engine/runtime/Engine.h"
-#include "engine/system/System.h"
 #include "engine/ui/Button.h"
 #include "platform/AdSdk.h"
 #include "platform/Analytics.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Settings.h"
 #include "platform/local/DesktopHost.h"
 #include "platform/local/JavaBridgeLocal.h"
-#include "scenes/Scenes.h"
+#include "tests/support/SceneRun.h"
 #include "tests/support/ScriptedAdSdk.h"
-#include "tests/support/TestServices.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -45,21 +40,13 @@ public:
 };
 
 // One run of the game's services and engine; a test may make several, one after the other.
-class MenuRun {
+class MenuRun : public SceneRun {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
 
     MenuRun() {
         engine::Log::setConsoleEnabled(false);
         system.setNetworkOverride(true);
-        provideFonts(engine);
-        registerScenes(engine.scenes());
-        inputPump = engine.addFramePump([this] {
-            if (backPending) {
-                backPending = false;
-                engine.input().releaseKey(engine::Key::Back);
-            }
-        });
     }
     virtual ~MenuRun() { engine::Log::setConsoleEnabled(true); }
 
@@ -68,21 +55,21 @@ public:
     void startServices(engine::HttpClient* http = nullptr,
                        std::unique_ptr<AdSdk> network = nullptr) {
         servicesStarted = true;
-        engine::Services& services = engine.services();
+        engine::Services& provided = engine.services();
         if (http != nullptr) {
-            services.provide(*http);
+            provided.provide(*http);
         }
         if (network) {
-            services.provide<AdSdk>(std::move(network));
+            provided.provide<AdSdk>(std::move(network));
         } else {
             auto ads = std::make_unique<ScriptedAdSdk>();
             sdk = ads.get();
-            services.provide<AdSdk>(std::move(ads));
+            provided.provide<AdSdk>(std::move(ads));
         }
         auto recorder = std::make_unique<RecordingAnalytics>();
         analytics = recorder.get();
-        services.provide<Analytics>(std::move(recorder));
-        services.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host));
+        provided.provide<Analytics>(std::move(recorder));
+        provided.provide<JavaBridge>(std::make_unique<JavaBridgeLocal>(host));
     }
 
     void load(const char* scene) {
@@ -142,19 +129,12 @@ public:
         return addresses;
     }
 
-    engine::Engine engine;
     TraceCapture trace{engine.trace()};
     engine::LogCapture log;
-    // The settings the run reads; a test may change them before the scene loads.
-    Settings& runSettings = provideSettings(engine, Settings{});
-    engine::System& system = provideSystem(engine);
-    PreferenceStore& store = providePreferences(engine);
     DesktopHost host{engine.trace()};
-    engine::Subscription inputPump;
     bool servicesStarted = false;
     ScriptedAdSdk* sdk = nullptr;
     RecordingAnalytics* analytics = nullptr;
-    bool backPending = false;
 };
 
 class MenuFixture : public ::testing::Test, public MenuRun {};

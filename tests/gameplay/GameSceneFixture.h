@@ -1,17 +1,12 @@
-// A play scene in an in-process engine with the settings' defaults, a headless system, a memory
-// preferences store and the default font, for gameplay tests.
+// A play scene in an in-process run (SceneRun.h), for gameplay tests.
 #pragma once
 
 #include "app/AutoplayBot.h"
 #include "engine/core/SceneObject.h"
-#include "engine/runtime/Engine.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/MovePingPong.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Settings.h"
-#include "scenes/Scenes.h"
 #include "tests/gameplay/AcceptedLanding.h"
-#include "tests/support/TestServices.h"
+#include "tests/support/SceneRun.h"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +15,9 @@
 
 namespace quenzo {
 
-class GameScene : public ::testing::Test {
+class GameScene : public ::testing::Test, public test::SceneRun {
 public:
-    explicit GameScene(uint64_t seed = 1, double fps = 60.0)
-        : engine(seed), store(test::providePreferences(engine)), frame(1.0 / fps) {
-        test::provideSettings(engine, Settings{});
-        test::provideSystem(engine);
-        test::provideFonts(engine);
-        registerScenes(engine.scenes());
-        // Input is cleared at the start of every frame: taps go in through the event phase.
-        inputPump = engine.addFramePump([this] {
-            if (tapPending) {
-                tapPending = false;
-                engine.input().pressPointer({0.5f, 0.5f});
-                engine.input().releasePointer();
-            }
-            if (backPending) {
-                backPending = false;
-                engine.input().releaseKey(engine::Key::Back);
-            }
-        });
-    }
+    explicit GameScene(uint64_t seed = 1, double fps = 60.0) : SceneRun(seed), frame(1.0 / fps) {}
 
     // The scene and its first step, whatever the display's rate.
     void startGame() {
@@ -82,12 +59,7 @@ public:
     GameManager& game() { return *GameManager::gameManagerInstance.get(); }
     engine::SceneObject& object(const char* name) { return *engine.find(name); }
 
-    bool tapPending = false;
-    bool backPending = false;
-    engine::Engine engine;
-    PreferenceStore& store;
     double frame;
-    engine::Subscription inputPump;
 };
 
 }  // namespace quenzo

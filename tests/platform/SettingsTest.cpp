@@ -70,16 +70,18 @@ TEST(SettingsTest, AFileChangesOnlyTheKeysItNames) {
     expected.adShowType = Settings::AdShowType::Testing;
     expected.allowLoopbackHttp = true;
     expected.launchGate = true;
-    expected.adUnits.rewarded = "unit-r";
-    expected.adNetwork.rewarded.fill = 0.25;
-    expected.adNetwork.rewarded.paidMicros = 5000000000;
-    expected.adNetwork.rewarded.precision = 3;
+    expected.adUnits[AdFormat::Rewarded] = "unit-r";
+    expected.adNetwork[AdFormat::Rewarded].fill = 0.25;
+    expected.adNetwork[AdFormat::Rewarded].paidMicros = 5000000000;
+    expected.adNetwork[AdFormat::Rewarded].precision = 3;
     expected.bodyLimits.video = 1000000;
     expected.timeLimits.video = 90.5;
     expected.cacheLimits.icons = 0;
     expected.cacheLimits.videos = 500000000;
     EXPECT_TRUE(settings == expected);
     EXPECT_EQ(settings.crossPromotionBaseUrl, "https://promo.quenzo.example");
+    EXPECT_EQ(settings.adUnits[AdFormat::Interstitial], "quenzo-example-interstitial");
+    EXPECT_EQ(settings.adUnits[AdFormat::AppOpen], "quenzo-example-app-open");
 }
 
 TEST(SettingsTest, UnknownKeysAreLoggedAndIgnored) {

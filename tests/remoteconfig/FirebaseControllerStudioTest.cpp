@@ -32,15 +32,13 @@ protected:
         : studio(StudioServerSetup{
               .files = {{"remote-config.json", R"({"launchad":"2","LaunchAdTimeoutInSeconds":"8",)"
                                                R"("app_resume_appopenad":"0"})"}}}),
-          http(engine.services().provide<engine::HttpClient>(
-              std::make_unique<engine::HttpClientCurl>(engine::HttpClientOptions{
-                  .caFile = StudioServer::caFile(), .stallSeconds = 2.0}))) {
+          http(services.http(std::make_unique<engine::HttpClientCurl>(
+              engine::HttpClientOptions{.caFile = StudioServer::caFile(), .stallSeconds = 2.0}))) {
         engine::Log::setConsoleEnabled(false);
-        httpPump = engine.addFramePump([this] { http.pump(); });
         Settings settings;
         settings.remoteConfigUrl = studio.url("/remote-config.json");
         settings.caFile = StudioServer::caFile();
-        LocalServices::provide(engine, settings, data.path(), LocalServices::DesktopOutput::Off, 1);
+        services.sdkServices(settings, data.path(), LocalServices::DesktopOutput::Off, 1);
     }
 
     // Frames until `done`, bounded by the wall clock (the check and the request are real).
@@ -56,10 +54,10 @@ protected:
     StudioServer studio;
     test::ScratchFolder data{"firebase-studio"};
     engine::Engine engine;
-    engine::System& system = test::provideSystem(engine, data.path());
-    PreferenceStore& store = test::providePreferences(engine);
+    test::TestServices services{engine};
+    engine::System& system = services.headlessSystem(data.path());
+    PreferenceStore& store = services.memoryPreferences();
     engine::HttpClient& http;
-    engine::Subscription httpPump;
 };
 
 TEST_F(FirebaseControllerStudioTest, TheFetchedTextsLandInThePreferencesOnTheNextCycle) {

@@ -115,7 +115,8 @@ protected:
     }
 
     engine::Engine engine;
-    PreferenceStore& store = test::providePreferences(engine);
+    test::TestServices services{engine};
+    PreferenceStore& store = services.memoryPreferences();
     ScriptedRemoteConfig* remote = nullptr;
     int notifications = 0;
 };

@@ -1,6 +1,6 @@
 #include "tests/support/ScratchFolder.h"
 
-#include <stdlib.h>
+#include "tools/support/TempFolder.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -9,13 +9,11 @@
 
 namespace quenzo::test {
 
-ScratchFolder::ScratchFolder(std::string_view prefix) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a scratch folder from " + pattern);
+ScratchFolder::ScratchFolder(std::string_view prefix) : path_(tools::makeTempFolder(prefix)) {
+    if (path_.empty()) {
+        throw std::runtime_error("cannot make a scratch folder named " + std::string(prefix) +
+                                 "-XXXXXX in the temp folder");
     }
-    path_ = pattern;
 }
 
 ScratchFolder::~ScratchFolder() {

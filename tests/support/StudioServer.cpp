@@ -1,11 +1,11 @@
 #include "tests/support/StudioServer.h"
 
 #include "tests/support/TestCertificates.h"
+#include "tools/support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +13,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace quenzo::test {
 
@@ -75,30 +73,20 @@ StudioServer::StudioServer(const StudioServerSetup& setup) : root_("quenzo-studi
     for (const std::string& redirect : setup.redirects) {
         words.insert(words.end(), {"--redirect", redirect});
     }
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-
+    const std::string program = words.front();
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot make a pipe for studio-server");
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    const std::string logFile = (logFolder_ / kLogName).string();
-    posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = tools::spawnChild(std::move(words),
+                             {.input = tools::ChildStream::discard(),
+                              .output = tools::ChildStream::toDescriptor(pipeEnds[1]),
+                              .error = tools::ChildStream::toFile(logFolder_ / kLogName)});
     close(pipeEnds[1]);
     output_ = pipeEnds[0];
-    if (spawned != 0) {
+    if (pid_ == 0) {
         close(output_);
-        throw std::runtime_error(std::string("cannot start ") + argv[0]);
+        throw std::runtime_error("cannot start " + program);
     }
     try {
         std::string line = readFirstLine(output_);

@@ -1,15 +1,11 @@
 #include "tests/support/TestCertificates.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "tools/support/ChildProcess.h"
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
-
-extern char** environ;
 
 namespace quenzo::test {
 
@@ -21,23 +17,10 @@ namespace fs = std::filesystem;
 void openssl(const std::vector<std::string>& arguments, const fs::path& log) {
     std::vector<std::string> words = {"openssl"};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (tools::runChild(std::move(words), {.input = tools::ChildStream::discard(),
+                                           .output = tools::ChildStream::toFile(log),
+                                           .error = tools::ChildStream::sameAsOutput(),
+                                           .searchPath = true}) != 0) {
         std::ifstream in(log);
         std::ostringstream text;
         text << in.rdbuf();

@@ -10,7 +10,7 @@
 // must cache whole. Prints one line per phase with its figures; exits 0 when every check held,
 // 1 when one failed, 2 on bad options or a phase that could not be started.
 #include "engine/image/ImageCodec.h"
-#include "tools/support/QuietSpawn.h"
+#include "tools/support/ChildProcess.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -75,19 +75,9 @@ public:
         for (const std::string& fault : faults) {
             args.insert(args.end(), {"--fault", fault});
         }
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(output[1], STDOUT_FILENO);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            dup2(quiet, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (std::string& arg : args) {
-                argv.push_back(arg.data());
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        pid_ = spawnChild(std::move(args), {.output = ChildStream::toDescriptor(output[1]),
+                                            .error = ChildStream::discard(),
+                                            .closed = {output[0]}});
         close(output[1]);
         std::string line;
         char c = 0;

@@ -14,7 +14,7 @@
 // damaged. At the end each folder opens once more in a run that quits at once, whose state line
 // must show the values read from the file. Exits 0 when every check held, 1 when one failed, 2 on
 // bad options or runs that could not be started.
-#include "tools/support/QuietSpawn.h"
+#include "tools/support/ChildProcess.h"
 
 #include <sqlite3.h>
 #include <CLI/CLI.hpp>

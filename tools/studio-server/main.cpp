@@ -15,6 +15,7 @@
 // it starts.
 #include "PromotionCatalogue.h"
 #include "engine/core/Log.h"
+#include "tools/support/TempFolder.h"
 
 #include <httplib.h>
 #include <CLI/CLI.hpp>
@@ -441,12 +442,11 @@ int run(int argc, char** argv) {
     }
     std::filesystem::path catalogueFolder;
     if (catalogue) {
-        char pattern[] = "/tmp/studio-catalogue-XXXXXX";
-        std::string error;
+        std::string error = "no temp folder";
         const std::string origin = std::string(cert.empty() ? "http" : "https") +
                                    "://127.0.0.1:" + std::to_string(listening);
-        if (mkdtemp(pattern) == nullptr ||
-            !PromotionCatalogue::write(catalogueFolder = pattern, origin, error) ||
+        catalogueFolder = makeTempFolder("studio-catalogue");
+        if (catalogueFolder.empty() || !PromotionCatalogue::write(catalogueFolder, origin, error) ||
             !server.mount(catalogueFolder.string())) {
             std::cerr << "studio-server: cannot make the promotion catalogue: " << error << "\n";
             std::error_code ignored;

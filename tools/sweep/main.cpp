@@ -9,7 +9,7 @@
 // writes the figures per error as whitespace-separated columns (for plotting), with a header line.
 // The error is uniform up to the value given, or with --gaussian Gaussian with that standard
 // deviation (a player's spread). The game runs its own fixed steps, so --fps changes no game.
-#include "tools/support/QuietSpawn.h"
+#include "tools/support/ChildProcess.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

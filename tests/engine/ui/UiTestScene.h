@@ -15,7 +15,7 @@ namespace quenzo::engine {
 class UiTestScene {
 public:
     UiTestScene() : canvasObject(engine.createObject("Canvas")) {
-        quenzo::test::provideFonts(engine);
+        services.sharedFonts();
         canvasObject.addComponent<Canvas>();
         canvasObject.addComponent<RectTransform>();
     }
@@ -35,6 +35,7 @@ public:
     }
 
     Engine engine;
+    quenzo::test::TestServices services{engine};
     SceneObject& canvasObject;
 };
 

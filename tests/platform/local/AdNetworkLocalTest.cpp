@@ -135,15 +135,14 @@ Settings::AdNetworkFormat format(double fill, double latency, double length) {
 }
 
 Settings::AdNetwork everyFormat(double fill, double latency, double length) {
-    return {format(fill, latency, length), format(fill, latency, length),
-            format(fill, latency, length)};
+    return Settings::AdNetwork::from([&](AdFormat) { return format(fill, latency, length); });
 }
 
 class AdNetworkLocalTest : public ::testing::Test {
 protected:
     AdNetworkLocalTest() {
         engine::Log::setConsoleEnabled(false);
-        test::provideFonts(engine);
+        services.sharedFonts();
     }
     ~AdNetworkLocalTest() override { engine::Log::setConsoleEnabled(true); }
 
@@ -172,6 +171,7 @@ protected:
     }
 
     Engine engine{42};
+    test::TestServices services{engine};
     bool reachable = true;
     std::unique_ptr<AdNetworkLocal> network;
     std::unique_ptr<FakeAdController> controller;
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Latencies, AdNetworkLatencyTest,
 
 TEST_F(AdNetworkLocalTest, FillOneAlwaysLoadsAndFillZeroAlwaysFailsWithTheConfiguredMessage) {
     Settings::AdNetwork formats = everyFormat(1.0, 0.1, 1.0);
-    formats.rewarded = format(0.0, 0.1, 1.0);
+    formats[AdFormat::Rewarded] = format(0.0, 0.1, 1.0);
     start(formats);
     for (int i = 0; i < 20; ++i) {
         controller->load(AdFormat::Interstitial, "i");
@@ -544,12 +544,13 @@ TEST(AdNetworkInTheRun, TheRunsAdNetworkFailsEveryLoadWhileTheScriptHasTheNetwor
     engine::Log::setConsoleEnabled(false);
     test::ScratchFolder data("ads");
     Engine engine;
-    engine::System& system = test::provideSystem(engine, data.path());
-    test::provideFonts(engine);
+    test::TestServices services{engine};
+    engine::System& system = services.headlessSystem(data.path());
+    services.sharedFonts();
     engine.services().provide<engine::HttpClient>(std::make_unique<engine::HttpClientCurl>());
     Settings settings;
     settings.adNetwork = everyFormat(1.0, 0.2, 1.0);
-    LocalServices::provide(engine, settings, data.path(), LocalServices::DesktopOutput::Off, 3);
+    services.sdkServices(settings, data.path(), LocalServices::DesktopOutput::Off, 3);
     AdSdk* sdk = &engine.services().get<AdSdk>();
 
     std::vector<std::string> results;

@@ -96,7 +96,8 @@ protected:
     test::ScratchFolder folder{"remote-config"};
     Clock::time_point now = Clock::time_point(std::chrono::hours(24 * 365 * 50));
     engine::Engine engine;
-    engine::System& system = test::provideSystem(engine);
+    test::TestServices services{engine};
+    engine::System& system = services.headlessSystem();
     engine::HttpClientCurl http;
     engine::Subscription httpPump;
 };

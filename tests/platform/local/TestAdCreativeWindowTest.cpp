@@ -55,12 +55,12 @@ protected:
         });
         engine.setRenderer(renderer.get());
         engine.setEventSource(&events);
-        test::provideFonts(engine);
+        services.sharedFonts();
         // A pure green world behind the ad, so every pixel tells whether the creative covers it.
         engine.createObject("Main Camera").addComponent<Camera>().background = {0, 1, 0, 1};
 
         Settings::AdNetwork formats;
-        formats.interstitial.latencySeconds = 0.0;
+        formats[AdFormat::Interstitial].latencySeconds = 0.0;
         network = std::make_unique<AdNetworkLocal>(
             engine, AdNetworkLocal::Config{.formats = formats,
                                            .presentation = AdNetworkLocal::Presentation::Window});
@@ -97,6 +97,7 @@ protected:
     }
 
     Engine engine;
+    test::TestServices services{engine};
     std::unique_ptr<WindowSdl> window;
     std::unique_ptr<RendererGL> renderer;
     CanvasStack canvases;

@@ -1,17 +1,12 @@
 #include "tests/platform/android/jni/JavaTestVm.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tools/support/ChildProcess.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
-
-extern char** environ;
 
 namespace quenzo::test {
 
@@ -26,22 +21,8 @@ void compile(const std::filesystem::path& sources, const std::filesystem::path& 
             args.push_back(entry.path().string());
         }
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (tools::runChild(std::move(args), {.output = tools::ChildStream::toFile(log),
+                                          .error = tools::ChildStream::sameAsOutput()}) != 0) {
         std::ifstream in(log);
         std::stringstream text;
         text << in.rdbuf();
