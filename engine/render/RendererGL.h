@@ -11,6 +11,11 @@
 //      textured with its material's main texture (white when none) and tinted by the material
 //      colour. Back faces are culled.
 //   3. the rest of the UI draw list on top.
+// Edges of 1 and 2 are smoothed the way the GL affords: on a GPU they are drawn into a 4x
+// multisampled picture that is resolved onto the window before 3 (MultisampledTarget); on a
+// software rasterizer they are drawn plainly and the window rectangle the solid meshes cover is
+// filtered (EdgeFilter). Each mesh is drawn by a shader variant that does only what its material
+// needs (texture, fade).
 // The UI is the 1080 x 1920 reference canvas scaled to fit the window and centred (see
 // CanvasFit). Texture rows run top to bottom: uv (0, 0) is the first pixel. Font atlases are
 // single-channel coverage: coverage is min(red, alpha), so an atlas stored grey-opaque or

@@ -90,9 +90,9 @@ WindowSdl::Created WindowSdl::create(const Options& options) {
                 "there is no display to open it on (no DISPLAY or WAYLAND_DISPLAY); "
                 "run with --headless, or on a desktop or Xvfb"};
     }
-    // Loading GL opens a probe context on a visual of the attributes set at that moment; on a
-    // software driver a multisampled one costs a JIT compile of its multisample paths, as long
-    // again as the window's own context. The probe needs none.
+    // The window's own framebuffer is never multisampled: the renderer smooths edges in a
+    // picture of its own, the way the GL it finds affords (see FrameTarget). On a software
+    // driver a multisampled visual would also cost a JIT compile of its multisample paths.
     requestMultisampling(0);
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
         std::string error = fmt::format("OpenGL library: {}", SDL_GetError());
@@ -103,15 +103,7 @@ WindowSdl::Created WindowSdl::create(const Options& options) {
     int height = options.height;
     fitToDisplay(width, height);
     requestCoreContext();
-    // Smooth edges where the driver offers multisampling; a plain window where it does not.
-    requestMultisampling(kSamples);
     WindowAndContext opened = open(options, width, height);
-    if (opened.window == nullptr) {
-        Log::info("[render] no {}x multisampled window ({}); opening a plain one", kSamples,
-                  opened.error);
-        requestMultisampling(0);
-        opened = open(options, width, height);
-    }
     if (opened.window == nullptr) {
         SDL_GL_UnloadLibrary();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -119,10 +111,7 @@ WindowSdl::Created WindowSdl::create(const Options& options) {
     }
     SDL_Window* window = opened.window;
     SDL_GLContext context = opened.context;
-    int samples = 0;
-    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
-    Log::info("[render] window {}x{}, {}", width, height,
-              samples > 1 ? fmt::format("{}x multisampling", samples) : "no multisampling");
+    Log::info("[render] window {}x{}", width, height);
     // Without vsync (common under virtual displays) the runner's frame pacing still holds.
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         Log::info("[render] vsync not available: {}", SDL_GetError());
