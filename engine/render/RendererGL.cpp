@@ -142,7 +142,15 @@ void main() {
     vec3 toLight = -normalize(uLightDirection);
     float diffuse = max(dot(normal, toLight), 0.0);
     vec3 toEye = normalize(uCameraPosition - vWorld);
-    float specular = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 32.0) * 0.25;
+    // The 32nd power by five squarings: a software rasterizer's pow is a logarithm and an
+    // exponential per pixel.
+    float highlight = max(dot(normal, normalize(toLight + toEye)), 0.0);
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    float specular = highlight * 0.25;
 #ifdef TEXTURED
     vec4 texel = texture(uTexture, vUv) * uColor;
 #else
@@ -189,30 +197,58 @@ void main() {
 }
 )";
 
-// The window rectangle that holds a mesh's bounding box under `modelViewProjection`, grown into
-// `covered` (minimum and maximum pixel corners). A box reaching behind the eye covers the window.
-void cover(const Mat4& modelViewProjection, Vec3 low, Vec3 high, PixelSize size,
-           std::array<float, 4>& covered) {
-    const std::array<float, 16>& m = modelViewProjection.m;
-    for (int corner = 0; corner < 8; ++corner) {
-        const float x = (corner & 1) != 0 ? high.x : low.x;
-        const float y = (corner & 2) != 0 ? high.y : low.y;
-        const float z = (corner & 4) != 0 ? high.z : low.z;
-        const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
-        if (w < 1e-4f) {
-            covered = {0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
-            return;
+// A mesh's bounding box in clip space: its eight corners under the model-view-projection.
+struct ClipBox {
+    std::array<std::array<float, 4>, 8> corners;
+
+    ClipBox(const Mat4& modelViewProjection, Vec3 low, Vec3 high) {
+        const std::array<float, 16>& m = modelViewProjection.m;
+        for (std::size_t corner = 0; corner < corners.size(); ++corner) {
+            const float x = (corner & 1) != 0 ? high.x : low.x;
+            const float y = (corner & 2) != 0 ? high.y : low.y;
+            const float z = (corner & 4) != 0 ? high.z : low.z;
+            for (std::size_t row = 0; row < 4; ++row) {
+                corners[corner][row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+            }
         }
-        const float px = ((m[0] * x + m[4] * y + m[8] * z + m[12]) / w * 0.5f + 0.5f) *
-                         static_cast<float>(size.width);
-        const float py = ((m[1] * x + m[5] * y + m[9] * z + m[13]) / w * 0.5f + 0.5f) *
-                         static_cast<float>(size.height);
-        covered[0] = std::min(covered[0], px);
-        covered[1] = std::min(covered[1], py);
-        covered[2] = std::max(covered[2], px);
-        covered[3] = std::max(covered[3], py);
     }
-}
+
+    // Wholly beyond one side of the view (left, right, bottom, top, near or far), so nothing of
+    // it can be seen.
+    bool outsideView() const {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            bool allBelow = true;
+            bool allAbove = true;
+            for (const auto& c : corners) {
+                allBelow = allBelow && c[axis] < -c[3];
+                allAbove = allAbove && c[axis] > c[3];
+            }
+            if (allBelow || allAbove) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Grows `covered` (left, bottom, right, top in pixels) by the window rectangle that holds
+    // the box; a box reaching behind the eye covers the window.
+    void cover(PixelSize size, std::array<float, 4>& covered) const {
+        const auto width = static_cast<float>(size.width);
+        const auto height = static_cast<float>(size.height);
+        for (const auto& c : corners) {
+            if (c[3] < 1e-4f) {
+                covered = {0.0f, 0.0f, width, height};
+                return;
+            }
+            const float x = (c[0] / c[3] * 0.5f + 0.5f) * width;
+            const float y = (c[1] / c[3] * 0.5f + 0.5f) * height;
+            covered[0] = std::min(covered[0], x);
+            covered[1] = std::min(covered[1], y);
+            covered[2] = std::max(covered[2], x);
+            covered[3] = std::max(covered[3], y);
+        }
+    }
+};
 
 // Cached GPU copies are dropped after this many frames without use.
 constexpr uint64_t kEvictAfterFrames = 600;
@@ -642,6 +678,10 @@ void RendererGL::render(World& engine) {
             const GLuint texture = gpu.textureFor(renderer->material.mainTexture.get(), true);
             // A faded mesh melts into what lies behind it: no hard outline to smooth.
             const bool solid = renderer->material.fadeEnd <= renderer->material.fadeStart;
+            const ClipBox box(viewProjection * model, mesh.low, mesh.high);
+            if (box.outsideView()) {
+                continue;
+            }
             const int variant = (texture != gpu.white ? kTextured : 0) | (solid ? 0 : kFaded);
             Gpu::MeshProgram& program = gpu.meshProgram(variant);
             if (program.id != current) {
@@ -667,7 +707,7 @@ void RendererGL::render(World& engine) {
             glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.meshDraws;
             if (gpu.edgeFilter && solid) {
-                cover(viewProjection * model, mesh.low, mesh.high, size, covered);
+                box.cover(size, covered);
             }
         }
         glBindVertexArray(0);

@@ -15,7 +15,7 @@
 // multisampled picture that is resolved onto the window before 3 (MultisampledTarget); on a
 // software rasterizer they are drawn plainly and the window rectangle the solid meshes cover is
 // filtered (EdgeFilter). Each mesh is drawn by a shader variant that does only what its material
-// needs (texture, fade).
+// needs (texture, fade), and not at all when its bounding box lies wholly out of view.
 // The UI is the 1080 x 1920 reference canvas scaled to fit the window and centred (see
 // CanvasFit). Texture rows run top to bottom: uv (0, 0) is the first pixel. Font atlases are
 // single-channel coverage: coverage is min(red, alpha), so an atlas stored grey-opaque or
@@ -51,7 +51,7 @@ public:
 
     // What the last frame drew, for benchmarks and tests.
     struct FrameStats {
-        int meshDraws = 0;
+        int meshDraws = 0;  // meshes wholly out of view are not drawn
         int uiQuads = 0;
     };
 

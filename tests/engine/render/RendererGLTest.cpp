@@ -122,6 +122,25 @@ TEST_F(RendererGLWindow, ReuploadsATextureWhenItsPixelsChange) {
     EXPECT_LT(yellow.b, yellow.r - 60);
 }
 
+TEST_F(RendererGLWindow, SkipsMeshesWhollyOutOfView) {
+    const struct {
+        Vec3 position;
+        int draws;
+    } cases[] = {
+        {{0, 0, 0}, 1},     // in front of the eye
+        {{0, 0, 10}, 0},    // behind it
+        {{30, 0, 0}, 0},    // beyond the right edge
+        {{0, -30, 0}, 0},   // below the bottom
+        {{2.0f, 0, 0}, 1},  // partly in view at the right edge
+    };
+    for (const auto& c : cases) {
+        box->transform().setPosition(c.position);
+        drawAndRead(0.5f, 0.5f);
+        EXPECT_EQ(renderer->lastFrame().meshDraws, c.draws)
+            << c.position.x << ", " << c.position.y << ", " << c.position.z;
+    }
+}
+
 // Each material is drawn by a shader of its own features; all must draw what the full one does.
 TEST_F(RendererGLWindow, UntexturedAndFarFadedMeshesDrawLikeTexturedSolidOnes) {
     const Pixel plain = drawAndRead(0.5f, 0.5f);
