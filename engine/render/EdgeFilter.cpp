@@ -127,13 +127,24 @@ void EdgeFilter::apply(PixelSize window, PixelRect area) {
                      GL_UNSIGNED_BYTE, nullptr);
         copySize_ = window;
     }
-    // Only what the taps read: the rectangle and a margin around it.
+    // Only what the taps read: the rectangle and a margin around it. Read back and uploaded
+    // rather than copied inside GL: the software rasterizer copies through a shader that it
+    // compiles anew in every process, tens of milliseconds on the first frame.
     const int copyLeft = std::max(left - kReach, 0);
     const int copyBottom = std::max(bottom - kReach, 0);
-    const int copyRight = std::min(right + kReach, window.width);
-    const int copyTop = std::min(top + kReach, window.height);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, copyLeft, copyBottom, copyLeft, copyBottom,
-                        copyRight - copyLeft, copyTop - copyBottom);
+    const int copyWidth = std::min(right + kReach, window.width) - copyLeft;
+    const int copyHeight = std::min(top + kReach, window.height) - copyBottom;
+    const auto bytes =
+        static_cast<std::size_t>(copyWidth) * static_cast<std::size_t>(copyHeight) * 4;
+    if (staging_.size() < bytes) {
+        staging_.resize(bytes);
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glReadPixels(copyLeft, copyBottom, copyWidth, copyHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                 staging_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, copyLeft, copyBottom, copyWidth, copyHeight, GL_RGBA,
+                    GL_UNSIGNED_BYTE, staging_.data());
 
     glDisable(GL_BLEND);
     glEnable(GL_SCISSOR_TEST);

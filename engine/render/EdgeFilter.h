@@ -11,9 +11,11 @@
 
 #include "engine/shared/RenderSurface.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenzo::engine {
 
@@ -47,6 +49,7 @@ private:
 
     std::unique_ptr<Gl> gl_;
     PixelSize copySize_{};
+    std::vector<uint8_t> staging_;  // the rectangle on its way into the texture; only grows
 };
 
 }  // namespace quenzo::engine
