@@ -1,8 +1,9 @@
 // MultisampledTarget: the 4x multisampled picture a frame's backdrop and scene are drawn into
 // where a GPU multisamples almost for free, resolved onto the window by a blit.
 //
-// The window's own framebuffer is plain (a software rasterizer would pay for a multisampled one
-// on every frame, see EdgeFilter), so on a GPU the renderer draws into this picture instead and
+// A desktop window's own framebuffer is plain (a software rasterizer would pay for a
+// multisampled one on every frame, see EdgeFilter), so on a GPU the renderer draws into this
+// picture instead and
 // resolves it before the UI is drawn on top. The attachments follow the drawable's size; when GL
 // refuses them the frame is drawn on the window unsmoothed. Main thread (the GL thread) only.
 #pragma once

@@ -590,7 +590,7 @@ RendererGL::Created RendererGL::create(const RenderSurface& surface) {
         } else {
             Log::warning("[render] edges drawn unsmoothed: {}", error);
         }
-    } else {
+    } else if (epoxy_is_desktop_gl()) {
         gpu->multisampled = std::make_unique<MultisampledTarget>();
     }
     return {std::unique_ptr<RendererGL>(new RendererGL(surface, std::move(gpu))), {}};

@@ -33,6 +33,16 @@ void requestMultisampling(int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser multisamples the canvas itself when asked (its antialias attribute).
+constexpr int kWindowSamples = 4;
+#else
+// A desktop window stays plain: the renderer smooths edges in a picture of its own, the way
+// the GL it finds affords (MultisampledTarget, EdgeFilter). On a software driver a
+// multisampled window would double every frame's cost.
+constexpr int kWindowSamples = 0;
+#endif
+
 // Room the window manager's frame takes above and below a window.
 constexpr int kFrameAllowance = 48;
 
@@ -90,9 +100,9 @@ WindowSdl::Created WindowSdl::create(const Options& options) {
                 "there is no display to open it on (no DISPLAY or WAYLAND_DISPLAY); "
                 "run with --headless, or on a desktop or Xvfb"};
     }
-    // The window's own framebuffer is never multisampled: the renderer smooths edges in a
-    // picture of its own, the way the GL it finds affords (see FrameTarget). On a software
-    // driver a multisampled visual would also cost a JIT compile of its multisample paths.
+    // Loading GL opens a probe context on a visual of the attributes set at that moment; on a
+    // software driver a multisampled one costs a JIT compile of its multisample paths. The
+    // probe needs none.
     requestMultisampling(0);
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
         std::string error = fmt::format("OpenGL library: {}", SDL_GetError());
@@ -103,7 +113,14 @@ WindowSdl::Created WindowSdl::create(const Options& options) {
     int height = options.height;
     fitToDisplay(width, height);
     requestCoreContext();
+    requestMultisampling(kWindowSamples);
     WindowAndContext opened = open(options, width, height);
+    if (opened.window == nullptr && kWindowSamples > 0) {
+        Log::info("[render] no {}x multisampled window ({}); opening a plain one", kWindowSamples,
+                  opened.error);
+        requestMultisampling(0);
+        opened = open(options, width, height);
+    }
     if (opened.window == nullptr) {
         SDL_GL_UnloadLibrary();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
