@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,8 +118,16 @@ double percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
-// Reports the median and 99th percentile of the frames' work after the warm-up; false (and the
-// benchmark skipped) when the run drew fewer frames than asked.
+// The goal for a frame's work at 540 x 960 on software GL pinned to two cores
+// (taskset -c 0,1 ./dev bench --benchmark_filter=Window): a median of 10 ms and a 99th
+// percentile within one refresh at 60 Hz. `within_goal` reads 1 when a run meets both.
+constexpr double kGoalMedianMs = 10.0;
+constexpr double kGoalP99Ms = 16.7;
+
+// Reports the median and 99th percentile of the frames' work after the warm-up, and of the
+// interval between frames (what the player sees, the wait for the next refresh included) with
+// the frames per second; false (and the benchmark skipped) when the run drew fewer frames than
+// asked.
 bool reportFrameWork(benchmark::State& state, const std::vector<FrameTime>& frames, uint64_t warmUp,
                      uint64_t measured) {
     if (frames.size() < warmUp + measured) {
@@ -126,13 +135,21 @@ bool reportFrameWork(benchmark::State& state, const std::vector<FrameTime>& fram
         return false;
     }
     std::vector<double> work;
+    std::vector<double> interval;
     for (std::size_t i = warmUp; i < frames.size(); ++i) {
         work.push_back(frames[i].workMilliseconds);
+        interval.push_back((frames[i].endUnixSeconds - frames[i - 1].endUnixSeconds) * 1000.0);
     }
     const double median = percentile(work, 0.5);
+    const double p99 = percentile(work, 0.99);
     state.SetIterationTime(median / 1000.0);
     state.counters["median_ms"] = median;
-    state.counters["p99_ms"] = percentile(work, 0.99);
+    state.counters["p99_ms"] = p99;
+    state.counters["interval_median_ms"] = percentile(interval, 0.5);
+    state.counters["interval_p99_ms"] = percentile(interval, 0.99);
+    state.counters["fps"] = static_cast<double>(interval.size()) * 1000.0 /
+                            std::accumulate(interval.begin(), interval.end(), 0.0);
+    state.counters["within_goal"] = median <= kGoalMedianMs && p99 <= kGoalP99Ms ? 1.0 : 0.0;
     return true;
 }
 
@@ -190,6 +207,9 @@ BENCHMARK(WindowFrameOfTheMenuWithPanelsAnimating)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The goal for either scene's cold start.
+constexpr double kGoalFirstFrameMs = 250.0;
+
 // From starting the process to the end of its first drawn frame (window open, scene built,
 // drawn and presented): the play scene, and a first run's menu with its consent card.
 void ColdStartToFirstFrame(benchmark::State& state, const std::string& scene) {
@@ -208,6 +228,7 @@ void ColdStartToFirstFrame(benchmark::State& state, const std::string& scene) {
         const double seconds = frames.front().endUnixSeconds - window->started();
         state.SetIterationTime(seconds);
         state.counters["first_frame_ms"] = seconds * 1000.0;
+        state.counters["within_goal"] = seconds * 1000.0 <= kGoalFirstFrameMs ? 1.0 : 0.0;
     }
 }
 BENCHMARK_CAPTURE(ColdStartToFirstFrame, Game, std::string("Game"))

@@ -3,7 +3,8 @@
 // Given to libcurl as a bundle, the certificates would be parsed again for each new connection,
 // and that parse (well over a hundred system CAs) runs inside the client's pump on the main
 // thread: a server that keeps dropping connections would cost every frame tens of milliseconds.
-// HttpClientCurl makes one store at start and hands it to each connection's TLS context.
+// HttpClientCurl makes one store when its first request goes out and hands it to each
+// connection's TLS context.
 // Main thread only.
 #pragma once
 

@@ -131,9 +131,11 @@ struct HttpClientCurl::Impl {
     HttpClientOptions options;
     ExternalWork work;
     std::string caBundle;
-    // Parsed once for every connection; null when OpenSSL cannot read the bundle, and then curl
-    // reads it itself per connection.
+    // Parsed once for every connection, when the first request goes out (a few tens of
+    // milliseconds that the first frame need not wait for); null when OpenSSL cannot read the
+    // bundle, and then curl reads it itself per connection.
     std::unique_ptr<CaStoreOpenSsl> caStore;
+    bool trustLoaded = false;
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;
     // Requests that end before reaching the wire; they complete on the next pump.
@@ -142,9 +144,16 @@ struct HttpClientCurl::Impl {
     Impl(HttpClientOptions opts, ExternalWork externalWork)
         : options(std::move(opts)), work(std::move(externalWork)) {
         initialiseCurlOnce();
+        multi = curl_multi_init();
+    }
+
+    void loadTrust() {
+        if (trustLoaded) {
+            return;
+        }
+        trustLoaded = true;
         caBundle = caBundleWith(options.caFile);
         caStore = CaStoreOpenSsl::fromPem(caBundle.empty() ? systemCaBundle() : caBundle);
-        multi = curl_multi_init();
     }
 
     ~Impl() {
@@ -248,6 +257,7 @@ struct HttpClientCurl::Impl {
         transfer->deadline = Clock::now() + std::chrono::milliseconds(
                                                 static_cast<long>(limits.totalSeconds * 1000.0));
         transfer->easy = curl_easy_init();
+        loadTrust();
         configure(*transfer);
         std::string problem = start(*transfer, check.url);
         if (!problem.empty()) {

@@ -2,7 +2,8 @@
 //
 // Made once by the app from the `ca_file` and `allow_loopback_http` settings; pumped once per
 // frame on the main thread. Certificates are always verified: the system's CAs are trusted, and
-// the CA file, when given, is trusted as well (tests use a CA made at test time). Redirects are
+// the CA file, when given, is trusted as well (tests use a CA made at test time); both are read
+// when the first request goes out, not when the client is made. Redirects are
 // followed by the client itself, a few at most, each new address checked before it is fetched.
 // Each request counts as external work from get() until it completes, so a headless run keeps
 // to the wall clock meanwhile. Requests still in flight when the client goes away end as network

@@ -3,9 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/EdgeFilter.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/MipChain.h"
+#include "engine/render/MultisampledTarget.h"
 #include "engine/shared/CanvasFit.h"
 #include "engine/shared/UiDrawList.h"
 
@@ -94,8 +97,7 @@ std::array<float, 9> normalMatrix(Quat rotation, Vec3 scale) {
 
 // ---- Shaders ------------------------------------------------------------------------------------
 
-// Written once; the version line is chosen at load so the same text serves GL 3.3 core and
-// GLSL ES 3.0 (the phone build).
+// Written once, without a version line (GlProgram adds it).
 constexpr std::string_view kMeshVertex = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -115,6 +117,14 @@ void main() {
 }
 )";
 
+// A software rasterizer runs both sides of a branch and every sample, so each mesh is drawn by
+// the variant that does only what its material needs: a texture lookup (an untextured mesh
+// samples white, which changes nothing) and the fade. Variant bits:
+constexpr int kTextured = 1;
+constexpr int kFaded = 2;
+constexpr int kMeshVariants = 4;
+constexpr int kEveryFeature = kTextured | kFaded;
+
 constexpr std::string_view kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
@@ -132,13 +142,27 @@ void main() {
     vec3 toLight = -normalize(uLightDirection);
     float diffuse = max(dot(normal, toLight), 0.0);
     vec3 toEye = normalize(uCameraPosition - vWorld);
-    float specular = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 32.0) * 0.25;
+    // The 32nd power by five squarings: a software rasterizer's pow is a logarithm and an
+    // exponential per pixel.
+    float highlight = max(dot(normal, normalize(toLight + toEye)), 0.0);
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    float specular = highlight * 0.25;
+#ifdef TEXTURED
     vec4 texel = texture(uTexture, vUv) * uColor;
+#else
+    vec4 texel = uColor;
+#endif
     vec3 lit = texel.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular;
     float alpha = texel.a;
+#ifdef FADED
     if (uFade.y > uFade.x) {
         alpha *= 1.0 - smoothstep(uFade.x, uFade.y, distance(vWorld.xz, uCameraPosition.xz));
     }
+#endif
     fragColor = vec4(lit, alpha);
 }
 )";
@@ -173,74 +197,58 @@ void main() {
 }
 )";
 
-std::string withVersion(std::string_view body) {
-    const bool desktop = epoxy_is_desktop_gl();
-    std::string source = desktop ? "#version 330 core\n"
-                                 : "#version 300 es\nprecision highp float;\nprecision "
-                                   "mediump int;\n";
-    source += body;
-    return source;
-}
+// A mesh's bounding box in clip space: its eight corners under the model-view-projection.
+struct ClipBox {
+    std::array<std::array<float, 4>, 8> corners;
 
-std::string shaderLog(GLuint shader) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string text(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, text.data());
-    return text;
-}
+    ClipBox(const Mat4& modelViewProjection, Vec3 low, Vec3 high) {
+        const std::array<float, 16>& m = modelViewProjection.m;
+        for (std::size_t corner = 0; corner < corners.size(); ++corner) {
+            const float x = (corner & 1) != 0 ? high.x : low.x;
+            const float y = (corner & 2) != 0 ? high.y : low.y;
+            const float z = (corner & 4) != 0 ? high.z : low.z;
+            for (std::size_t row = 0; row < 4; ++row) {
+                corners[corner][row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+            }
+        }
+    }
 
-GLuint compile(GLenum kind, std::string_view body, std::string& error) {
-    const std::string source = withVersion(body);
-    const char* text = source.c_str();
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        error = "shader compile: " + shaderLog(shader);
-        glDeleteShader(shader);
-        return 0;
+    // Wholly beyond one side of the view (left, right, bottom, top, near or far), so nothing of
+    // it can be seen.
+    bool outsideView() const {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            bool allBelow = true;
+            bool allAbove = true;
+            for (const auto& c : corners) {
+                allBelow = allBelow && c[axis] < -c[3];
+                allAbove = allAbove && c[axis] > c[3];
+            }
+            if (allBelow || allAbove) {
+                return true;
+            }
+        }
+        return false;
     }
-    return shader;
-}
 
-// Attribute slots are fixed by name so both programs share the vertex layouts below.
-GLuint link(std::string_view vertexBody, std::string_view fragmentBody,
-            std::initializer_list<const char*> attributes, std::string& error) {
-    GLuint vertex = compile(GL_VERTEX_SHADER, vertexBody, error);
-    if (vertex == 0) {
-        return 0;
+    // Grows `covered` (left, bottom, right, top in pixels) by the window rectangle that holds
+    // the box; a box reaching behind the eye covers the window.
+    void cover(PixelSize size, std::array<float, 4>& covered) const {
+        const auto width = static_cast<float>(size.width);
+        const auto height = static_cast<float>(size.height);
+        for (const auto& c : corners) {
+            if (c[3] < 1e-4f) {
+                covered = {0.0f, 0.0f, width, height};
+                return;
+            }
+            const float x = (c[0] / c[3] * 0.5f + 0.5f) * width;
+            const float y = (c[1] / c[3] * 0.5f + 0.5f) * height;
+            covered[0] = std::min(covered[0], x);
+            covered[1] = std::min(covered[1], y);
+            covered[2] = std::max(covered[2], x);
+            covered[3] = std::max(covered[3], y);
+        }
     }
-    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentBody, error);
-    if (fragment == 0) {
-        glDeleteShader(vertex);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    GLuint slot = 0;
-    for (const char* name : attributes) {
-        glBindAttribLocation(program, slot++, name);
-    }
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::string text(static_cast<std::size_t>(std::max(length, 1)), '\0');
-        glGetProgramInfoLog(program, length, nullptr, text.data());
-        error = "shader link: " + text;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
+};
 
 // Cached GPU copies are dropped after this many frames without use.
 constexpr uint64_t kEvictAfterFrames = 600;
@@ -252,9 +260,13 @@ constexpr uint64_t kEvictAfterFrames = 600;
 struct RendererGL::Gpu {
     struct MeshProgram {
         GLuint id = 0;
+        bool tried = false;          // built, or failed to build
+        uint64_t framePrepared = 0;  // the last frame its per-frame uniforms were set
         GLint model, viewProjection, normalMatrix, texture, color, lightDirection, lightColor,
             ambient, cameraPosition, fade;
-    } mesh;
+    };
+    // By variant bits; the one with every feature is built at start, the others on first use.
+    std::array<MeshProgram, kMeshVariants> meshPrograms;
     struct UiProgram {
         GLuint id = 0;
         GLint canvasToClip, texture, fontAtlas;
@@ -264,6 +276,7 @@ struct RendererGL::Gpu {
         std::weak_ptr<const Mesh> source;
         GLuint vao = 0, vertices = 0, indices = 0;
         GLsizei indexCount = 0;
+        Vec3 low, high;  // the mesh's bounding box
         uint64_t lastUsed = 0;
     };
     struct GpuTexture {
@@ -287,6 +300,9 @@ struct RendererGL::Gpu {
 
     std::vector<MeshRenderer*> renderers;
     uint64_t frame = 0;
+    // How edges are smoothed: one of the two, or neither (drawn plainly).
+    std::unique_ptr<MultisampledTarget> multisampled;
+    std::unique_ptr<EdgeFilter> edgeFilter;
 
     ~Gpu() {
         for (auto& [key, gpuMesh] : meshes) {
@@ -301,7 +317,9 @@ struct RendererGL::Gpu {
         glDeleteVertexArrays(1, &uiVao);
         glDeleteBuffers(1, &uiVertices);
         glDeleteBuffers(1, &uiIndices);
-        glDeleteProgram(mesh.id);
+        for (const MeshProgram& program : meshPrograms) {
+            glDeleteProgram(program.id);
+        }
         glDeleteProgram(ui.id);
     }
 
@@ -312,22 +330,11 @@ struct RendererGL::Gpu {
     }
 
     bool build(std::string& error) {
-        mesh.id = link(kMeshVertex, kMeshFragment, {"aPosition", "aNormal", "aUv"}, error);
-        if (mesh.id == 0) {
+        if (!buildMeshProgram(kEveryFeature, error)) {
             return false;
         }
-        mesh.model = glGetUniformLocation(mesh.id, "uModel");
-        mesh.viewProjection = glGetUniformLocation(mesh.id, "uViewProjection");
-        mesh.normalMatrix = glGetUniformLocation(mesh.id, "uNormalMatrix");
-        mesh.texture = glGetUniformLocation(mesh.id, "uTexture");
-        mesh.color = glGetUniformLocation(mesh.id, "uColor");
-        mesh.lightDirection = glGetUniformLocation(mesh.id, "uLightDirection");
-        mesh.lightColor = glGetUniformLocation(mesh.id, "uLightColor");
-        mesh.ambient = glGetUniformLocation(mesh.id, "uAmbient");
-        mesh.cameraPosition = glGetUniformLocation(mesh.id, "uCameraPosition");
-        mesh.fade = glGetUniformLocation(mesh.id, "uFade");
 
-        ui.id = link(kUiVertex, kUiFragment, {"aPosition", "aColor", "aUv"}, error);
+        ui.id = GlProgram::link(kUiVertex, kUiFragment, {"aPosition", "aColor", "aUv"}, error);
         if (ui.id == 0) {
             return false;
         }
@@ -378,6 +385,42 @@ struct RendererGL::Gpu {
         return true;
     }
 
+    bool buildMeshProgram(int variant, std::string& error) {
+        MeshProgram& mesh = meshPrograms[static_cast<std::size_t>(variant)];
+        mesh.tried = true;
+        std::string fragment = (variant & kTextured) != 0 ? "#define TEXTURED\n" : "";
+        fragment += (variant & kFaded) != 0 ? "#define FADED\n" : "";
+        fragment += kMeshFragment;
+        mesh.id = GlProgram::link(kMeshVertex, fragment, {"aPosition", "aNormal", "aUv"}, error);
+        if (mesh.id == 0) {
+            return false;
+        }
+        mesh.model = glGetUniformLocation(mesh.id, "uModel");
+        mesh.viewProjection = glGetUniformLocation(mesh.id, "uViewProjection");
+        mesh.normalMatrix = glGetUniformLocation(mesh.id, "uNormalMatrix");
+        mesh.texture = glGetUniformLocation(mesh.id, "uTexture");
+        mesh.color = glGetUniformLocation(mesh.id, "uColor");
+        mesh.lightDirection = glGetUniformLocation(mesh.id, "uLightDirection");
+        mesh.lightColor = glGetUniformLocation(mesh.id, "uLightColor");
+        mesh.ambient = glGetUniformLocation(mesh.id, "uAmbient");
+        mesh.cameraPosition = glGetUniformLocation(mesh.id, "uCameraPosition");
+        mesh.fade = glGetUniformLocation(mesh.id, "uFade");
+        return true;
+    }
+
+    // The program for a variant, built on first use; the one with every feature (which draws
+    // any material the same) when a variant cannot be built.
+    MeshProgram& meshProgram(int variant) {
+        MeshProgram& mesh = meshPrograms[static_cast<std::size_t>(variant)];
+        if (!mesh.tried) {
+            std::string error;
+            if (!buildMeshProgram(variant, error)) {
+                Log::warning("[render] mesh shader variant {} not built: {}", variant, error);
+            }
+        }
+        return mesh.id != 0 ? mesh : meshPrograms[kEveryFeature];
+    }
+
     GpuMesh& meshFor(const std::shared_ptr<const Mesh>& source) {
         GpuMesh& entry = meshes[source.get()];
         entry.lastUsed = frame;
@@ -411,6 +454,16 @@ struct RendererGL::Gpu {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
         entry.indexCount = static_cast<GLsizei>(source->indices().size());
+        entry.low = entry.high =
+            source->vertices().empty() ? Vec3{} : source->vertices()[0].position;
+        for (const MeshVertex& vertex : source->vertices()) {
+            entry.low = {std::min(entry.low.x, vertex.position.x),
+                         std::min(entry.low.y, vertex.position.y),
+                         std::min(entry.low.z, vertex.position.z)};
+            entry.high = {std::max(entry.high.x, vertex.position.x),
+                          std::max(entry.high.y, vertex.position.y),
+                          std::max(entry.high.z, vertex.position.z)};
+        }
         return entry;
     }
 
@@ -530,6 +583,16 @@ RendererGL::Created RendererGL::create(const RenderSurface& surface) {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     Log::info("[render] OpenGL {} on {}", version != nullptr ? version : "?",
               renderer != nullptr ? renderer : "?");
+    if (EdgeFilter::suits(renderer != nullptr ? renderer : "")) {
+        gpu->edgeFilter = EdgeFilter::create(error);
+        if (gpu->edgeFilter) {
+            Log::info("[render] a software rasterizer: edges smoothed by a filter");
+        } else {
+            Log::warning("[render] edges drawn unsmoothed: {}", error);
+        }
+    } else if (epoxy_is_desktop_gl()) {
+        gpu->multisampled = std::make_unique<MultisampledTarget>();
+    }
     return {std::unique_ptr<RendererGL>(new RendererGL(surface, std::move(gpu))), {}};
 }
 
@@ -547,6 +610,10 @@ void RendererGL::render(World& engine) {
         return;  // minimised
     }
     glViewport(0, 0, size.width, size.height);
+    const bool multisampled = gpu.multisampled != nullptr && gpu.multisampled->begin(size);
+    // Pixels the solid meshes cover, for the edge filter: left, bottom, right, top.
+    std::array<float, 4> covered{static_cast<float>(size.width), static_cast<float>(size.height),
+                                 0.0f, 0.0f};
 
     Camera* camera = engine.findComponent<Camera>();
     const Color background = camera != nullptr ? camera->background : Color::black();
@@ -556,7 +623,7 @@ void RendererGL::render(World& engine) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Colour blends with the scene, but the framebuffer's alpha stays opaque for screenshots.
     glEnable(GL_BLEND);
-    // A multisampled window smooths every edge; GLES always multisamples what it can.
+    // A multisampled target smooths every edge; GLES always multisamples what it can.
     if (epoxy_is_desktop_gl()) {
         glEnable(GL_MULTISAMPLE);
     }
@@ -591,17 +658,11 @@ void RendererGL::render(World& engine) {
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glUseProgram(gpu.mesh.id);
-        glUniformMatrix4fv(gpu.mesh.viewProjection, 1, GL_FALSE, viewProjection.m.data());
-        glUniform3f(gpu.mesh.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
-        glUniform3f(gpu.mesh.lightColor, light_.color.r, light_.color.g, light_.color.b);
-        glUniform3f(gpu.mesh.ambient, light_.ambient.r, light_.ambient.g, light_.ambient.b);
-        glUniform3f(gpu.mesh.cameraPosition, eyePosition.x, eyePosition.y, eyePosition.z);
-        glUniform1i(gpu.mesh.texture, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindSampler(0, gpu.meshSampler);
 
         engine.findComponents(gpu.renderers);
+        GLuint current = 0;
         for (MeshRenderer* renderer : gpu.renderers) {
             if (!renderer->enabled() || !renderer->mesh || renderer->mesh->indices().empty()) {
                 continue;
@@ -614,22 +675,57 @@ void RendererGL::render(World& engine) {
             const Color tint = renderer->material.color;
 
             Gpu::GpuMesh& mesh = gpu.meshFor(renderer->mesh);
-            glBindTexture(GL_TEXTURE_2D,
-                          gpu.textureFor(renderer->material.mainTexture.get(), true));
-            glUniformMatrix4fv(gpu.mesh.model, 1, GL_FALSE, model.m.data());
-            glUniformMatrix3fv(gpu.mesh.normalMatrix, 1, GL_FALSE, normals.data());
-            glUniform4f(gpu.mesh.color, tint.r, tint.g, tint.b, tint.a);
-            glUniform2f(gpu.mesh.fade, renderer->material.fadeStart, renderer->material.fadeEnd);
+            const GLuint texture = gpu.textureFor(renderer->material.mainTexture.get(), true);
+            // A faded mesh melts into what lies behind it: no hard outline to smooth.
+            const bool solid = renderer->material.fadeEnd <= renderer->material.fadeStart;
+            const ClipBox box(viewProjection * model, mesh.low, mesh.high);
+            if (box.outsideView()) {
+                continue;
+            }
+            const int variant = (texture != gpu.white ? kTextured : 0) | (solid ? 0 : kFaded);
+            Gpu::MeshProgram& program = gpu.meshProgram(variant);
+            if (program.id != current) {
+                current = program.id;
+                glUseProgram(program.id);
+            }
+            if (program.framePrepared != gpu.frame) {
+                program.framePrepared = gpu.frame;
+                glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, viewProjection.m.data());
+                glUniform3f(program.lightDirection, lightDirection.x, lightDirection.y,
+                            lightDirection.z);
+                glUniform3f(program.lightColor, light_.color.r, light_.color.g, light_.color.b);
+                glUniform3f(program.ambient, light_.ambient.r, light_.ambient.g, light_.ambient.b);
+                glUniform3f(program.cameraPosition, eyePosition.x, eyePosition.y, eyePosition.z);
+                glUniform1i(program.texture, 0);
+            }
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glUniformMatrix4fv(program.model, 1, GL_FALSE, model.m.data());
+            glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, normals.data());
+            glUniform4f(program.color, tint.r, tint.g, tint.b, tint.a);
+            glUniform2f(program.fade, renderer->material.fadeStart, renderer->material.fadeEnd);
             glBindVertexArray(mesh.vao);
             glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.meshDraws;
+            if (gpu.edgeFilter && solid) {
+                box.cover(size, covered);
+            }
         }
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
     }
 
-    // 3. The rest of the UI canvas on top.
+    if (multisampled) {
+        gpu.multisampled->finish();
+    } else if (gpu.edgeFilter && covered[2] > covered[0] && covered[3] > covered[1]) {
+        const int left = static_cast<int>(std::floor(covered[0])) - 1;
+        const int bottom = static_cast<int>(std::floor(covered[1])) - 1;
+        gpu.edgeFilter->apply(size,
+                              {left, bottom, static_cast<int>(std::ceil(covered[2])) + 1 - left,
+                               static_cast<int>(std::ceil(covered[3])) + 1 - bottom});
+    }
+
+    // 3. The rest of the UI canvas on top, on the window itself.
     if (ui != nullptr) {
         drawUi(*ui, ui->underSceneCommands, ui->commands.size(), size);
     }

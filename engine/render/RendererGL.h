@@ -11,10 +11,18 @@
 //      textured with its material's main texture (white when none) and tinted by the material
 //      colour. Back faces are culled.
 //   3. the rest of the UI draw list on top.
+// Edges of 1 and 2 are smoothed the way the GL affords: on a desktop GPU they are drawn into a
+// 4x multisampled picture that is resolved onto the window before 3 (MultisampledTarget); on a
+// software rasterizer they are drawn plainly and the window rectangle the solid meshes cover is
+// filtered (EdgeFilter); on GLES (the browser) the window itself is multisampled.
+// Each mesh is drawn by a shader variant that does only what its material needs (texture,
+// fade), and not at all when its bounding box lies wholly out of view.
+//
 // The UI is the 1080 x 1920 reference canvas scaled to fit the window and centred (see
 // CanvasFit). Texture rows run top to bottom: uv (0, 0) is the first pixel. Font atlases are
 // single-channel coverage: coverage is min(red, alpha), so an atlas stored grey-opaque or
 // white-with-alpha reads the same.
+//
 // It does not swap buffers: the runner presents after the frame, which lets a screenshot read
 // the finished picture first. GPU copies of meshes and textures are cached per object (textures
 // refreshed when their version changes) and dropped a while after their last use. The draw path
@@ -46,7 +54,7 @@ public:
 
     // What the last frame drew, for benchmarks and tests.
     struct FrameStats {
-        int meshDraws = 0;
+        int meshDraws = 0;  // meshes wholly out of view are not drawn
         int uiQuads = 0;
     };
 

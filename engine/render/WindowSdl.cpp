@@ -33,6 +33,16 @@ void requestMultisampling(int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser multisamples the canvas itself when asked (its antialias attribute).
+constexpr int kWindowSamples = 4;
+#else
+// A desktop window stays plain: the renderer smooths edges in a picture of its own, the way
+// the GL it finds affords (MultisampledTarget, EdgeFilter). On a software driver a
+// multisampled window would double every frame's cost.
+constexpr int kWindowSamples = 0;
+#endif
+
 // Room the window manager's frame takes above and below a window.
 constexpr int kFrameAllowance = 48;
 
@@ -91,8 +101,8 @@ WindowSdl::Created WindowSdl::create(const Options& options) {
                 "run with --headless, or on a desktop or Xvfb"};
     }
     // Loading GL opens a probe context on a visual of the attributes set at that moment; on a
-    // software driver a multisampled one costs a JIT compile of its multisample paths, as long
-    // again as the window's own context. The probe needs none.
+    // software driver a multisampled one costs a JIT compile of its multisample paths. The
+    // probe needs none.
     requestMultisampling(0);
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
         std::string error = fmt::format("OpenGL library: {}", SDL_GetError());
@@ -103,11 +113,10 @@ WindowSdl::Created WindowSdl::create(const Options& options) {
     int height = options.height;
     fitToDisplay(width, height);
     requestCoreContext();
-    // Smooth edges where the driver offers multisampling; a plain window where it does not.
-    requestMultisampling(kSamples);
+    requestMultisampling(kWindowSamples);
     WindowAndContext opened = open(options, width, height);
-    if (opened.window == nullptr) {
-        Log::info("[render] no {}x multisampled window ({}); opening a plain one", kSamples,
+    if (opened.window == nullptr && kWindowSamples > 0) {
+        Log::info("[render] no {}x multisampled window ({}); opening a plain one", kWindowSamples,
                   opened.error);
         requestMultisampling(0);
         opened = open(options, width, height);
@@ -119,10 +128,7 @@ WindowSdl::Created WindowSdl::create(const Options& options) {
     }
     SDL_Window* window = opened.window;
     SDL_GLContext context = opened.context;
-    int samples = 0;
-    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
-    Log::info("[render] window {}x{}, {}", width, height,
-              samples > 1 ? fmt::format("{}x multisampling", samples) : "no multisampling");
+    Log::info("[render] window {}x{}", width, height);
     // Without vsync (common under virtual displays) the runner's frame pacing still holds.
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         Log::info("[render] vsync not available: {}", SDL_GetError());

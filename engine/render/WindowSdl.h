@@ -3,8 +3,9 @@
 // The window runner creates one at start, before the renderer, and keeps it for the run; the
 // context is current on the creating thread from then on. Resizable, portrait 540 x 960 by
 // default, smaller with the same shape when the display's usable height cannot hold it,
-// high-DPI aware (the drawable may be larger than the window), and multisampled (4x) where the
-// driver offers it, with a plain framebuffer where it does not. The runner calls
+// high-DPI aware (the drawable may be larger than the window). On the desktop its framebuffer
+// is plain (the renderer smooths edges in a picture of its own); in the browser it is 4x
+// multisampled where the browser offers it, plain where not. The runner calls
 // present() after each frame (and after a screenshot, which reads the undisplayed buffer).
 // Main thread only.
 #pragma once
@@ -20,8 +21,6 @@ namespace quenzo::engine {
 
 class WindowSdl final : public RenderSurface {
 public:
-    static constexpr int kSamples = 4;
-
     struct Options {
         std::string title = "Quenzo";
         int width = 540;

@@ -230,10 +230,18 @@ TEST_F(HttpClientCurlTest, TestCaIsTrustedOnlyWhenGivenAsCaFile) {
     systemCasOnly.caFile = "";
     EXPECT_TRUE(fetch(studio->url("/config.json"), systemCasOnly)->isNetworkError());
 
+    // The CAs are read when the first request goes out: neither making the client nor a
+    // request refused before the wire reads them.
     LogCapture log;
     HttpClientOptions unreadable = trustingTestCa();
     unreadable.caFile = "/nonexistent/ca.pem";
-    EXPECT_TRUE(fetch(studio->url("/config.json"), unreadable)->isNetworkError());
+    HttpClientCurl client(unreadable);
+    auto refused = client.get("https://config.quenzo.example/remote-config.json", {});
+    pumpUntilDone(client, *refused);
+    EXPECT_FALSE(log.contains(LogLevel::Warning, "[net] ca_file"));
+    auto request = client.get(studio->url("/config.json"), {.maxBodyBytes = kLimit});
+    pumpUntilDone(client, *request);
+    EXPECT_TRUE(request->isNetworkError());
     EXPECT_TRUE(log.contains(LogLevel::Warning, "[net] ca_file /nonexistent/ca.pem"));
 }
 

@@ -122,6 +122,59 @@ TEST_F(RendererGLWindow, ReuploadsATextureWhenItsPixelsChange) {
     EXPECT_LT(yellow.b, yellow.r - 60);
 }
 
+TEST_F(RendererGLWindow, SkipsMeshesWhollyOutOfView) {
+    const struct {
+        Vec3 position;
+        int draws;
+    } cases[] = {
+        {{0, 0, 0}, 1},     // in front of the eye
+        {{0, 0, 10}, 0},    // behind it
+        {{30, 0, 0}, 0},    // beyond the right edge
+        {{0, -30, 0}, 0},   // below the bottom
+        {{2.0f, 0, 0}, 1},  // partly in view at the right edge
+    };
+    for (const auto& c : cases) {
+        box->transform().setPosition(c.position);
+        drawAndRead(0.5f, 0.5f);
+        EXPECT_EQ(renderer->lastFrame().meshDraws, c.draws)
+            << c.position.x << ", " << c.position.y << ", " << c.position.z;
+    }
+}
+
+// Each material is drawn by a shader of its own features; all must draw what the full one does.
+TEST_F(RendererGLWindow, UntexturedAndFarFadedMeshesDrawLikeTexturedSolidOnes) {
+    const Pixel plain = drawAndRead(0.5f, 0.5f);
+    box->material.mainTexture =
+        std::make_shared<Texture>("white", 1, 1, std::vector<uint8_t>{255, 255, 255, 255});
+    const Pixel textured = drawAndRead(0.5f, 0.5f);
+    box->material.fadeStart = 100.0f;  // the box stands 5 from the eye: not faded at all
+    box->material.fadeEnd = 200.0f;
+    const Pixel faded = drawAndRead(0.5f, 0.5f);
+    for (const Pixel& other : {textured, faded}) {
+        EXPECT_NEAR(other.r, plain.r, 1);
+        EXPECT_NEAR(other.g, plain.g, 1);
+        EXPECT_NEAR(other.b, plain.b, 1);
+    }
+}
+
+// A tilted box's outline against the background: with smoothing (multisampled on a GPU,
+// filtered on a software rasterizer) some pixels along it mix the two colours.
+TEST_F(RendererGLWindow, SmoothsTheSlopingOutlineOfASolidMesh) {
+    box->transform().setRotation(Quat::fromEulerDegrees({0.0f, 0.0f, 20.0f}));
+    const Pixel inside = drawAndRead(0.5f, 0.5f);
+    int mixed = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.rgba[static_cast<std::size_t>((y * image.width + x) * 4)];
+            // Well away from both the background (0, 0, 255) and the box's face.
+            if (p[2] > 40 && p[2] < 215 && p[0] > 0.15 * inside.r && p[0] < 0.85 * inside.r) {
+                ++mixed;
+            }
+        }
+    }
+    EXPECT_GT(mixed, 20) << "the outline is a hard staircase";
+}
+
 TEST_F(RendererGLWindow, DrawsTheCanvasOnTopScaledToTheWindow) {
     // The canvas's top-left tenth in each direction, in reference pixels.
     addQuad(0, 0, 108, 192, 0, 255, 0);
