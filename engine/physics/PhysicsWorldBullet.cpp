@@ -199,7 +199,7 @@ std::unique_ptr<PhysicsWorld> createPhysicsWorld(World& engine) {
 
 PhysicsWorldBullet::PhysicsWorldBullet(World& engine)
     : engine_(engine),
-      dispatcher_(&configuration_),
+      dispatcher_(configuration_, kTriggerMark, &PhysicsWorldBullet::ownerOf),
       world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
     world_.setGravity(btVector3(0, -kGravity, 0));
     gDeactivationTime = kDeactivationSeconds;
@@ -405,8 +405,14 @@ void PhysicsWorldBullet::synchronize() {
     }
     pollColliders();
     for (auto& record : bodies_) {
-        if (record->needsRebuild || record->settingsDirty) {
+        if (record->needsRebuild) {
             rebuildBody(*record);
+        } else if (record->settingsDirty) {
+            // Mass, gravity, kinematic flag and constraints change in place: the body keeps its
+            // shapes and its contacts.
+            applyBodySettings(*record);
+            record->body->activate(true);
+            record->settingsDirty = false;
         }
     }
     for (auto& record : colliders_) {
@@ -759,50 +765,25 @@ void PhysicsWorldBullet::placeBodyTriggers() {
     }
 }
 
-void PhysicsWorldBullet::gatherTriggerPairs() {
-    auto colliderOf = [](const Entry& entry, int index) -> ColliderRecord* {
-        if (entry.collider != nullptr) {
-            return entry.collider;
-        }
-        const auto& owners = entry.body->childOwner;
-        return index >= 0 && static_cast<std::size_t>(index) < owners.size() ? owners[index]
-                                                                             : nullptr;
-    };
-    const int count = dispatcher_.getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(i);
-        if (manifold->getBody0()->getUserIndex() != kTriggerMark &&
-            manifold->getBody1()->getUserIndex() != kTriggerMark) {
-            continue;
-        }
-        const auto& a = *static_cast<const Entry*>(manifold->getBody0()->getUserPointer());
-        const auto& b = *static_cast<const Entry*>(manifold->getBody1()->getUserPointer());
-        // Compound children can map to different colliders; anything else gives one pair.
-        const bool onePair = a.collider != nullptr && b.collider != nullptr;
-        for (int c = 0; c < manifold->getNumContacts(); ++c) {
-            const btManifoldPoint& point = manifold->getContactPoint(c);
-            if (point.getDistance() >= 0.0f) {
-                continue;
-            }
-            ColliderRecord* first = colliderOf(a, point.m_index0);
-            ColliderRecord* second = colliderOf(b, point.m_index1);
-            if (first == nullptr || second == nullptr) {
-                continue;
-            }
-            if (first->serial > second->serial) {
-                std::swap(first, second);
-            }
-            const uint64_t key = (static_cast<uint64_t>(first->serial) << 32) | second->serial;
-            // Neighbouring manifolds mostly belong to the same pair; skip the obvious repeats
-            // before the sort does the rest.
-            if (currentPairs_.empty() || currentPairs_.back().key != key) {
-                currentPairs_.push_back({key, first, second});
-            }
-            if (onePair) {
-                break;
-            }
-        }
+const void* PhysicsWorldBullet::ownerOf(const btCollisionObject& object, int part) {
+    const auto& entry = *static_cast<const Entry*>(object.getUserPointer());
+    if (entry.collider != nullptr) {
+        return entry.collider;
     }
+    const auto& owners = entry.body->childOwner;
+    return part >= 0 && static_cast<std::size_t>(part) < owners.size() ? owners[part] : nullptr;
+}
+
+void PhysicsWorldBullet::gatherTriggerPairs() {
+    dispatcher_.forEachOverlap([this](const void* owner0, const void* owner1) {
+        auto* first = static_cast<ColliderRecord*>(const_cast<void*>(owner0));
+        auto* second = static_cast<ColliderRecord*>(const_cast<void*>(owner1));
+        if (first->serial > second->serial) {
+            std::swap(first, second);
+        }
+        const uint64_t key = (static_cast<uint64_t>(first->serial) << 32) | second->serial;
+        currentPairs_.push_back({key, first, second});
+    });
 }
 
 void PhysicsWorldBullet::settleFreshObjects() {

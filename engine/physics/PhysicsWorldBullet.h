@@ -7,10 +7,12 @@
 //     tree. A body without colliders still moves but touches nothing.
 //   - A static collider and every trigger are their own btCollisionObject. Triggers have no
 //     contact response; a body's triggers are placed from the body's pose before each sub-step.
+//     A pair with a trigger in it is an overlap test (TriggerOverlapDispatcher), with no contact
+//     points, which keeps the colliders it found overlapping.
 //   - Broadphase pairs are filtered by group (no static-static, no static trigger against a
 //     static collider) and never join two parts of one body, so those pairs cost nothing.
 //   - Static objects are kept asleep, so a resting (sleeping) stack against them runs no
-//     narrowphase at all; its trigger manifolds stay as they were and keep reporting stay.
+//     narrowphase at all; its trigger overlaps stay as they were and keep reporting stay.
 //     Bodies fall asleep after a short rest (kinematic ones too, until they are moved), so a
 //     stack that gets a new ring every second or two is asleep most of the time.
 //   - A slender cylinder (a stick grown over a long game) is a stack of short cylinders: contacts
@@ -27,6 +29,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TriggerOverlapDispatcher.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -146,6 +149,8 @@ private:
     int subStepCount(float dt) const;
     void placeBodyTriggers();
     void gatherTriggerPairs();
+    // The collider behind an object's part, for the trigger tests.
+    static const void* ownerOf(const btCollisionObject& object, int part);
     void settleFreshObjects();
     void wakeBodiesTouching(const btCollisionObject& object);
     void writeBackPoses();
@@ -153,7 +158,7 @@ private:
 
     World& engine_;
     btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_;
+    TriggerOverlapDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
