@@ -31,6 +31,10 @@ constexpr float kDefaultMargin = 0.04f;
 constexpr float kMaximumCylinderAspect = 25.0f;
 // The user index that marks a trigger's object, read first when scanning thousands of manifolds.
 constexpr int kTriggerMark = 1;
+// The broadphase's room: objects within this many units of the origin (a long game's stack is
+// a few thousand high), and this many at once; it allocates nothing while the world runs.
+constexpr float kWorldReach = 1.0e6f;
+constexpr unsigned int kMaximumObjects = 16384;
 // A body without colliders still moves; it gets this stand-in shape and touches nothing.
 constexpr float kStandInRadius = 0.05f;
 
@@ -200,6 +204,8 @@ std::unique_ptr<PhysicsWorld> createPhysicsWorld(World& engine) {
 PhysicsWorldBullet::PhysicsWorldBullet(World& engine)
     : engine_(engine),
       dispatcher_(configuration_, kTriggerMark, &PhysicsWorldBullet::ownerOf),
+      broadphase_(btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
+                  btVector3(kWorldReach, kWorldReach, kWorldReach), kMaximumObjects),
       world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
     world_.setGravity(btVector3(0, -kGravity, 0));
     gDeactivationTime = kDeactivationSeconds;
@@ -294,6 +300,7 @@ void PhysicsWorldBullet::colliderChanged(Collider& collider) {
     if (auto found = colliderIndex_.find(&collider); found != colliderIndex_.end()) {
         found->second->assigned = false;
         found->second->shapeDirty = true;
+        found->second->shapeStale = true;
         structureDirty_ = true;
     }
 }
@@ -495,7 +502,7 @@ void PhysicsWorldBullet::pollColliders() {
         if (scale != record->scale) {
             record->shapeDirty = true;
         }
-        if (record->shapeDirty || !record->object ||
+        if (record->shapeDirty || !record->inWorld ||
             (position == record->position && rotation == record->rotation)) {
             continue;
         }
@@ -654,40 +661,48 @@ void PhysicsWorldBullet::buildOwnObject(ColliderRecord& record) {
         pose = toBullet(record.position, record.rotation);
     }
 
-    std::vector<Part> parts;
-    makeParts(collider, record.scale, parts);
-    ShapeSet shapes;
-    if (parts.size() == 1 && collider.shape() != ColliderShape::Ring) {
-        shapes.root = std::move(parts.front().shape);
-    } else {
-        auto compound = std::make_unique<btCompoundShape>();
-        for (Part& part : parts) {
-            compound->addChildShape(part.local, part.shape.get());
-            shapes.parts.push_back(std::move(part.shape));
+    // The object and its shapes are kept while the shape and its scale stay the same, so a
+    // collider that changes role (a body's trigger when the body comes, static when it goes) or
+    // comes back costs no new shapes.
+    if (!record.object || record.shapeStale || !(record.builtScale == record.scale)) {
+        std::vector<Part> parts;
+        makeParts(collider, record.scale, parts);
+        ShapeSet shapes;
+        if (parts.size() == 1 && collider.shape() != ColliderShape::Ring) {
+            shapes.root = std::move(parts.front().shape);
+        } else {
+            auto compound = std::make_unique<btCompoundShape>();
+            for (Part& part : parts) {
+                compound->addChildShape(part.local, part.shape.get());
+                shapes.parts.push_back(std::move(part.shape));
+            }
+            shapes.root = std::move(compound);
         }
-        shapes.root = std::move(compound);
+        record.object = std::make_unique<btCollisionObject>();
+        record.object->setCollisionShape(shapes.root.get());
+        record.object->setUserPointer(&record.entry);
+        record.shapes = std::move(shapes);
+        record.builtScale = record.scale;
+        record.shapeStale = false;
     }
 
-    auto object = std::make_unique<btCollisionObject>();
-    object->setCollisionShape(shapes.root.get());
-    object->setUserPointer(&record.entry);
-    object->setUserIndex(record.isTrigger ? kTriggerMark : 0);
-    object->setWorldTransform(pose);
+    btCollisionObject& object = *record.object;
+    object.setUserIndex(record.isTrigger ? kTriggerMark : 0);
+    object.setWorldTransform(pose);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (record.isTrigger) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
-    object->setCollisionFlags(flags);
+    object.setCollisionFlags(flags);
     int group = kStaticGroup;
     int mask = kStaticMask;
     if (record.isTrigger) {
         group = record.body != nullptr ? kBodyTriggerGroup : kStaticTriggerGroup;
         mask = record.body != nullptr ? kBodyTriggerMask : kStaticTriggerMask;
     }
-    world_.addCollisionObject(object.get(), group, mask);
-    object->forceActivationState(ACTIVE_TAG);
-    record.object = std::move(object);
-    record.shapes = std::move(shapes);
+    world_.addCollisionObject(&object, group, mask);
+    object.forceActivationState(ACTIVE_TAG);
+    record.inWorld = true;
     record.shapeDirty = false;
     record.fresh = true;
     freshColliders_.push_back(&record);
@@ -698,10 +713,9 @@ void PhysicsWorldBullet::dropOwnObject(ColliderRecord& record) {
         std::erase(freshColliders_, &record);
         record.fresh = false;
     }
-    if (record.object) {
+    if (record.inWorld) {
         world_.removeCollisionObject(record.object.get());
-        record.object.reset();
-        record.shapes = ShapeSet();
+        record.inWorld = false;
     }
 }
 
@@ -752,7 +766,7 @@ int PhysicsWorldBullet::subStepCount(float dt) const {
 
 void PhysicsWorldBullet::placeBodyTriggers() {
     for (auto& record : colliders_) {
-        if (!record->object || record->body == nullptr || !record->body->body) {
+        if (!record->inWorld || record->body == nullptr || !record->body->body) {
             continue;
         }
         const btRigidBody& body = *record->body->body;

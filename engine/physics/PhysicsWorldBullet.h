@@ -109,10 +109,15 @@ private:
         bool assigned = false;  // body and role worked out since the last structural change
         bool isTrigger = false;
         BodyRecord* body = nullptr;
-        // Own object: static colliders and triggers.
+        // Own object: static colliders and triggers. Kept out of the world (and reused) while the
+        // collider has no role or waits for its next one.
         std::unique_ptr<btCollisionObject> object;
         ShapeSet shapes;
+        bool inWorld = false;
         bool shapeDirty = true;
+        // The shapes no longer match the collider's parameters; the scale they were built at.
+        bool shapeStale = true;
+        Vec3 builtScale;
         bool fresh = false;  // in freshColliders_
         // World pose (static) or pose relative to the body, and world scale, as last built.
         Vec3 position;
@@ -159,7 +164,7 @@ private:
     World& engine_;
     btDefaultCollisionConfiguration configuration_;
     TriggerOverlapDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
+    bt32BitAxisSweep3 broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
     PairFilter pairFilter_;
