@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorldBullet.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -32,9 +33,10 @@ constexpr float kMaximumCylinderAspect = 25.0f;
 // The user index that marks a trigger's object, read first when scanning thousands of manifolds.
 constexpr int kTriggerMark = 1;
 // The broadphase's room: objects within this many units of the origin (a long game's stack is
-// a few thousand high), and this many at once; it allocates nothing while the world runs.
+// a few thousand high), and this many at once; it allocates nothing while the world runs. Nothing
+// casts rays, so it keeps no second tree for them.
 constexpr float kWorldReach = 1.0e6f;
-constexpr unsigned int kMaximumObjects = 16384;
+constexpr unsigned int kMaximumObjects = 8192;
 // A body without colliders still moves; it gets this stand-in shape and touches nothing.
 constexpr float kStandInRadius = 0.05f;
 
@@ -205,7 +207,7 @@ PhysicsWorldBullet::PhysicsWorldBullet(World& engine)
     : engine_(engine),
       dispatcher_(configuration_, kTriggerMark, &PhysicsWorldBullet::ownerOf),
       broadphase_(btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
-                  btVector3(kWorldReach, kWorldReach, kWorldReach), kMaximumObjects),
+                  btVector3(kWorldReach, kWorldReach, kWorldReach), kMaximumObjects, nullptr, true),
       world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
     world_.setGravity(btVector3(0, -kGravity, 0));
     gDeactivationTime = kDeactivationSeconds;
@@ -595,7 +597,9 @@ void PhysicsWorldBullet::rebuildBody(BodyRecord& record) {
     }
     record.shapes = std::move(shapes);
     applyBodySettings(record);
-    world_.addRigidBody(record.body.get(), kBodyGroup, hasShapes ? kBodyMask : 0);
+    if (hasRoom()) {
+        world_.addRigidBody(record.body.get(), kBodyGroup, hasShapes ? kBodyMask : 0);
+    }
     record.body->activate(true);
     record.needsRebuild = false;
     record.settingsDirty = false;
@@ -700,12 +704,28 @@ void PhysicsWorldBullet::buildOwnObject(ColliderRecord& record) {
         group = record.body != nullptr ? kBodyTriggerGroup : kStaticTriggerGroup;
         mask = record.body != nullptr ? kBodyTriggerMask : kStaticTriggerMask;
     }
+    if (!hasRoom()) {
+        record.shapeDirty = false;
+        return;
+    }
     world_.addCollisionObject(&object, group, mask);
     object.forceActivationState(ACTIVE_TAG);
     record.inWorld = true;
     record.shapeDirty = false;
     record.fresh = true;
     freshColliders_.push_back(&record);
+}
+
+bool PhysicsWorldBullet::hasRoom() {
+    if (world_.getNumCollisionObjects() + 1 < static_cast<int>(kMaximumObjects)) {
+        return true;
+    }
+    if (!full_) {
+        full_ = true;
+        Log::error("[physics] more than {} objects: the rest are left out and touch nothing",
+                   kMaximumObjects - 1);
+    }
+    return false;
 }
 
 void PhysicsWorldBullet::dropOwnObject(ColliderRecord& record) {

@@ -17,6 +17,8 @@
 //     stack that gets a new ring every second or two is asleep most of the time.
 //   - A slender cylinder (a stick grown over a long game) is a stack of short cylinders: contacts
 //     with one piece thousands of times taller than wide come and go at random.
+//   - The broadphase is a sweep and prune sized once (objects within a million units of the
+//     origin, up to 8192 collision objects at once: bodies, static colliders and triggers).
 //   - A step is split into sub-steps when a body moves fast (see CollisionDetection), instead of
 //     Bullet's swept-sphere CCD, which sweeps the body's centre and so would catch a ring on the
 //     stick it falls around. Trigger overlaps are gathered after every sub-step, so a fast body
@@ -146,6 +148,8 @@ private:
     void applyBodySettings(BodyRecord& record);
     void buildOwnObject(ColliderRecord& record);
     void dropOwnObject(ColliderRecord& record);
+    // Whether the broadphase takes one more object (it says once when it is full).
+    bool hasRoom();
     void purgeRemovedColliders();
     void detectTeleports();
     BodyRecord* bodyFor(const Collider& collider) const;
@@ -176,6 +180,7 @@ private:
     std::unordered_map<const Collider*, ColliderRecord*> colliderIndex_;
     bool structureDirty_ = false;
     bool collidersRemoved_ = false;
+    bool full_ = false;
 
     // Objects just added or moved: awake for one sub-step so sleeping neighbours see them.
     std::vector<ColliderRecord*> freshColliders_;
