@@ -1,13 +1,11 @@
-// AllocationCounter: counts every operator new of the benchmark process.
-//
-// The benchmark binary replaces the global operator new once (AllocationCounter.cpp), so any
-// benchmark can show that a hot path allocates nothing: read allocationCount() before and after
-// the measured loop.
+// The benchmarks' allocation counter: the one the allocation tests use too (see
+// tests/support/AllocationCounter.h), linked into the benchmark binary once.
 #pragma once
+
+#include "tests/support/AllocationCounter.h"
 
 namespace quenzo::bench {
 
-// Allocations through operator new since the process started. Any thread.
-long long allocationCount();
+using test::allocationCount;
 
 }  // namespace quenzo::bench

@@ -1,5 +1,11 @@
 // One frame of the play scene (logic and physics) with a bot game at score 100 and every pool
-// ring live on the stack; and the resident memory of long games.
+// ring live on the stack; the CPU a dropped ring costs early and late in a game; and the resident
+// memory of long games.
+//
+// Frame times: after the bot has reached 100 points and played on for 10 s, 60 s of play, each
+// frame timed on the thread's CPU clock; the counters give the median, the 99th percentile and
+// the heap allocations per frame. Per drop: the game is brought to the score with set-down rings
+// (see below), then the bot plays 10 rings; CPU and frames are per scored ring.
 //
 // Memory: a ten-minute bot game (each ring swings, is tapped over the stick and falls the whole
 // way), and games to 1 000 and 10 000 points whose rings are set down on the stack. The rings
@@ -26,9 +32,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace quenzo {
 namespace {
@@ -134,6 +145,73 @@ BENCHMARK(GameFrameAtScore100)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+void GameFrameTimesAtScore100(benchmark::State& state) {
+    constexpr int kWarmUpFrames = 600;
+    constexpr int kFrames = 3600;
+    for (auto _ : state) {
+        BotGame bot;
+        if (!bot.playTo(100, 2000.0)) {
+            state.SkipWithError("the bot game did not reach 100 points");
+            return;
+        }
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            bot.engine.frame(kFrame);
+        }
+        std::vector<double> times;
+        times.reserve(kFrames);
+        const long long allocationsBefore = bench::allocationCount();
+        for (int i = 0; i < kFrames; ++i) {
+            const double start = threadCpuMilliseconds();
+            bot.engine.frame(kFrame);
+            times.push_back(threadCpuMilliseconds() - start);
+        }
+        const long long allocations = bench::allocationCount() - allocationsBefore;
+        std::sort(times.begin(), times.end());
+        state.counters["median_ms"] = times[times.size() / 2];
+        state.counters["p99_ms"] = times[times.size() * 99 / 100];
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(allocations) / static_cast<double>(kFrames);
+        state.counters["score"] = bot.game()->score;
+    }
+}
+BENCHMARK(GameFrameTimesAtScore100)->Iterations(1)->Unit(benchmark::kSecond);
+
+void CpuPerDrop(benchmark::State& state) {
+    constexpr int kDrops = 10;
+    const int target = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        BotGame bot;
+        if (!bot.playTo(20, 600.0) || !bot.setDownTo(target)) {
+            state.SkipWithError("the game did not reach its score");
+            return;
+        }
+        bot.bot.setEnabled(true);
+        const int start = bot.game()->score;
+        const double cpuStart = threadCpuMilliseconds();
+        int frames = 0;
+        while (frames < 60 * 60 * kDrops && !bot.game()->isGameOver &&
+               bot.game()->score < start + kDrops) {
+            bot.engine.frame(kFrame);
+            ++frames;
+        }
+        const int drops = bot.game()->score - start;
+        if (drops == 0) {
+            state.SkipWithError("the bot scored no ring");
+            return;
+        }
+        state.counters["ms_per_drop"] = (threadCpuMilliseconds() - cpuStart) / drops;
+        state.counters["frames_per_drop"] = static_cast<double>(frames) / drops;
+        state.counters["score"] = bot.game()->score;
+    }
+}
+BENCHMARK(CpuPerDrop)->Arg(100)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Kilobytes of a field of /proc/self/status (VmRSS, VmHWM); 0 where there is none.
 double statusKilobytes(const std::string& field) {

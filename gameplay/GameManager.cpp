@@ -430,6 +430,27 @@ void GameManager::SclaeStick() {
         return;
     }
     followStack(*landed);
+    stillRingUnderLiveStack();
+}
+
+// A landing wakes every ring it touches, and they wake the rings under them: the whole stack
+// would be solved for every landing. Rings this far under the top have settled; held still,
+// they keep their bodies and stay where they are, and a landing moves only the few above.
+void GameManager::stillRingUnderLiveStack() {
+    constexpr int kLiveStackRings = 2;
+    const int pool = static_cast<int>(pooledObjects.size());
+    if (pool <= kLiveStackRings) {
+        return;
+    }
+    // The ring in play is pool entry s - 1; the entries before it landed in turn.
+    const int index = ((s - 1 - kLiveStackRings) % pool + pool) % pool;
+    SceneObject* ring = pooledObjects[static_cast<std::size_t>(index)].get();
+    if (ring == nullptr || ring == lastRing.get() || !ring->activeInHierarchy()) {
+        return;
+    }
+    if (auto* body = engine::RigidBody::of(*ring); body != nullptr && !body->isKinematic()) {
+        body->setKinematic(true);
+    }
 }
 
 // The first landing sets the stick and the camera as the tuning says, and fixes their heights

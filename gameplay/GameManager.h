@@ -174,6 +174,9 @@ private:
     void moveFloorTo(const engine::Ref<engine::SceneObject>& plane, float height);
     void recycle(int index);
     void followStack(engine::SceneObject& landed);
+    // Holds the ring that landed `kLiveStackRings` landings before the one that just landed still
+    // (kinematic): only the top of the stack moves when a ring lands on it.
+    void stillRingUnderLiveStack();
 
     // The stack as the stick and the camera follow it: the height of the ring that landed last,
     // the stick's top and the camera's end height over it (from the first landing), and the

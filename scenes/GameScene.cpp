@@ -29,6 +29,7 @@
 #include "gameplay/PlaneCollision.h"
 #include "gameplay/RingAtRest.h"
 #include "gameplay/RingShadow.h"
+#include "gameplay/StickSpan.h"
 #include "gameplay/TopStick.h"
 #include "scenes/GameSceneUi.h"
 #include "scenes/GameSounds.h"
@@ -74,6 +75,11 @@ constexpr float kContactTubeMinorRadius = 0.05f;
 // The inside trigger: a short column in the ring's hole. The stick's top stands about a unit
 // above the stack, so a ring falling around the stick meets it well before it settles.
 constexpr Vec3 kInsideTriggerSize{0.35f, 0.2f, 0.35f};
+// The stick's collider: the stack above the floor plane holds at most twenty rings (a little
+// under 7 units), the stick's top stands 1.3 over it, and the span reaches well under that.
+constexpr float kStickSpanLength = 2.0f * Geometry::stickLocalHeight;
+static_assert(kStickSpanLength > 21.0f * kRingThickness + 1.3f + 1.0f,
+              "the stick's collider must reach below the lowest ring on the stack");
 // The top-of-stick cap: as wide as the stick, standing a little above its top.
 constexpr float kTopCapHeight = 0.12f;
 constexpr float kTopCapRise = 0.03f;
@@ -267,12 +273,18 @@ Stick buildStick(World& engine, const Assets& assets) {
     auto& renderer = look.addComponent<engine::MeshRenderer>();
     renderer.mesh = assets.stick;
     renderer.material.color = kStickColor;
-    auto& body = stick.addComponent<engine::CylinderCollider>();
-    body.setDimensions(Geometry::stickRadius / 2.0f, Geometry::stickLocalHeight);
-    body.setCenter({0.0f, Geometry::stickLocalHeight / 2.0f, 0.0f});
-
     SceneObject& marker = engine.createObject("gameOverObject", &stick);
     marker.transform().setLocalPosition({0.0f, Geometry::stickLocalHeight, 0.0f});
+
+    // What the rings meet of the stick: its top part only, over the whole stack and the air
+    // above it, on an object of its own so that it moves up with the stick and never grows.
+    SceneObject& span = engine.createObject("StickCollider");
+    span.setTag("stick");
+    span.addComponent<engine::CylinderCollider>().setDimensions(Geometry::stickRadius,
+                                                                kStickSpanLength);
+    auto& follow = span.addComponent<StickSpan>();
+    follow.top = marker;
+    follow.length = kStickSpanLength;
 
     SceneObject& top = engine.createObject("StickTop", &stick);
     top.transform().setLocalPosition({0.0f, Geometry::stickLocalHeight, 0.0f});

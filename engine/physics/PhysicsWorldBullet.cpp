@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorldBullet.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -31,6 +32,11 @@ constexpr float kDefaultMargin = 0.04f;
 constexpr float kMaximumCylinderAspect = 25.0f;
 // The user index that marks a trigger's object, read first when scanning thousands of manifolds.
 constexpr int kTriggerMark = 1;
+// The broadphase's room: objects within this many units of the origin (a long game's stack is
+// a few thousand high), and this many at once; it allocates nothing while the world runs. Nothing
+// casts rays, so it keeps no second tree for them.
+constexpr float kWorldReach = 1.0e6f;
+constexpr unsigned int kMaximumObjects = 8192;
 // A body without colliders still moves; it gets this stand-in shape and touches nothing.
 constexpr float kStandInRadius = 0.05f;
 
@@ -199,7 +205,9 @@ std::unique_ptr<PhysicsWorld> createPhysicsWorld(World& engine) {
 
 PhysicsWorldBullet::PhysicsWorldBullet(World& engine)
     : engine_(engine),
-      dispatcher_(&configuration_),
+      dispatcher_(configuration_, kTriggerMark, &PhysicsWorldBullet::ownerOf),
+      broadphase_(btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
+                  btVector3(kWorldReach, kWorldReach, kWorldReach), kMaximumObjects, nullptr, true),
       world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
     world_.setGravity(btVector3(0, -kGravity, 0));
     gDeactivationTime = kDeactivationSeconds;
@@ -294,6 +302,7 @@ void PhysicsWorldBullet::colliderChanged(Collider& collider) {
     if (auto found = colliderIndex_.find(&collider); found != colliderIndex_.end()) {
         found->second->assigned = false;
         found->second->shapeDirty = true;
+        found->second->shapeStale = true;
         structureDirty_ = true;
     }
 }
@@ -405,8 +414,14 @@ void PhysicsWorldBullet::synchronize() {
     }
     pollColliders();
     for (auto& record : bodies_) {
-        if (record->needsRebuild || record->settingsDirty) {
+        if (record->needsRebuild) {
             rebuildBody(*record);
+        } else if (record->settingsDirty) {
+            // Mass, gravity, kinematic flag and constraints change in place: the body keeps its
+            // shapes and its contacts.
+            applyBodySettings(*record);
+            record->body->activate(true);
+            record->settingsDirty = false;
         }
     }
     for (auto& record : colliders_) {
@@ -489,7 +504,7 @@ void PhysicsWorldBullet::pollColliders() {
         if (scale != record->scale) {
             record->shapeDirty = true;
         }
-        if (record->shapeDirty || !record->object ||
+        if (record->shapeDirty || !record->inWorld ||
             (position == record->position && rotation == record->rotation)) {
             continue;
         }
@@ -582,7 +597,9 @@ void PhysicsWorldBullet::rebuildBody(BodyRecord& record) {
     }
     record.shapes = std::move(shapes);
     applyBodySettings(record);
-    world_.addRigidBody(record.body.get(), kBodyGroup, hasShapes ? kBodyMask : 0);
+    if (hasRoom()) {
+        world_.addRigidBody(record.body.get(), kBodyGroup, hasShapes ? kBodyMask : 0);
+    }
     record.body->activate(true);
     record.needsRebuild = false;
     record.settingsDirty = false;
@@ -648,43 +665,67 @@ void PhysicsWorldBullet::buildOwnObject(ColliderRecord& record) {
         pose = toBullet(record.position, record.rotation);
     }
 
-    std::vector<Part> parts;
-    makeParts(collider, record.scale, parts);
-    ShapeSet shapes;
-    if (parts.size() == 1 && collider.shape() != ColliderShape::Ring) {
-        shapes.root = std::move(parts.front().shape);
-    } else {
-        auto compound = std::make_unique<btCompoundShape>();
-        for (Part& part : parts) {
-            compound->addChildShape(part.local, part.shape.get());
-            shapes.parts.push_back(std::move(part.shape));
+    // The object and its shapes are kept while the shape and its scale stay the same, so a
+    // collider that changes role (a body's trigger when the body comes, static when it goes) or
+    // comes back costs no new shapes.
+    if (!record.object || record.shapeStale || !(record.builtScale == record.scale)) {
+        std::vector<Part> parts;
+        makeParts(collider, record.scale, parts);
+        ShapeSet shapes;
+        if (parts.size() == 1 && collider.shape() != ColliderShape::Ring) {
+            shapes.root = std::move(parts.front().shape);
+        } else {
+            auto compound = std::make_unique<btCompoundShape>();
+            for (Part& part : parts) {
+                compound->addChildShape(part.local, part.shape.get());
+                shapes.parts.push_back(std::move(part.shape));
+            }
+            shapes.root = std::move(compound);
         }
-        shapes.root = std::move(compound);
+        record.object = std::make_unique<btCollisionObject>();
+        record.object->setCollisionShape(shapes.root.get());
+        record.object->setUserPointer(&record.entry);
+        record.shapes = std::move(shapes);
+        record.builtScale = record.scale;
+        record.shapeStale = false;
     }
 
-    auto object = std::make_unique<btCollisionObject>();
-    object->setCollisionShape(shapes.root.get());
-    object->setUserPointer(&record.entry);
-    object->setUserIndex(record.isTrigger ? kTriggerMark : 0);
-    object->setWorldTransform(pose);
+    btCollisionObject& object = *record.object;
+    object.setUserIndex(record.isTrigger ? kTriggerMark : 0);
+    object.setWorldTransform(pose);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (record.isTrigger) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
-    object->setCollisionFlags(flags);
+    object.setCollisionFlags(flags);
     int group = kStaticGroup;
     int mask = kStaticMask;
     if (record.isTrigger) {
         group = record.body != nullptr ? kBodyTriggerGroup : kStaticTriggerGroup;
         mask = record.body != nullptr ? kBodyTriggerMask : kStaticTriggerMask;
     }
-    world_.addCollisionObject(object.get(), group, mask);
-    object->forceActivationState(ACTIVE_TAG);
-    record.object = std::move(object);
-    record.shapes = std::move(shapes);
+    if (!hasRoom()) {
+        record.shapeDirty = false;
+        return;
+    }
+    world_.addCollisionObject(&object, group, mask);
+    object.forceActivationState(ACTIVE_TAG);
+    record.inWorld = true;
     record.shapeDirty = false;
     record.fresh = true;
     freshColliders_.push_back(&record);
+}
+
+bool PhysicsWorldBullet::hasRoom() {
+    if (world_.getNumCollisionObjects() + 1 < static_cast<int>(kMaximumObjects)) {
+        return true;
+    }
+    if (!full_) {
+        full_ = true;
+        Log::error("[physics] more than {} objects: the rest are left out and touch nothing",
+                   kMaximumObjects - 1);
+    }
+    return false;
 }
 
 void PhysicsWorldBullet::dropOwnObject(ColliderRecord& record) {
@@ -692,10 +733,9 @@ void PhysicsWorldBullet::dropOwnObject(ColliderRecord& record) {
         std::erase(freshColliders_, &record);
         record.fresh = false;
     }
-    if (record.object) {
+    if (record.inWorld) {
         world_.removeCollisionObject(record.object.get());
-        record.object.reset();
-        record.shapes = ShapeSet();
+        record.inWorld = false;
     }
 }
 
@@ -746,7 +786,7 @@ int PhysicsWorldBullet::subStepCount(float dt) const {
 
 void PhysicsWorldBullet::placeBodyTriggers() {
     for (auto& record : colliders_) {
-        if (!record->object || record->body == nullptr || !record->body->body) {
+        if (!record->inWorld || record->body == nullptr || !record->body->body) {
             continue;
         }
         const btRigidBody& body = *record->body->body;
@@ -759,50 +799,25 @@ void PhysicsWorldBullet::placeBodyTriggers() {
     }
 }
 
-void PhysicsWorldBullet::gatherTriggerPairs() {
-    auto colliderOf = [](const Entry& entry, int index) -> ColliderRecord* {
-        if (entry.collider != nullptr) {
-            return entry.collider;
-        }
-        const auto& owners = entry.body->childOwner;
-        return index >= 0 && static_cast<std::size_t>(index) < owners.size() ? owners[index]
-                                                                             : nullptr;
-    };
-    const int count = dispatcher_.getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(i);
-        if (manifold->getBody0()->getUserIndex() != kTriggerMark &&
-            manifold->getBody1()->getUserIndex() != kTriggerMark) {
-            continue;
-        }
-        const auto& a = *static_cast<const Entry*>(manifold->getBody0()->getUserPointer());
-        const auto& b = *static_cast<const Entry*>(manifold->getBody1()->getUserPointer());
-        // Compound children can map to different colliders; anything else gives one pair.
-        const bool onePair = a.collider != nullptr && b.collider != nullptr;
-        for (int c = 0; c < manifold->getNumContacts(); ++c) {
-            const btManifoldPoint& point = manifold->getContactPoint(c);
-            if (point.getDistance() >= 0.0f) {
-                continue;
-            }
-            ColliderRecord* first = colliderOf(a, point.m_index0);
-            ColliderRecord* second = colliderOf(b, point.m_index1);
-            if (first == nullptr || second == nullptr) {
-                continue;
-            }
-            if (first->serial > second->serial) {
-                std::swap(first, second);
-            }
-            const uint64_t key = (static_cast<uint64_t>(first->serial) << 32) | second->serial;
-            // Neighbouring manifolds mostly belong to the same pair; skip the obvious repeats
-            // before the sort does the rest.
-            if (currentPairs_.empty() || currentPairs_.back().key != key) {
-                currentPairs_.push_back({key, first, second});
-            }
-            if (onePair) {
-                break;
-            }
-        }
+const void* PhysicsWorldBullet::ownerOf(const btCollisionObject& object, int part) {
+    const auto& entry = *static_cast<const Entry*>(object.getUserPointer());
+    if (entry.collider != nullptr) {
+        return entry.collider;
     }
+    const auto& owners = entry.body->childOwner;
+    return part >= 0 && static_cast<std::size_t>(part) < owners.size() ? owners[part] : nullptr;
+}
+
+void PhysicsWorldBullet::gatherTriggerPairs() {
+    dispatcher_.forEachOverlap([this](const void* owner0, const void* owner1) {
+        auto* first = static_cast<ColliderRecord*>(const_cast<void*>(owner0));
+        auto* second = static_cast<ColliderRecord*>(const_cast<void*>(owner1));
+        if (first->serial > second->serial) {
+            std::swap(first, second);
+        }
+        const uint64_t key = (static_cast<uint64_t>(first->serial) << 32) | second->serial;
+        currentPairs_.push_back({key, first, second});
+    });
 }
 
 void PhysicsWorldBullet::settleFreshObjects() {

@@ -7,14 +7,18 @@
 //     tree. A body without colliders still moves but touches nothing.
 //   - A static collider and every trigger are their own btCollisionObject. Triggers have no
 //     contact response; a body's triggers are placed from the body's pose before each sub-step.
+//     A pair with a trigger in it is an overlap test (TriggerOverlapDispatcher), with no contact
+//     points, which keeps the colliders it found overlapping.
 //   - Broadphase pairs are filtered by group (no static-static, no static trigger against a
 //     static collider) and never join two parts of one body, so those pairs cost nothing.
 //   - Static objects are kept asleep, so a resting (sleeping) stack against them runs no
-//     narrowphase at all; its trigger manifolds stay as they were and keep reporting stay.
+//     narrowphase at all; its trigger overlaps stay as they were and keep reporting stay.
 //     Bodies fall asleep after a short rest (kinematic ones too, until they are moved), so a
 //     stack that gets a new ring every second or two is asleep most of the time.
 //   - A slender cylinder (a stick grown over a long game) is a stack of short cylinders: contacts
 //     with one piece thousands of times taller than wide come and go at random.
+//   - The broadphase is a sweep and prune sized once (objects within a million units of the
+//     origin, up to 8192 collision objects at once: bodies, static colliders and triggers).
 //   - A step is split into sub-steps when a body moves fast (see CollisionDetection), instead of
 //     Bullet's swept-sphere CCD, which sweeps the body's centre and so would catch a ring on the
 //     stick it falls around. Trigger overlaps are gathered after every sub-step, so a fast body
@@ -27,6 +31,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TriggerOverlapDispatcher.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -106,10 +111,15 @@ private:
         bool assigned = false;  // body and role worked out since the last structural change
         bool isTrigger = false;
         BodyRecord* body = nullptr;
-        // Own object: static colliders and triggers.
+        // Own object: static colliders and triggers. Kept out of the world (and reused) while the
+        // collider has no role or waits for its next one.
         std::unique_ptr<btCollisionObject> object;
         ShapeSet shapes;
+        bool inWorld = false;
         bool shapeDirty = true;
+        // The shapes no longer match the collider's parameters; the scale they were built at.
+        bool shapeStale = true;
+        Vec3 builtScale;
         bool fresh = false;  // in freshColliders_
         // World pose (static) or pose relative to the body, and world scale, as last built.
         Vec3 position;
@@ -138,6 +148,8 @@ private:
     void applyBodySettings(BodyRecord& record);
     void buildOwnObject(ColliderRecord& record);
     void dropOwnObject(ColliderRecord& record);
+    // Whether the broadphase takes one more object (it says once when it is full).
+    bool hasRoom();
     void purgeRemovedColliders();
     void detectTeleports();
     BodyRecord* bodyFor(const Collider& collider) const;
@@ -146,6 +158,8 @@ private:
     int subStepCount(float dt) const;
     void placeBodyTriggers();
     void gatherTriggerPairs();
+    // The collider behind an object's part, for the trigger tests.
+    static const void* ownerOf(const btCollisionObject& object, int part);
     void settleFreshObjects();
     void wakeBodiesTouching(const btCollisionObject& object);
     void writeBackPoses();
@@ -153,8 +167,8 @@ private:
 
     World& engine_;
     btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
+    TriggerOverlapDispatcher dispatcher_;
+    bt32BitAxisSweep3 broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
     PairFilter pairFilter_;
@@ -166,6 +180,7 @@ private:
     std::unordered_map<const Collider*, ColliderRecord*> colliderIndex_;
     bool structureDirty_ = false;
     bool collidersRemoved_ = false;
+    bool full_ = false;
 
     // Objects just added or moved: awake for one sub-step so sleeping neighbours see them.
     std::vector<ColliderRecord*> freshColliders_;

@@ -1,44 +1,16 @@
 // The HTTP client when memory runs out inside a transfer: that transfer fails, and the client
 // goes on serving later requests. A test executable of its own, since it replaces the global
-// operator new to make large allocations fail on demand.
+// operator new (tests/support/AllocationCounter) to make large allocations fail on demand.
 #include "engine/core/Log.h"
 #include "engine/net/HttpClientCurl.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/StudioServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <thread>
-
-namespace {
-
-// Allocations of at least this many bytes on this thread fail.
-thread_local std::size_t failFrom = std::numeric_limits<std::size_t>::max();
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (size >= failFrom) {
-        throw std::bad_alloc();
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-// The replaced operator new takes its memory from malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace quenzo::engine {
 namespace {
@@ -60,9 +32,9 @@ TEST(HttpClientAllocation, AFailedAllocationInATransferFailsItAndTheClientGoesOn
 
     // Room for the body, over a megabyte, is asked for inside libcurl's body callback.
     auto large = client.get(studio.url("/large.bin"), {.maxBodyBytes = 8 * 1024 * 1024});
-    failFrom = 1024 * 1024;
+    test::failAllocationsFrom(1024 * 1024);
     pumpUntilDone(client, *large);
-    failFrom = std::numeric_limits<std::size_t>::max();
+    test::failAllocationsFrom(std::numeric_limits<std::size_t>::max());
     ASSERT_TRUE(large->isDone());
     EXPECT_TRUE(large->isNetworkError());
     EXPECT_NE(large->errorText().find("bad_alloc"), std::string::npos) << large->errorText();

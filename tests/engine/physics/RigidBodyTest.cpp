@@ -66,6 +66,28 @@ TEST(RigidBody, FreezePositionYKeepsTheHeightWhileTheBodyMovesSideways) {
     EXPECT_EQ(body.velocity().y, 0.0f);
 }
 
+// Switched while it falls: kinematic, it stops where it is and holds up a box landing on it;
+// dynamic again, it falls on.
+TEST(RigidBody, KinematicHoldsItsPlaceAndCarriesWhatLandsOnItUntilSwitchedBack) {
+    Engine engine;
+    SceneObject& box = makeBox(engine, "box", {0, 5, 0}, {1, 1, 1});
+    RigidBody& body = box.addComponent<RigidBody>();
+    runFrames(engine, 20);
+    ASSERT_LT(body.velocity().y, -1.0f);
+    body.setKinematic(true);
+    runFrames(engine, 1);
+    const float height = box.transform().position().y;
+    SceneObject& top = makeBox(engine, "top", {0, height + 2.0f, 0}, {1, 1, 1});
+    top.addComponent<RigidBody>();
+    runFrames(engine, 60 * 3);
+    EXPECT_EQ(box.transform().position().y, height);
+    EXPECT_NEAR(top.transform().position().y, height + 1.0f, 0.05f);
+
+    body.setKinematic(false);
+    runFrames(engine, 30);
+    EXPECT_LT(box.transform().position().y, height - 0.5f);
+}
+
 TEST(RigidBody, GravityOffKeepsABodyWhereItIs) {
     Engine engine;
     SceneObject& box = makeBox(engine, "box", {0, 5, 0}, {1, 1, 1});

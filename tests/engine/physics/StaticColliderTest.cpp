@@ -1,5 +1,7 @@
 #include "tests/engine/physics/PhysicsTestScene.h"
 
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
 
 namespace quenzo::engine {
@@ -16,6 +18,26 @@ TEST(PhysicsStaticColliders, FollowTheirTransformWhenMoved) {
     shelf.transform().setPosition({0, 0, 0});
     runFrames(engine, 60 * 3);
     EXPECT_NEAR(box.transform().position().y, 0.1f + 0.25f, 0.02f);
+}
+
+// The broadphase has a fixed room (8192 objects): past it, the rest stay out of the world with
+// one error line, and what is in it goes on as before.
+TEST(PhysicsStaticColliders, PastTheBroadphaseRoomTheRestIsLeftOutWithOneError) {
+    LogCapture log;
+    Log::setConsoleEnabled(false);
+    Engine engine;
+    makeGround(engine);
+    SceneObject& box = makeBox(engine, "box", {0, 3, 0}, {0.5f, 0.5f, 0.5f});
+    RigidBody& body = box.addComponent<RigidBody>();
+    runFrames(engine, 1);
+    for (int i = 0; i < 8200; ++i) {
+        makeBox(engine, "pebble", {100.0f + static_cast<float>(i), 0, 0}, {0.5f, 0.5f, 0.5f});
+    }
+    runFrames(engine, 60 * 2);
+    Log::setConsoleEnabled(true);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "[physics] more than 8191 objects"));
+    EXPECT_NEAR(box.transform().position().y, 0.25f, 0.02f);
+    EXPECT_TRUE(body.isSleeping());
 }
 
 TEST(PhysicsStaticColliders, FollowTheirTransformWhenRescaled) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace quenzo::engine {
 namespace {
@@ -76,6 +77,23 @@ TEST(PhysicsTriggers, NeverPairCollidersOfTheSameBody) {
     runFrames(engine, 5);
     EXPECT_TRUE(inside.getComponent<TriggerLog>()->reports.empty());
     EXPECT_TRUE(ringLog.reports.empty());
+}
+
+// Each collider of a body counts on its own, however many of them a trigger holds at once.
+TEST(PhysicsTriggers, ReportEachColliderOfABodyThatLiesInATrigger) {
+    Engine engine;
+    SceneObject& zone = makeTrigger(engine, "zone", {0, 0, 0}, {5, 2, 2});
+    SceneObject& body = engine.createObject("body");
+    body.addComponent<RigidBody>().setUseGravity(false);
+    for (int i = -3; i <= 3; ++i) {
+        makeBox(engine, "part" + std::to_string(i + 3), {static_cast<float>(i), 0, 0},
+                {0.5f, 0.5f, 0.5f}, &body);
+    }
+    runFrames(engine, 2);  // one step
+    Reports reports = zone.getComponent<TriggerLog>()->reports;
+    std::sort(reports.begin(), reports.end());
+    EXPECT_EQ(reports,
+              (Reports{"enter part1", "enter part2", "enter part3", "enter part4", "enter part5"}));
 }
 
 TEST(PhysicsTriggers, PairATriggerOfABodyWithAStaticTrigger) {
