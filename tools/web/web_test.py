@@ -4,7 +4,7 @@
 Each check starts what it needs (the site's server, the studio's fixture server, a browser on a
 profile of its own) and reads the game's trace from the page's console (?--trace+console):
   real-clicks       real mouse clicks on Accept, PLAY and a tap in play that drops a ring; after
-                    a reload a finger's tap on PLAY plays at once (the consent is kept)
+                    a reload one finger's tap on PLAY plays (the consent is kept)
   reload-keeps      a closed tab keeps the accepted terms and the best score (the stored
                     folder), and a quit ends on the closing card
   fixture-server    the catalogue and the remote values come from the fixture server over fetch
@@ -103,6 +103,23 @@ async def game_loaded(page):
                                                                    name="Game"), 30)
 
 
+def logged(page, text, since=0):
+    return [line for line in page.trace[since:] if line.get("type") == "log" and
+            line["text"] == text]
+
+
+# The game says when it can take the tap a check is about to give. The clock it runs on is the
+# page's frames, which fall behind the wall clock on a loaded machine, so a check waits for
+# these rather than for a number of seconds.
+MENU_OPEN = "Hiding Loading Canvas"  # the launch ad's loading panel over the menu has gone
+TAPS_COUNT = "[game] countdown over: a tap drops the ring"
+
+
+async def menu_open(page, since=0):
+    await page.wait_for("the menu (the launch ad's loading panel gone)",
+                        lambda: logged(page, MENU_OPEN, since), 30)
+
+
 async def check_real_clicks(args, scratch, site):
     async def body(page):
         started = time.monotonic()
@@ -113,18 +130,17 @@ async def check_real_clicks(args, scratch, site):
         figures["wall time from navigate to first frame (s)"] = round(time.monotonic() - started, 2)
         figures["of which: scripts, wasm and data loaded, runtime ready (ms)"] = round(
             await page.evaluate("Module.quenzoRuntimeAt"))
-        # The consent card fades in; a click before it is up would land on nothing.
-        await asyncio.sleep(1.5)
+        # The consent card is up from the first frame.
         await page.screenshot(os.path.join(scratch, "consent.png"))
         await page.click(*ACCEPT)
-        await page.wait_for("the accepted terms in the preferences",
-                            lambda: page.trace_lines("pref", key="PrivacyPolicy", value=1), 10)
-        await asyncio.sleep(1.0)
+        accepted = await page.wait_for(
+            "the accepted terms in the preferences",
+            lambda: page.trace_lines("pref", key="PrivacyPolicy", value=1), 10)
+        # The accept starts the launch ad; its loading panel covers the menu until it is done.
+        await menu_open(page, page.trace.index(accepted[0]))
         await page.screenshot(os.path.join(scratch, "menu.png"))
         await page.click(*PLAY)
         await game_loaded(page)
-        # The first ring swings in over a few seconds.
-        await asyncio.sleep(3.0)
         # The frame interval in play, as the page sees it (one sample per display refresh).
         intervals = await page.evaluate("""new Promise((done) => {
             const times = [];
@@ -145,36 +161,20 @@ async def check_real_clicks(args, scratch, site):
                                           done(times); } }; })""")
         figures["play scene: the game's frame function (ms, median / 95th percentile)"] = (
             round(statistics.median(work), 2), round(sorted(work)[int(len(work) * 0.95)], 2))
-        # A tap before the ring is ready does nothing, so a player taps again.
-        for attempt in range(4):
-            before = len(page.trace)
-            await page.click(*OPEN_SPACE)
-            try:
-                await page.wait_for("the ring's landing", lambda: ring_landed(page.trace[before:]),
-                                    3.0)
-                break
-            except AssertionError:
-                if attempt == 3:
-                    raise
+        # Taps count once the start's countdown is over: one drops the swinging ring.
+        await page.wait_for("the end of the countdown", lambda: logged(page, TAPS_COUNT), 30)
+        before = len(page.trace)
+        await page.click(*OPEN_SPACE)
+        await page.wait_for("the ring's landing", lambda: ring_landed(page.trace[before:]), 15)
         await page.screenshot(os.path.join(scratch, "play.png"))
-        # A reload opens on the menu: the consent is kept, so a tap on PLAY (a finger, this time)
-        # plays. A finger's tap has now and then gone unanswered on this loaded machine, so it
-        # taps again, and the figures say how many taps it took.
+        # A reload opens on the menu: the consent is kept, so one tap of a finger on PLAY plays.
         await page.reload()
         await page.wait_for("the first frame after the reload", lambda: page.evaluate(FIRST_FRAME),
                             60)
-        await asyncio.sleep(1.5)
+        await menu_open(page)
         await page.screenshot(os.path.join(scratch, "reloaded.png"))
-        for taps in range(1, 4):
-            await page.touch(*PLAY)
-            try:
-                await page.wait_for("the play scene", lambda: page.trace_lines(
-                    "scene", event="loaded", name="Game"), 5.0)
-                break
-            except AssertionError:
-                if taps == 3:
-                    raise
-        figures["finger taps on PLAY after the reload until it played"] = taps
+        await page.touch(*PLAY)
+        await game_loaded(page)
         assert not page.trace_lines("pref", key="PrivacyPolicy"), "the consent was asked again"
     await with_page(os.path.join(scratch, "profile-clicks"), body)
 
