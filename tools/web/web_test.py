@@ -186,13 +186,14 @@ async def check_reload_keeps(args, scratch, site):
         await page.open(site.url + "/index.html?--trace+console+--seed+3"
                         "+--settings+no-ads.json+--script+bot.script")
         await page.wait_for("the first frame", lambda: page.evaluate(FIRST_FRAME), 60)
-        await asyncio.sleep(1.5)
         await page.click(*ACCEPT)
         best = await page.wait_for("a best score", lambda: [
             line["value"] for line in page.trace_lines("pref", key="BestScoreBuilding")
             if line["value"] > 0], 60)
-        # The store commits at the frame's end and the page stores the folder right after.
-        await asyncio.sleep(0.5)
+        # The store commits at the frame's end and the page starts storing the folder right
+        # after (before this check can look): the tab closes once the browser has it.
+        await page.wait_for("the stored folder", lambda: page.evaluate("!Module.quenzoStoring()"),
+                            30)
         await page.close()
 
         # The next visit, in a new tab: no consent card (no click) and the same best score; the
@@ -278,16 +279,26 @@ async def check_promotion_video(args, scratch, site):
                         "+--script+continue-offer.script")
         await page.wait_for("the prepared video", lambda: [
             line for line in page.trace_lines("log") if line["text"] == "Done Preparing Video"], 60)
-        await asyncio.sleep(1.0)
         # The video's rectangle and the title above it, in fractions of the canvas.
         video = (0.37, 0.26, 0.63, 0.54)
         title = (0.2, 0.175, 0.8, 0.215)
-        first = (await page.picture_of(*video), await page.picture_of(*title))
-        await asyncio.sleep(0.5)
-        second = (await page.picture_of(*video), await page.picture_of(*title))
+        # Once the offer has grown in (a moment of the game's clock), the video's picture changes
+        # from one capture to the next while the title's stays: such a pair is waited for,
+        # however slowly this machine draws the frames.
+        last = (await page.picture_of(*video), await page.picture_of(*title))
+        video_moves = title_moves = 0
+        for _ in range(120):
+            await asyncio.sleep(0.25)
+            now = (await page.picture_of(*video), await page.picture_of(*title))
+            video_moves += now[0] != last[0]
+            title_moves += now[1] != last[1]
+            if now[0] != last[0] and now[1] == last[1]:
+                break
+            last = now
+        else:
+            raise AssertionError("no video moving under a still title: of 120 captures the "
+                                 "video changed in %d, the title in %d" % (video_moves, title_moves))
         await page.screenshot(os.path.join(scratch, "continue-offer.png"))
-        assert first[0] != second[0], "the video's picture stands still"
-        assert first[1] == second[1], "the title moves"
     await with_page(os.path.join(scratch, "profile-video"), body)
 
 
