@@ -1,11 +1,9 @@
 #include "app/WindowRunner.h"
 
+#include "app/GameWindow.h"
 #include "app/Options.h"
 #include "app/WallClock.h"
 #include "engine/core/Log.h"
-#include "engine/input/EventSource.h"
-#include "engine/input/SdlEventSource.h"
-#include "engine/render/RendererGL.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/WindowSdl.h"
 #include "engine/runtime/Engine.h"
@@ -17,34 +15,6 @@
 #include <fstream>
 
 namespace quenzo {
-
-namespace {
-
-// The window's events, then those of the source installed before (the script player).
-class WindowThenScript final : public engine::EventSource {
-public:
-    WindowThenScript(engine::EventSource& window, engine::EventSource* script)
-        : window_(window), script_(script) {}
-
-    void beginFrame(int steps) override {
-        window_.beginFrame(steps);
-        if (script_ != nullptr) {
-            script_->beginFrame(steps);
-        }
-    }
-    void pumpEvents(engine::World& world, engine::Input& input) override {
-        window_.pumpEvents(world, input);
-        if (script_ != nullptr) {
-            script_->pumpEvents(world, input);
-        }
-    }
-
-private:
-    engine::EventSource& window_;
-    engine::EventSource* script_;
-};
-
-}  // namespace
 
 // One shot per time, in time order; with several times each file name gets its number.
 std::vector<WindowRunner::Shot> WindowRunner::shotsOf(const std::filesystem::path& file,
@@ -63,16 +33,11 @@ std::vector<WindowRunner::Shot> WindowRunner::shotsOf(const std::filesystem::pat
 }
 
 WindowRunner::Created WindowRunner::create(const Options& options, WallClock& clock) {
-    auto window = engine::WindowSdl::create({});
+    GameWindow::Opened window = GameWindow::open();
     if (!window.window) {
-        return {nullptr, fmt::format("cannot open a window: {}", window.error)};
+        return {nullptr, window.error};
     }
-    auto renderer = engine::RendererGL::create(*window.window);
-    if (!renderer.renderer) {
-        return {nullptr, fmt::format("cannot draw in the window: {}", renderer.error)};
-    }
-    std::unique_ptr<WindowRunner> runner(
-        new WindowRunner(clock, std::move(window.window), std::move(renderer.renderer)));
+    std::unique_ptr<WindowRunner> runner(new WindowRunner(clock, std::move(window.window)));
     if (options.screenshotFile) {
         runner->shots_ = shotsOf(*options.screenshotFile, options.screenshotAtSeconds);
     }
@@ -87,23 +52,19 @@ WindowRunner::Created WindowRunner::create(const Options& options, WallClock& cl
     return {std::move(runner), {}};
 }
 
-WindowRunner::WindowRunner(WallClock& clock, std::unique_ptr<engine::WindowSdl> window,
-                           std::unique_ptr<engine::RendererGL> renderer)
-    : clock_(clock), window_(std::move(window)), renderer_(std::move(renderer)) {
-    engine::WindowSdl& surface = *window_;
-    events_ = std::make_unique<engine::SdlEventSource>([&surface] { return surface.windowSize(); });
-}
+WindowRunner::WindowRunner(WallClock& clock, std::unique_ptr<GameWindow> window)
+    : clock_(clock), window_(std::move(window)) {}
 
 WindowRunner::~WindowRunner() = default;
 
-void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stopRequested) {
-    engine::EventSource* script = engine.eventSource();
-    WindowThenScript events(*events_, script);
-    engine.setEventSource(&events);
-    engine.setRenderer(renderer_.get());
-    engine.time().setFixedSteps(false);
+engine::RendererGL& WindowRunner::renderer() {
+    return window_->renderer();
+}
 
-    const double framePeriod = 1.0 / std::max(window_->refreshRate(), 1);
+void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stopRequested) {
+    window_->attach(engine);
+    engine::WindowSdl& window = window_->window();
+    const double framePeriod = 1.0 / std::max(window.refreshRate(), 1);
     double last = clock_.now();
     // The first frame counts as one refresh, so its updates see a sensible delta time.
     double delta = framePeriod;
@@ -117,14 +78,14 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
         if (nextShot_ < shots_.size() &&
             engine.time().realtimeSinceStartup() >= shots_[nextShot_].atSeconds) {
             if (!engine::Screenshot::capture(shots_[nextShot_].file.string(),
-                                             window_->drawableSize())) {
+                                             window.drawableSize())) {
                 screenshotFailed_ = true;
             }
             ++nextShot_;
             // The last shot ends a run that has no length of its own.
             shotsDone = nextShot_ == shots_.size() && !frameLimit_ && !secondsLimit_;
         }
-        window_->present();
+        window.present();
         if (frameTimesFile_) {
             const double unixNow =
                 std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
@@ -134,7 +95,7 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
         const bool framesDone = frameLimit_ && frames >= *frameLimit_;
         const bool secondsDone =
             secondsLimit_ && engine.time().realtimeSinceStartup() >= *secondsLimit_;
-        if (shotsDone || framesDone || secondsDone || events_->quitRequested() ||
+        if (shotsDone || framesDone || secondsDone || window_->quitRequested() ||
             (stopRequested && stopRequested())) {
             break;
         }
@@ -151,8 +112,7 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
                            shots_[nextShot_].atSeconds);
         screenshotFailed_ = true;
     }
-    engine.setRenderer(nullptr);
-    engine.setEventSource(script);
+    window_->detach(engine);
     writeFrameTimes();
 }
 

@@ -27,10 +27,9 @@ namespace quenzo {
 
 namespace engine {
 class RendererGL;
-class SdlEventSource;
-class WindowSdl;
 }  // namespace engine
 
+class GameWindow;
 struct Options;
 class WallClock;
 
@@ -49,19 +48,16 @@ public:
     void run(engine::Engine& engine, const std::function<bool()>& stopRequested) override;
 
     // For the set-up code: the UI source goes to the renderer.
-    engine::RendererGL& renderer() { return *renderer_; }
+    engine::RendererGL& renderer();
 
     // A screenshot was asked for and could not be saved (the run's exit status says so).
     bool screenshotFailed() const { return screenshotFailed_; }
 
 private:
-    WindowRunner(WallClock& clock, std::unique_ptr<engine::WindowSdl> window,
-                 std::unique_ptr<engine::RendererGL> renderer);
+    WindowRunner(WallClock& clock, std::unique_ptr<GameWindow> window);
 
     WallClock& clock_;
-    std::unique_ptr<engine::WindowSdl> window_;
-    std::unique_ptr<engine::RendererGL> renderer_;
-    std::unique_ptr<engine::SdlEventSource> events_;
+    std::unique_ptr<GameWindow> window_;
     struct Shot {
         double atSeconds = 0.0;
         std::filesystem::path file;

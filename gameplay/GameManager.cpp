@@ -209,6 +209,7 @@ engine::Routine GameManager::_DoStart() {
             co_await engine::waitSeconds(3.0);
             setActive(GameOverPanel, false);
             setActive(gameStartsIn, false);
+            Log::info("[game] countdown over: a tap drops the ring");
         }
         if (service<engine::Input>().pointerPressed() && !isGameOver) {
             dropRing();

@@ -2,7 +2,7 @@
 # ./dev web: the browser build. Installs what is missing (emscripten, a deb-src line for Debian's
 # source packages), builds the libraries once into the cache (build-libs.sh), builds the game with
 # emcmake in build-web, and writes the site to build-web/site: our page, the script, the wasm, its
-# worker and the packed data.
+# worker and the packed data. With --install-only it stops once everything is installed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 JOBS=${JOBS:-4}
@@ -38,6 +38,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null
 fi
+[ "${1:-}" = --install-only ] && exit 0
 
 libs=$(JOBS=$JOBS tools/web/build-libs.sh | tail -n 1)
 # This Node finds Debian's acorn (which emcc's optimiser needs) only when told where it is.

@@ -134,7 +134,7 @@ class Page:
         self.target = target
         self.console = []      # every console line, in order
         self.trace = []        # the console lines that are trace lines (JSON objects with a type)
-        self.loaded = None
+        self.documents = 0     # documents the tab has opened (each navigation that committed)
 
     async def send(self, method, params=None):
         return await self.browser.send(method, params, self.session)
@@ -147,7 +147,12 @@ class Page:
                          "deviceScaleFactor": 1, "mobile": False})
 
     def event(self, method, params):
-        if method == "Runtime.consoleAPICalled":
+        if method == "Page.frameNavigated" and not params.get("frame", {}).get("parentId"):
+            # A new document: what the console holds from now on is its own.
+            self.console.clear()
+            self.trace.clear()
+            self.documents += 1
+        elif method == "Runtime.consoleAPICalled":
             text = " ".join(str(arg.get("value", arg.get("description", "")))
                             for arg in params.get("args", []))
             self.console.append(text)
@@ -164,14 +169,18 @@ class Page:
                 "description", details.get("text"))))
 
     async def open(self, url):
-        self.console.clear()
-        self.trace.clear()
-        await self.send("Page.navigate", {"url": url})
+        """Navigates; returns once the new document has replaced the old one."""
+        await self._next_document(self.send("Page.navigate", {"url": url}))
 
     async def reload(self):
-        self.console.clear()
-        self.trace.clear()
-        await self.send("Page.reload", {"ignoreCache": False})
+        """Reloads; returns once the new document has replaced the old one (until then, what
+        the page says comes from the old one)."""
+        await self._next_document(self.send("Page.reload", {"ignoreCache": False}))
+
+    async def _next_document(self, navigation):
+        before = self.documents
+        await navigation
+        await self.wait_for("the new document", lambda: self.documents > before)
 
     async def close(self):
         """Closes the tab, as a player closing it would: the page gets no further say."""

@@ -4,7 +4,7 @@
 Each check starts what it needs (the site's server, the studio's fixture server, a browser on a
 profile of its own) and reads the game's trace from the page's console (?--trace+console):
   real-clicks       real mouse clicks on Accept, PLAY and a tap in play that drops a ring; after
-                    a reload a finger's tap on PLAY plays at once (the consent is kept)
+                    a reload one finger's tap on PLAY plays (the consent is kept)
   reload-keeps      a closed tab keeps the accepted terms and the best score (the stored
                     folder), and a quit ends on the closing card
   fixture-server    the catalogue and the remote values come from the fixture server over fetch
@@ -103,6 +103,23 @@ async def game_loaded(page):
                                                                    name="Game"), 30)
 
 
+def logged(page, text, since=0):
+    return [line for line in page.trace[since:] if line.get("type") == "log" and
+            line["text"] == text]
+
+
+# The game says when it can take the tap a check is about to give. The clock it runs on is the
+# page's frames, which fall behind the wall clock on a loaded machine, so a check waits for
+# these rather than for a number of seconds.
+MENU_OPEN = "Hiding Loading Canvas"  # the launch ad's loading panel over the menu has gone
+TAPS_COUNT = "[game] countdown over: a tap drops the ring"
+
+
+async def menu_open(page, since=0):
+    await page.wait_for("the menu (the launch ad's loading panel gone)",
+                        lambda: logged(page, MENU_OPEN, since), 30)
+
+
 async def check_real_clicks(args, scratch, site):
     async def body(page):
         started = time.monotonic()
@@ -113,18 +130,17 @@ async def check_real_clicks(args, scratch, site):
         figures["wall time from navigate to first frame (s)"] = round(time.monotonic() - started, 2)
         figures["of which: scripts, wasm and data loaded, runtime ready (ms)"] = round(
             await page.evaluate("Module.quenzoRuntimeAt"))
-        # The consent card fades in; a click before it is up would land on nothing.
-        await asyncio.sleep(1.5)
+        # The consent card is up from the first frame.
         await page.screenshot(os.path.join(scratch, "consent.png"))
         await page.click(*ACCEPT)
-        await page.wait_for("the accepted terms in the preferences",
-                            lambda: page.trace_lines("pref", key="PrivacyPolicy", value=1), 10)
-        await asyncio.sleep(1.0)
+        accepted = await page.wait_for(
+            "the accepted terms in the preferences",
+            lambda: page.trace_lines("pref", key="PrivacyPolicy", value=1), 10)
+        # The accept starts the launch ad; its loading panel covers the menu until it is done.
+        await menu_open(page, page.trace.index(accepted[0]))
         await page.screenshot(os.path.join(scratch, "menu.png"))
         await page.click(*PLAY)
         await game_loaded(page)
-        # The first ring swings in over a few seconds.
-        await asyncio.sleep(3.0)
         # The frame interval in play, as the page sees it (one sample per display refresh).
         intervals = await page.evaluate("""new Promise((done) => {
             const times = [];
@@ -145,36 +161,20 @@ async def check_real_clicks(args, scratch, site):
                                           done(times); } }; })""")
         figures["play scene: the game's frame function (ms, median / 95th percentile)"] = (
             round(statistics.median(work), 2), round(sorted(work)[int(len(work) * 0.95)], 2))
-        # A tap before the ring is ready does nothing, so a player taps again.
-        for attempt in range(4):
-            before = len(page.trace)
-            await page.click(*OPEN_SPACE)
-            try:
-                await page.wait_for("the ring's landing", lambda: ring_landed(page.trace[before:]),
-                                    3.0)
-                break
-            except AssertionError:
-                if attempt == 3:
-                    raise
+        # Taps count once the start's countdown is over: one drops the swinging ring.
+        await page.wait_for("the end of the countdown", lambda: logged(page, TAPS_COUNT), 30)
+        before = len(page.trace)
+        await page.click(*OPEN_SPACE)
+        await page.wait_for("the ring's landing", lambda: ring_landed(page.trace[before:]), 15)
         await page.screenshot(os.path.join(scratch, "play.png"))
-        # A reload opens on the menu: the consent is kept, so a tap on PLAY (a finger, this time)
-        # plays. A finger's tap has now and then gone unanswered on this loaded machine, so it
-        # taps again, and the figures say how many taps it took.
+        # A reload opens on the menu: the consent is kept, so one tap of a finger on PLAY plays.
         await page.reload()
         await page.wait_for("the first frame after the reload", lambda: page.evaluate(FIRST_FRAME),
                             60)
-        await asyncio.sleep(1.5)
+        await menu_open(page)
         await page.screenshot(os.path.join(scratch, "reloaded.png"))
-        for taps in range(1, 4):
-            await page.touch(*PLAY)
-            try:
-                await page.wait_for("the play scene", lambda: page.trace_lines(
-                    "scene", event="loaded", name="Game"), 5.0)
-                break
-            except AssertionError:
-                if taps == 3:
-                    raise
-        figures["finger taps on PLAY after the reload until it played"] = taps
+        await page.touch(*PLAY)
+        await game_loaded(page)
         assert not page.trace_lines("pref", key="PrivacyPolicy"), "the consent was asked again"
     await with_page(os.path.join(scratch, "profile-clicks"), body)
 
@@ -186,13 +186,14 @@ async def check_reload_keeps(args, scratch, site):
         await page.open(site.url + "/index.html?--trace+console+--seed+3"
                         "+--settings+no-ads.json+--script+bot.script")
         await page.wait_for("the first frame", lambda: page.evaluate(FIRST_FRAME), 60)
-        await asyncio.sleep(1.5)
         await page.click(*ACCEPT)
         best = await page.wait_for("a best score", lambda: [
             line["value"] for line in page.trace_lines("pref", key="BestScoreBuilding")
             if line["value"] > 0], 60)
-        # The store commits at the frame's end and the page stores the folder right after.
-        await asyncio.sleep(0.5)
+        # The store commits at the frame's end and the page starts storing the folder right
+        # after (before this check can look): the tab closes once the browser has it.
+        await page.wait_for("the stored folder", lambda: page.evaluate("!Module.quenzoStoring()"),
+                            30)
         await page.close()
 
         # The next visit, in a new tab: no consent card (no click) and the same best score; the
@@ -278,16 +279,26 @@ async def check_promotion_video(args, scratch, site):
                         "+--script+continue-offer.script")
         await page.wait_for("the prepared video", lambda: [
             line for line in page.trace_lines("log") if line["text"] == "Done Preparing Video"], 60)
-        await asyncio.sleep(1.0)
         # The video's rectangle and the title above it, in fractions of the canvas.
         video = (0.37, 0.26, 0.63, 0.54)
         title = (0.2, 0.175, 0.8, 0.215)
-        first = (await page.picture_of(*video), await page.picture_of(*title))
-        await asyncio.sleep(0.5)
-        second = (await page.picture_of(*video), await page.picture_of(*title))
+        # Once the offer has grown in (a moment of the game's clock), the video's picture changes
+        # from one capture to the next while the title's stays: such a pair is waited for,
+        # however slowly this machine draws the frames.
+        last = (await page.picture_of(*video), await page.picture_of(*title))
+        video_moves = title_moves = 0
+        for _ in range(120):
+            await asyncio.sleep(0.25)
+            now = (await page.picture_of(*video), await page.picture_of(*title))
+            video_moves += now[0] != last[0]
+            title_moves += now[1] != last[1]
+            if now[0] != last[0] and now[1] == last[1]:
+                break
+            last = now
+        else:
+            raise AssertionError("no video moving under a still title: of 120 captures the "
+                                 "video changed in %d, the title in %d" % (video_moves, title_moves))
         await page.screenshot(os.path.join(scratch, "continue-offer.png"))
-        assert first[0] != second[0], "the video's picture stands still"
-        assert first[1] == second[1], "the title moves"
     await with_page(os.path.join(scratch, "profile-video"), body)
 
 

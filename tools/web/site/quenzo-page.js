@@ -93,6 +93,8 @@
       lastStamp = now;
       persist();
     },
+    // The data folder's last change is not in the browser's storage yet.
+    quenzoStoring: () => persisting || persistAgain,
     onRuntimeInitialized: () => {
       running = true;
       Module.quenzoRuntimeAt = performance.now();
