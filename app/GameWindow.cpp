@@ -38,8 +38,8 @@ private:
 
 }  // namespace
 
-GameWindow::Opened GameWindow::open() {
-    auto window = engine::WindowSdl::create({});
+GameWindow::Opened GameWindow::open(const std::string& title) {
+    auto window = engine::WindowSdl::create({.title = title});
     if (!window.window) {
         return {nullptr, fmt::format("cannot open a window: {}", window.error)};
     }

@@ -28,7 +28,8 @@ public:
         std::unique_ptr<GameWindow> window;
         std::string error;
     };
-    static Opened open();
+    // `title` is the window's caption (the product's name).
+    static Opened open(const std::string& title);
 
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;

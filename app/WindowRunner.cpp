@@ -2,6 +2,7 @@
 
 #include "app/GameWindow.h"
 #include "app/Options.h"
+#include "app/QuenzoProduct.h"
 #include "app/WallClock.h"
 #include "engine/core/Log.h"
 #include "engine/render/Screenshot.h"
@@ -33,7 +34,7 @@ std::vector<WindowRunner::Shot> WindowRunner::shotsOf(const std::filesystem::pat
 }
 
 WindowRunner::Created WindowRunner::create(const Options& options, WallClock& clock) {
-    GameWindow::Opened window = GameWindow::open();
+    GameWindow::Opened window = GameWindow::open(QuenzoProduct::describe().name);
     if (!window.window) {
         return {nullptr, window.error};
     }

@@ -1,6 +1,7 @@
 #include "app/web/BrowserLoop.h"
 
 #include "app/GameWindow.h"
+#include "app/QuenzoProduct.h"
 #include "app/WallClock.h"
 #include "engine/render/WindowSdl.h"
 #include "engine/runtime/Engine.h"
@@ -20,7 +21,7 @@ constexpr double kFirstFrameSeconds = 1.0 / 60.0;
 }  // namespace
 
 BrowserLoop::Created BrowserLoop::create(const Options& options, WallClock& clock) {
-    GameWindow::Opened window = GameWindow::open();
+    GameWindow::Opened window = GameWindow::open(QuenzoProduct::describe().name);
     if (!window.window) {
         return {nullptr, window.error};
     }

@@ -22,7 +22,7 @@ namespace quenzo::engine {
 class WindowSdl final : public RenderSurface {
 public:
     struct Options {
-        std::string title = "Quenzo";
+        std::string title = {};
         int width = 540;
         int height = 960;
         bool vsync = true;
