@@ -54,7 +54,7 @@ class Server:
 
     def __init__(self, command):
         self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        text=True)
+                                        text=True, preexec_fn=cdp.ends_with_us)
         line = self.process.stdout.readline()
         if not line.startswith("listening on "):
             raise RuntimeError("%s did not start: %s %s" % (command[0], line,
@@ -387,6 +387,10 @@ async def main():
     parser.add_argument("--only", action="append", choices=sorted(CHECKS))
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = parser.parse_args()
+    # A stopped test (CI's timeout, a closed terminal) ends like a failed check: every browser
+    # and server it started is stopped on the way out.
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        asyncio.get_running_loop().add_signal_handler(number, asyncio.current_task().cancel)
     scratch = tempfile.mkdtemp(prefix="quenzo-web-test-")
     args.extra = os.path.join(scratch, "served")
     os.makedirs(args.extra)
@@ -421,4 +425,8 @@ async def main():
 
 
 if __name__ == "__main__":
-    sys.exit(asyncio.run(main()))
+    try:
+        sys.exit(asyncio.run(main()))
+    except asyncio.CancelledError:
+        print("web-test: stopped", file=sys.stderr)
+        sys.exit(128 + signal.SIGTERM)
