@@ -8,10 +8,13 @@ canvas, script evaluation, reloads and screenshots.
 
 import asyncio
 import base64
+import ctypes
 import json
 import os
 import re
 import shutil
+import signal
+import sys
 
 import websockets
 
@@ -31,6 +34,18 @@ CHROMIUM_FLAGS = [
     "--mute-audio",
     "--remote-debugging-port=0",
 ]
+
+
+# Looked up before any fork: the child may only call it.
+_prctl = ctypes.CDLL(None).prctl if sys.platform.startswith("linux") else None
+PR_SET_PDEATHSIG = 1
+
+
+def ends_with_us():
+    """A child's preexec_fn: the child is sent SIGTERM when this process ends, however it ends,
+    so a killed test leaves no browser or server running."""
+    if _prctl:
+        _prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def find_chromium():
@@ -61,7 +76,7 @@ class Browser:
                   "--window-size=%d,%d" % (self.width, self.height), "about:blank"]
         self.process = await asyncio.create_subprocess_exec(
             find_chromium(), *flags, stdout=asyncio.subprocess.DEVNULL,
-            stderr=asyncio.subprocess.PIPE)
+            stderr=asyncio.subprocess.PIPE, preexec_fn=ends_with_us)
         address = None
         while address is None:
             line = await asyncio.wait_for(self.process.stderr.readline(), 30)

@@ -10,6 +10,8 @@ profile of its own) and reads the game's trace from the page's console (?--trace
   fixture-server    the catalogue and the remote values come from the fixture server over fetch
   fetch-limits      fetch keeps the desktop's rules: a body past its limit and a refused address
                     end as network errors
+  server-down       with the studio's server down, each request ends as a network error naming it
+                    and the game goes on with its built-in values
   promotion-video   the continue offer's video (FFmpeg on a worker thread) moves under a still
                     title
   same-as-native    a scripted headless game in the page ends as the same script does natively
@@ -22,6 +24,8 @@ import asyncio
 import gzip
 import json
 import os
+import signal
+import socket
 import statistics
 import subprocess
 import sys
@@ -50,7 +54,7 @@ class Server:
 
     def __init__(self, command):
         self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        text=True)
+                                        text=True, preexec_fn=cdp.ends_with_us)
         line = self.process.stdout.readline()
         if not line.startswith("listening on "):
             raise RuntimeError("%s did not start: %s %s" % (command[0], line,
@@ -272,6 +276,32 @@ async def check_fetch_limits(args, scratch, site):
                for text in failures), failures
 
 
+async def check_server_down(args, scratch, site):
+    # A port nothing listens on: the studio's server is down.
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        gone = "http://127.0.0.1:%d" % probe.getsockname()[1]
+    settings = {"cross_promotion_base_url": gone, "remote_config_url": gone + "/remote-config.json",
+                "allow_loopback_http": True,
+                "ad_network": {"interstitial": {"fill": 0}, "app_open": {"fill": 0}}}
+    with open(os.path.join(args.extra, "down-settings.json"), "w") as out:
+        json.dump(settings, out)
+
+    async def body(page):
+        await page.open(site.url + "/index.html?--trace+console+--settings+down-settings.json"
+                        "+--script+more-games.script+--seconds+6")
+        await page.wait_for("the end of the run", lambda: state_of(page), 60)
+        return [line["text"] for line in page.trace_lines("log")], state_of(page)
+    logs, state = await with_page(os.path.join(scratch, "profile-down"), body)
+    # Each request ends as a network error that names it, and the game goes on without them:
+    # the built-in remote values and the cached catalogue.
+    for name in ("remote-config.json", "gamespromotion.JSON"):
+        assert any(text.startswith("[net] GET " + gone) and name + " failed: " in text
+                   for text in logs), "no failure named for %s: %s" % (name, logs[-10:])
+    assert "Fetch encountered an error." in logs, logs[-10:]
+    assert state["scene"] == "FirstScene", "the run ended on %s" % state["scene"]
+
+
 async def check_promotion_video(args, scratch, site):
     async def body(page):
         # Taps until one misses, then the results' Continue opens the offer with its video.
@@ -334,6 +364,7 @@ CHECKS = {
     "reload-keeps": check_reload_keeps,
     "fixture-server": check_fixture_server,
     "fetch-limits": check_fetch_limits,
+    "server-down": check_server_down,
     "promotion-video": check_promotion_video,
     "same-as-native": check_same_as_native,
 }
@@ -356,6 +387,10 @@ async def main():
     parser.add_argument("--only", action="append", choices=sorted(CHECKS))
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = parser.parse_args()
+    # A stopped test (CI's timeout, a closed terminal) ends like a failed check: every browser
+    # and server it started is stopped on the way out.
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        asyncio.get_running_loop().add_signal_handler(number, asyncio.current_task().cancel)
     scratch = tempfile.mkdtemp(prefix="quenzo-web-test-")
     args.extra = os.path.join(scratch, "served")
     os.makedirs(args.extra)
@@ -390,4 +425,8 @@ async def main():
 
 
 if __name__ == "__main__":
-    sys.exit(asyncio.run(main()))
+    try:
+        sys.exit(asyncio.run(main()))
+    except asyncio.CancelledError:
+        print("web-test: stopped", file=sys.stderr)
+        sys.exit(128 + signal.SIGTERM)
