@@ -80,11 +80,15 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
                         ->type_name("S")
                         ->check(number(Lower::AboveZero, kLongestSeconds));
     frames->excludes(seconds);
-    app.add_option("--fps", options.fps, "Frames per second of the virtual clock")
-        ->check(CLI::Range(Options::kMinimumFps, Options::kMaximumFps))
+    app.add_option("--fps", options.fps,
+                   fmt::format("Frames per second of the virtual clock ({} to {})",
+                               Options::kMinimumFps, Options::kMaximumFps))
+        ->type_name("N")
+        ->check(wholeNumber(Options::kMinimumFps, Options::kMaximumFps))
         ->capture_default_str();
     auto* seed = app.add_option("--seed", options.seed,
-                                "Seed of the game's random source, a whole number from 0")
+                                fmt::format("Seed of the game's random source (0 to {})",
+                                            std::numeric_limits<uint64_t>::max()))
                      ->type_name("N")
                      ->check(wholeNumber(0, std::numeric_limits<uint64_t>::max()));
     auto* dataDir = app.add_option("--data-dir", options.dataDir,

@@ -4,6 +4,7 @@
 // ./dev bench) on an Xvfb of their own, and are skipped without either.
 #include "tests/app/VirtualDisplay.h"
 #include "tools/support/ChildProcess.h"
+#include "tools/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +46,13 @@ public:
             why = "no Xvfb to open a window on";
             return nullptr;
         }
-        return std::unique_ptr<WindowRun>(new WindowRun(binary, std::move(display)));
+        std::filesystem::path folder = tools::makeTempFolder("quenzo-window-bench");
+        if (folder.empty()) {
+            why = "no scratch folder could be made";
+            return nullptr;
+        }
+        return std::unique_ptr<WindowRun>(
+            new WindowRun(binary, std::move(display), std::move(folder)));
     }
 
     ~WindowRun() { std::filesystem::remove_all(folder_); }
@@ -99,12 +106,9 @@ public:
     double started() const { return started_; }
 
 private:
-    WindowRun(std::string binary, std::unique_ptr<test::VirtualDisplay> display)
-        : binary_(std::move(binary)), display_(std::move(display)) {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quenzo-window-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder_);
-    }
+    WindowRun(std::string binary, std::unique_ptr<test::VirtualDisplay> display,
+              std::filesystem::path folder)
+        : binary_(std::move(binary)), display_(std::move(display)), folder_(std::move(folder)) {}
 
     std::string binary_;
     std::unique_ptr<test::VirtualDisplay> display_;

@@ -2,11 +2,20 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace quenzo {
 
+namespace {
+
+constexpr std::array<std::string_view, kAdFormats.size()> kNames{"interstitial", "app_open",
+                                                                 "rewarded"};
+// A format added without its name would be read and written in the settings under "".
+static_assert(std::ranges::none_of(kNames, [](std::string_view name) { return name.empty(); }));
+
+}  // namespace
+
 std::string_view adFormatName(AdFormat format) {
-    static constexpr std::array<std::string_view, kAdFormats.size()> kNames{"interstitial",
-                                                                            "app_open", "rewarded"};
     return kNames.at(static_cast<std::size_t>(format));
 }
 

@@ -1,7 +1,7 @@
 // Screenshot: saves what the window shows as a PNG file.
 //
 // The window runner calls capture() after a frame's render and before it presents, while the
-// finished picture is still in the back buffer (`quenzo --screenshot FILE --at SECONDS`). The
+// finished picture is still in the back buffer (the command line's --screenshot and --at). The
 // reading and the encoding are separate so tests can encode pictures made without a GL context.
 // Main thread only (the GL thread) for readFramebuffer and capture; writePng from any thread.
 #pragma once

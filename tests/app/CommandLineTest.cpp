@@ -75,7 +75,7 @@ TEST(CommandLineOptions, HelpIsAnAnswerNotAnError) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.message.find("--headless"), std::string::npos);
     // The ranges read as words in each option's text, not as validator names.
-    for (const char* validatorName : {"AND", "FINITE", "POSITIVE", "MAX", "UINT", "FLOAT"}) {
+    for (const char* validatorName : {"AND", "FINITE", "POSITIVE", "MAX", "INT", "FLOAT"}) {
         EXPECT_EQ(result.message.find(validatorName), std::string::npos) << result.message;
     }
     EXPECT_NE(result.message.find("--seconds S"), std::string::npos) << result.message;
@@ -157,7 +157,8 @@ TEST(CommandLineOptions, RefusedValuesSayWhatIsWrongInOnePlainSentence) {
         {{"--headless", "--bot-error", "-0.5"}, "--bot-error: '-0.5' is below 0\n"},
         {{"--screenshot", "s.png", "--at", "-1"}, "--at: '-1' is below 0\n"},
         {{"--headless", "--seconds", "1e18"}, "--seconds: '1e18' is above 1000000000\n"},
-        {{"--headless", "--fps", "0"}, "--fps: Value 0 not in range 1 to 1000"},
+        {{"--headless", "--fps", "0"}, "--fps: '0' is not a whole number from 1 to 1000\n"},
+        {{"--headless", "--fps", "abc"}, "--fps: 'abc' is not a whole number from 1 to 1000\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -15,6 +15,7 @@
 // must show the values read from the file. Exits 0 when every check held, 1 when one failed, 2 on
 // bad options or runs that could not be started.
 #include "tools/support/ChildProcess.h"
+#include "tools/support/TempFolder.h"
 
 #include <sqlite3.h>
 #include <CLI/CLI.hpp>
@@ -391,9 +392,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const fs::path scratch =
-        fs::temp_directory_path() / ("quenzo-kill-drill-" + std::to_string(getpid()));
-    fs::create_directories(scratch);
+    const fs::path scratch = quenzo::tools::makeTempFolder("quenzo-kill-drill");
+    if (scratch.empty()) {
+        std::fprintf(stderr, "kill-drill: cannot make a scratch folder\n");
+        return 2;
+    }
     const fs::path script = scratch / "prefs.txt";
     writeScript(script, options.frames, 60);
 

@@ -10,6 +10,7 @@
 // The error is uniform up to the value given, or with --gaussian Gaussian with that standard
 // deviation (a player's spread). The game runs its own fixed steps, so --fps changes no game.
 #include "tools/support/ChildProcess.h"
+#include "tools/support/TempFolder.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -175,9 +176,11 @@ int main(int argc, char** argv) {
     }
 
     std::error_code ignored;
-    const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path() / ("quenzo-sweep-" + std::to_string(getpid()));
-    std::filesystem::create_directories(scratch);
+    const std::filesystem::path scratch = quenzo::tools::makeTempFolder("quenzo-sweep");
+    if (scratch.empty()) {
+        std::fprintf(stderr, "sweep: cannot make a scratch folder\n");
+        return 2;
+    }
     std::atomic<std::size_t> next{0};
     std::atomic<int> done{0};
     std::mutex printing;

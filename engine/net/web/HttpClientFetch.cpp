@@ -13,13 +13,13 @@ namespace quenzo::engine {
 
 namespace {
 
-// The page keeps each transfer in Module.quenzoFetches until the client takes its outcome:
+// The page keeps each transfer in Module.engineFetches until the client takes its outcome:
 // {done, status, error, body (Uint8Array), headers ("name: value" lines)}. The address rules
 // run here too, on the browser's own parse of the address, so what is checked is what is fetched.
 // clang-format off
-EM_JS(void, quenzo_fetch_start, (int id, const char* urlText, double maxBytes, int allowLoopback,
+EM_JS(void, engine_fetch_start, (int id, const char* urlText, double maxBytes, int allowLoopback,
                                  double totalMs, double stallMs, const char* stallText), {
-    const fetches = Module.quenzoFetches || (Module.quenzoFetches = new Map());
+    const fetches = Module.engineFetches || (Module.engineFetches = new Map());
     const entry = {done: false, tooLarge: false, status: 0, error: "", body: null, headers: ""};
     fetches.set(id, entry);
     const fail = (text) => { if (!entry.done) { entry.done = true; entry.error = text; } };
@@ -103,26 +103,26 @@ EM_JS(void, quenzo_fetch_start, (int id, const char* urlText, double maxBytes, i
 
 // 0 while running; 1 ended with a response; 2 ended with a network error; 3 stopped because
 // the body grew past its limit.
-EM_JS(int, quenzo_fetch_state, (int id), {
-    const entry = Module.quenzoFetches.get(id);
+EM_JS(int, engine_fetch_state, (int id), {
+    const entry = Module.engineFetches.get(id);
     if (!entry || !entry.done) return 0;
     if (!entry.error) return 1;
     return entry.tooLarge ? 3 : 2;
 });
 
-EM_JS(int, quenzo_fetch_status, (int id), { return Module.quenzoFetches.get(id).status; });
+EM_JS(int, engine_fetch_status, (int id), { return Module.engineFetches.get(id).status; });
 
-EM_JS(int, quenzo_fetch_body_length, (int id), {
-    return Module.quenzoFetches.get(id).body.length;
+EM_JS(int, engine_fetch_body_length, (int id), {
+    return Module.engineFetches.get(id).body.length;
 });
 
-EM_JS(void, quenzo_fetch_copy_body, (int id, unsigned char* into), {
-    HEAPU8.set(Module.quenzoFetches.get(id).body, into);
+EM_JS(void, engine_fetch_copy_body, (int id, unsigned char* into), {
+    HEAPU8.set(Module.engineFetches.get(id).body, into);
 });
 
 // Text the caller frees: the error, or the headers as "name: value" lines.
-EM_JS(char*, quenzo_fetch_text, (int id, int headers), {
-    const entry = Module.quenzoFetches.get(id);
+EM_JS(char*, engine_fetch_text, (int id, int headers), {
+    const entry = Module.engineFetches.get(id);
     const text = headers ? entry.headers : entry.error;
     const size = lengthBytesUTF8(text) + 1;
     const memory = _malloc(size);
@@ -130,15 +130,15 @@ EM_JS(char*, quenzo_fetch_text, (int id, int headers), {
     return memory;
 });
 
-EM_JS(void, quenzo_fetch_forget, (int id, int cancel), {
-    const entry = Module.quenzoFetches.get(id);
+EM_JS(void, engine_fetch_forget, (int id, int cancel), {
+    const entry = Module.engineFetches.get(id);
     if (entry && cancel && !entry.done && entry.abort) entry.abort("cancelled");
-    Module.quenzoFetches.delete(id);
+    Module.engineFetches.delete(id);
 });
 // clang-format on
 
 std::string takeText(int id, bool headers) {
-    char* text = quenzo_fetch_text(id, headers ? 1 : 0);
+    char* text = engine_fetch_text(id, headers ? 1 : 0);
     std::string copy(text);
     std::free(text);
     return copy;
@@ -166,7 +166,7 @@ HttpClientFetch::HttpClientFetch(HttpClientFetchOptions options, ExternalWork ex
 
 HttpClientFetch::~HttpClientFetch() {
     for (auto& [id, transfer] : transfers_) {
-        quenzo_fetch_forget(id, 1);
+        engine_fetch_forget(id, 1);
         transfer.request->failWithNetworkError("the client was shut down");
     }
 }
@@ -177,7 +177,7 @@ std::shared_ptr<HttpRequest> HttpClientFetch::get(const std::string& url,
     const int id = nextId_++;
     const std::string stalled =
         fmt::format("stalled: nothing received for {} s", options_.stallSeconds);
-    quenzo_fetch_start(id, url.c_str(), static_cast<double>(limits.maxBodyBytes),
+    engine_fetch_start(id, url.c_str(), static_cast<double>(limits.maxBodyBytes),
                        options_.allowLoopbackHttp ? 1 : 0, limits.totalSeconds * 1000.0,
                        options_.stallSeconds * 1000.0, stalled.c_str());
     transfers_.emplace(id, Transfer{request, externalWork_.begin()});
@@ -187,7 +187,7 @@ std::shared_ptr<HttpRequest> HttpClientFetch::get(const std::string& url,
 void HttpClientFetch::pump() {
     for (auto it = transfers_.begin(); it != transfers_.end();) {
         const int id = it->first;
-        const int state = quenzo_fetch_state(id);
+        const int state = engine_fetch_state(id);
         if (state == 0) {
             ++it;
             continue;
@@ -205,9 +205,9 @@ void HttpClientFetch::pump() {
             }
         } else {
             HttpResponse response;
-            response.status = quenzo_fetch_status(id);
-            response.body.resize(static_cast<std::size_t>(quenzo_fetch_body_length(id)));
-            quenzo_fetch_copy_body(id, response.body.data());
+            response.status = engine_fetch_status(id);
+            response.body.resize(static_cast<std::size_t>(engine_fetch_body_length(id)));
+            engine_fetch_copy_body(id, response.body.data());
             response.headers = headerLines(takeText(id, true));
             if (response.status < 200 || response.status > 299) {
                 Log::warning("[net] GET {} answered HTTP {}",
@@ -215,7 +215,7 @@ void HttpClientFetch::pump() {
             }
             transfer.request->finishWithResponse(std::move(response));
         }
-        quenzo_fetch_forget(id, 0);
+        engine_fetch_forget(id, 0);
     }
 }
 
