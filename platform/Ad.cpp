@@ -11,7 +11,8 @@ namespace {
 constexpr std::array<std::string_view, kAdFormats.size()> kNames{"interstitial", "app_open",
                                                                  "rewarded"};
 // A format added without its name would be read and written in the settings under "".
-static_assert(std::ranges::none_of(kNames, [](std::string_view name) { return name.empty(); }));
+static_assert(std::none_of(kNames.begin(), kNames.end(),
+                           [](std::string_view name) { return name.empty(); }));
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/OutsideText.h"
 #include "engine/net/CaStoreOpenSsl.h"
+#include "engine/net/MakeHttpClient.h"
 #include "engine/system/OutsideFile.h"
 
 #include <curl/curl.h>
@@ -445,6 +446,15 @@ void HttpClientCurl::pump() {
 
 std::size_t HttpClientCurl::inFlight() const {
     return impl_->transfers.size() + impl_->refused.size();
+}
+
+std::unique_ptr<HttpClient> makeHttpClient(const HttpClientSetup& setup,
+                                           ExternalWork externalWork) {
+    return std::make_unique<HttpClientCurl>(
+        HttpClientOptions{.caFile = setup.caFile,
+                          .allowLoopbackHttp = setup.allowLoopbackHttp,
+                          .userAgent = setup.userAgent},
+        std::move(externalWork));
 }
 
 }  // namespace quenzo::engine

@@ -2,15 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/net/MakeHttpClient.h"
 #include "engine/system/FontFiles.h"
 #include "engine/ui/Fonts.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
-#ifdef __EMSCRIPTEN__
-#include "engine/net/web/HttpClientFetch.h"
-#else
-#include "engine/net/HttpClientCurl.h"
-#endif
 
 #include <utility>
 
@@ -65,17 +61,10 @@ PreferenceStore& RunServices::preferences(std::unique_ptr<PreferenceStore> store
 }
 
 engine::HttpClient& RunServices::http(const Settings& settings) {
-#ifdef __EMSCRIPTEN__
-    return http(std::make_unique<engine::HttpClientFetch>(
-        engine::HttpClientFetchOptions{.allowLoopbackHttp = settings.allowLoopbackHttp},
-        world_.externalWork()));
-#else
-    return http(std::make_unique<engine::HttpClientCurl>(
-        engine::HttpClientOptions{.caFile = settings.caFile,
-                                  .allowLoopbackHttp = settings.allowLoopbackHttp,
-                                  .userAgent = product_.userAgent},
-        world_.externalWork()));
-#endif
+    return http(engine::makeHttpClient({.caFile = settings.caFile,
+                                        .allowLoopbackHttp = settings.allowLoopbackHttp,
+                                        .userAgent = product_.userAgent},
+                                       world_.externalWork()));
 }
 
 engine::HttpClient& RunServices::http(std::unique_ptr<engine::HttpClient> client) {

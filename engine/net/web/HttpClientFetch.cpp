@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/OutsideText.h"
+#include "engine/net/MakeHttpClient.h"
 
 #include <emscripten.h>
 #include <fmt/format.h>
@@ -221,6 +222,13 @@ void HttpClientFetch::pump() {
 
 std::size_t HttpClientFetch::inFlight() const {
     return transfers_.size();
+}
+
+std::unique_ptr<HttpClient> makeHttpClient(const HttpClientSetup& setup,
+                                           ExternalWork externalWork) {
+    return std::make_unique<HttpClientFetch>(
+        HttpClientFetchOptions{.allowLoopbackHttp = setup.allowLoopbackHttp},
+        std::move(externalWork));
 }
 
 }  // namespace quenzo::engine
