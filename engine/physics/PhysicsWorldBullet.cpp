@@ -324,7 +324,7 @@ void PhysicsWorldBullet::applyRemovals() {
             world_.removeRigidBody(record->body.get());
         }
         auto node = bodyIndex_.extract(record->component);
-        if (spareBodyNodes_.size() < kSpareRecords) {
+        if (!node.empty() && spareBodyNodes_.size() < kSpareRecords) {
             spareBodyNodes_.push_back(std::move(node));
         }
         if (record->body && spareBodies_.size() < kSpareRecords) {
