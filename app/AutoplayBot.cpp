@@ -59,7 +59,9 @@ void AutoplayBot::forgetRing() {
 }
 
 void AutoplayBot::tap(double at) {
-    engine_.trace().write("autoplay", {{"event", "tap"}, {"at", at}});
+    if (engine_.trace().isOpen()) {
+        engine_.trace().write("autoplay", {{"event", "tap"}, {"at", at}});
+    }
     engine_.input().pressPointer({0.5f, 0.5f});
     engine_.input().releasePointer();
     ++taps_;
@@ -76,8 +78,10 @@ bool AutoplayBot::outOfPatience(engine::SceneObject& ring, double now) {
     if (waited < kPatienceSeconds) {
         return false;
     }
-    engine_.trace().write("autoplay",
-                          {{"event", "tap_anyway"}, {"ring", ring.name()}, {"waited", waited}});
+    if (engine_.trace().isOpen()) {
+        engine_.trace().write("autoplay",
+                              {{"event", "tap_anyway"}, {"ring", ring.name()}, {"waited", waited}});
+    }
     waitingFor_.reset();
     return true;
 }

@@ -9,8 +9,11 @@
 namespace quenzo::engine {
 
 namespace {
+// A sound plays on a landing: without a trace it builds no line.
 void traceSound(Trace& trace, const AudioClip& clip) {
-    trace.write("sound", {{"clip", clip.name()}});
+    if (trace.isOpen()) {
+        trace.write("sound", {{"clip", clip.name()}});
+    }
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -35,19 +36,19 @@ public:
 
     template <typename... Args>
     static void info(fmt::format_string<Args...> format, Args&&... args) {
-        write(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+        writeFormatted(LogLevel::Info, format, std::forward<Args>(args)...);
     }
     template <typename... Args>
     static void warning(fmt::format_string<Args...> format, Args&&... args) {
-        write(LogLevel::Warning, fmt::format(format, std::forward<Args>(args)...));
+        writeFormatted(LogLevel::Warning, format, std::forward<Args>(args)...);
     }
     template <typename... Args>
     static void error(fmt::format_string<Args...> format, Args&&... args) {
-        write(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
+        writeFormatted(LogLevel::Error, format, std::forward<Args>(args)...);
     }
     template <typename... Args>
     static void exception(fmt::format_string<Args...> format, Args&&... args) {
-        write(LogLevel::Exception, fmt::format(format, std::forward<Args>(args)...));
+        writeFormatted(LogLevel::Exception, format, std::forward<Args>(args)...);
     }
 
     // Observers see every line after the console does. The id removes it again; removal waits
@@ -60,6 +61,15 @@ public:
     // Only lines of this level or graver reach the console (every level at first); observers
     // still see them all.
     static void setConsoleLevel(LogLevel lowest);
+
+private:
+    // Formats on the stack: a line of up to a few hundred characters allocates nothing.
+    template <typename... Args>
+    static void writeFormatted(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+        write(level, std::string_view(line.data(), line.size()));
+    }
 };
 
 // Records every line while alive; for tests. Lines may arrive from any thread while the test reads.

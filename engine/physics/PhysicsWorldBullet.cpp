@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace quenzo::engine {
 
@@ -26,10 +27,6 @@ constexpr float kContinuousTravel = 0.5f;
 constexpr int kMaximumSubSteps = 16;
 // No body sweeps thinner than this, so a degenerate collider cannot stall a step.
 constexpr float kMinimumThickness = 0.01f;
-constexpr float kMinimumHalfExtent = 0.0005f;
-constexpr float kDefaultMargin = 0.04f;
-// A cylinder's half height over its radius at most; a taller one is built of stacked pieces.
-constexpr float kMaximumCylinderAspect = 25.0f;
 // The user index that marks a trigger's object, read first when scanning thousands of manifolds.
 constexpr int kTriggerMark = 1;
 // The broadphase's room: objects within this many units of the origin (a long game's stack is
@@ -37,6 +34,8 @@ constexpr int kTriggerMark = 1;
 // casts rays, so it keeps no second tree for them.
 constexpr float kWorldReach = 1.0e6f;
 constexpr unsigned int kMaximumObjects = 8192;
+// Records of removed colliders kept for reuse at most.
+constexpr std::size_t kSpareRecords = 256;
 // A body without colliders still moves; it gets this stand-in shape and touches nothing.
 constexpr float kStandInRadius = 0.05f;
 
@@ -101,96 +100,6 @@ void bodyRelativePose(const Collider& collider, const SceneObject& bodyObject, V
     scale = absolute(lossy);
 }
 
-struct Part {
-    std::unique_ptr<btCollisionShape> shape;
-    btTransform local;
-    float thinnest = 1.0f;
-    float reach = 0.0f;  // from the part's origin to its farthest point
-};
-
-template <typename Shape>
-std::unique_ptr<btCollisionShape> withMargin(std::unique_ptr<Shape> shape, float smallestHalf) {
-    shape->setMargin(std::min(kDefaultMargin, 0.25f * smallestHalf));
-    return shape;
-}
-
-Part boxPart(btVector3 half, const btTransform& local) {
-    half.setMax(btVector3(kMinimumHalfExtent, kMinimumHalfExtent, kMinimumHalfExtent));
-    const float smallest = half[half.minAxis()];
-    return {withMargin(std::make_unique<btBoxShape>(half), smallest), local, 2.0f * smallest,
-            half.length()};
-}
-
-// The Bullet shapes of a collider at world scale, placed relative to the collider's centre.
-void makeParts(const Collider& collider, Vec3 scale, std::vector<Part>& parts) {
-    const float across = std::max(scale.x, scale.z);
-    const float largest = std::max(across, scale.y);
-    const btTransform identity = btTransform::getIdentity();
-    switch (collider.shape()) {
-        case ColliderShape::Box: {
-            const Vec3 size = Vec3::scale(static_cast<const BoxCollider&>(collider).size(), scale);
-            parts.push_back(boxPart(toBullet(size * 0.5f), identity));
-            break;
-        }
-        case ColliderShape::Sphere: {
-            const float radius =
-                std::max(kMinimumHalfExtent,
-                         static_cast<const SphereCollider&>(collider).radius() * largest);
-            parts.push_back(
-                {std::make_unique<btSphereShape>(radius), identity, 2.0f * radius, radius});
-            break;
-        }
-        case ColliderShape::Capsule: {
-            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-            const float radius = std::max(kMinimumHalfExtent, capsule.radius() * across);
-            const float straight = std::max(0.0f, capsule.height() * scale.y - 2.0f * radius);
-            parts.push_back({std::make_unique<btCapsuleShape>(radius, straight), identity,
-                             2.0f * radius, radius + 0.5f * straight});
-            break;
-        }
-        case ColliderShape::Cylinder: {
-            const auto& cylinder = static_cast<const CylinderCollider&>(collider);
-            const float radius = std::max(kMinimumHalfExtent, cylinder.radius() * across);
-            const float total = std::max(kMinimumHalfExtent, 0.5f * cylinder.height() * scale.y);
-            // Contacts with a very slender cylinder come and go at random (the growing stick of
-            // a long game is thousands of times taller than wide): stack short pieces instead.
-            const int pieces =
-                std::max(1, static_cast<int>(std::ceil(total / (kMaximumCylinderAspect * radius))));
-            const float half = total / static_cast<float>(pieces);
-            const float smallest = std::min(radius, half);
-            for (int i = 0; i < pieces; ++i) {
-                const float y = -total + half * static_cast<float>(2 * i + 1);
-                parts.push_back(
-                    {withMargin(std::make_unique<btCylinderShape>(btVector3(radius, half, radius)),
-                                smallest),
-                     btTransform(btQuaternion::getIdentity(), btVector3(0, y, 0)), 2.0f * smallest,
-                     std::sqrt(radius * radius + half * half)});
-            }
-            break;
-        }
-        case ColliderShape::Ring: {
-            const auto& ring = static_cast<const RingCollider&>(collider);
-            const int count = ring.segments();
-            const float major = ring.majorRadius() * across;
-            const float radial = ring.minorRadius() * across;
-            const float vertical = ring.minorRadius() * scale.y;
-            // Long enough to close the outer rim; the segments overlap a little on the inside.
-            const float halfLength = (major + radial) * std::tan(kPi / static_cast<float>(count));
-            for (int i = 0; i < count; ++i) {
-                const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(count);
-                // Local x points outward from the axis, z along the rim.
-                const btTransform local(
-                    btQuaternion(btVector3(0, 1, 0), -angle),
-                    btVector3(major * std::cos(angle), 0, major * std::sin(angle)));
-                Part part = boxPart(btVector3(radial, vertical, halfLength), local);
-                part.reach += major;
-                parts.push_back(std::move(part));
-            }
-            break;
-        }
-    }
-}
-
 void zeroFrozen(btVector3& value, const btVector3& factor) {
     value *= factor;
 }
@@ -249,11 +158,19 @@ void PhysicsWorldBullet::addBody(RigidBody& body) {
         found->second->removalPending = false;
         return;
     }
-    auto record = std::make_unique<BodyRecord>();
+    auto record = takeBodyRecord();
     record->component = &body;
     record->serial = nextSerial_++;
     record->entry.body = record.get();
-    bodyIndex_.emplace(&body, record.get());
+    if (spareBodyNodes_.empty()) {
+        bodyIndex_.emplace(&body, record.get());
+    } else {
+        auto node = std::move(spareBodyNodes_.back());
+        spareBodyNodes_.pop_back();
+        node.key() = &body;
+        node.mapped() = record.get();
+        bodyIndex_.insert(std::move(node));
+    }
     bodies_.push_back(std::move(record));
     structureDirty_ = true;
 }
@@ -279,11 +196,19 @@ void PhysicsWorldBullet::addCollider(Collider& collider) {
     if (colliderIndex_.contains(&collider)) {
         return;
     }
-    auto record = std::make_unique<ColliderRecord>();
+    auto record = takeColliderRecord(collider.shape());
     record->component = &collider;
     record->serial = nextSerial_++;
     record->entry.collider = record.get();
-    colliderIndex_.emplace(&collider, record.get());
+    if (spareColliderNodes_.empty()) {
+        colliderIndex_.emplace(&collider, record.get());
+    } else {
+        auto node = std::move(spareColliderNodes_.back());
+        spareColliderNodes_.pop_back();
+        node.key() = &collider;
+        node.mapped() = record.get();
+        colliderIndex_.insert(std::move(node));
+    }
     colliders_.push_back(std::move(record));
     structureDirty_ = true;
 }
@@ -294,7 +219,10 @@ void PhysicsWorldBullet::removeCollider(Collider& collider) {
         return;
     }
     found->second->active = false;
-    colliderIndex_.erase(found);
+    auto node = colliderIndex_.extract(found);
+    if (spareColliderNodes_.size() < kSpareRecords) {
+        spareColliderNodes_.push_back(std::move(node));
+    }
     collidersRemoved_ = true;
 }
 
@@ -395,10 +323,17 @@ void PhysicsWorldBullet::applyRemovals() {
         if (record->body) {
             world_.removeRigidBody(record->body.get());
         }
-        bodyIndex_.erase(record->component);
+        auto node = bodyIndex_.extract(record->component);
+        if (!node.empty() && spareBodyNodes_.size() < kSpareRecords) {
+            spareBodyNodes_.push_back(std::move(node));
+        }
+        if (record->body && spareBodies_.size() < kSpareRecords) {
+            spareBodies_.push_back(std::move(record));
+        }
     }
     if (removed) {
-        std::erase_if(bodies_, [](const auto& record) { return record->removalPending; });
+        std::erase_if(bodies_,
+                      [](const auto& record) { return !record || record->removalPending; });
         structureDirty_ = true;
     }
 }
@@ -439,10 +374,51 @@ void PhysicsWorldBullet::purgeRemovedColliders() {
                 record->body->needsRebuild = true;
             }
             dropOwnObject(*record);
+            if (record->object && spareColliders_.size() < kSpareRecords) {
+                spareColliders_.push_back(std::move(record));
+            }
         }
     }
-    std::erase_if(colliders_, [](const auto& record) { return !record->active; });
+    std::erase_if(colliders_, [](const auto& record) { return !record || !record->active; });
     collidersRemoved_ = false;
+}
+
+std::unique_ptr<PhysicsWorldBullet::BodyRecord> PhysicsWorldBullet::takeBodyRecord() {
+    if (spareBodies_.empty()) {
+        return std::make_unique<BodyRecord>();
+    }
+    std::unique_ptr<BodyRecord> record = std::move(spareBodies_.back());
+    spareBodies_.pop_back();
+    std::unique_ptr<btRigidBody> body = std::move(record->body);
+    ShapeSet shapes = std::move(record->shapes);
+    std::vector<ColliderRecord*> childOwner = std::move(record->childOwner);
+    *record = BodyRecord{};
+    record->spareBody = std::move(body);
+    record->shapes = std::move(shapes);
+    record->childOwner = std::move(childOwner);
+    return record;
+}
+
+std::unique_ptr<PhysicsWorldBullet::ColliderRecord> PhysicsWorldBullet::takeColliderRecord(
+    ColliderShape kind) {
+    // The latest first: it is the likeliest to be of the same size.
+    for (auto spare = spareColliders_.rbegin(); spare != spareColliders_.rend(); ++spare) {
+        if ((*spare)->kind != kind) {
+            continue;
+        }
+        std::unique_ptr<ColliderRecord> record = std::move(*spare);
+        spareColliders_.erase(std::next(spare).base());
+        std::unique_ptr<btCollisionObject> object = std::move(record->object);
+        ShapeSet shapes = std::move(record->shapes);
+        *record = ColliderRecord{};
+        record->kind = kind;
+        record->object = std::move(object);
+        record->shapes = std::move(shapes);
+        return record;
+    }
+    auto record = std::make_unique<ColliderRecord>();
+    record->kind = kind;
+    return record;
 }
 
 PhysicsWorldBullet::BodyRecord* PhysicsWorldBullet::bodyFor(const Collider& collider) const {
@@ -527,12 +503,10 @@ void PhysicsWorldBullet::pollColliders() {
 void PhysicsWorldBullet::rebuildBody(BodyRecord& record) {
     RigidBody& component = *record.component;
     const Transform& transform = component.transform();
-    ShapeSet shapes;
-    auto compound = std::make_unique<btCompoundShape>();
     record.childOwner.clear();
     record.thickness = 0.0f;
     record.boundingRadius = 0.0f;
-    std::vector<Part> parts;
+    parts_.clear();
     for (auto& collider : colliders_) {
         if (collider->body != &record || collider->isTrigger) {
             continue;
@@ -541,49 +515,66 @@ void PhysicsWorldBullet::rebuildBody(BodyRecord& record) {
                          collider->rotation, collider->scale);
         collider->shapeDirty = false;
         const btTransform placement = toBullet(collider->position, collider->rotation);
-        parts.clear();
-        makeParts(*collider->component, collider->scale, parts);
-        for (Part& part : parts) {
-            const btTransform local = placement * part.local;
-            compound->addChildShape(local, part.shape.get());
+        const std::size_t first = parts_.size();
+        makeParts(*collider->component, collider->scale, parts_);
+        for (std::size_t i = first; i < parts_.size(); ++i) {
+            ShapePart& part = parts_[i];
+            part.local = placement * part.local;
             record.childOwner.push_back(collider.get());
             record.thickness = std::max(record.thickness, part.thinnest);
             record.boundingRadius =
-                std::max(record.boundingRadius, local.getOrigin().length() + part.reach);
-            shapes.parts.push_back(std::move(part.shape));
+                std::max(record.boundingRadius, part.local.getOrigin().length() + part.reach);
         }
     }
     // A body made of triggers only is swept by its triggers.
+    const std::size_t solid = parts_.size();
     for (auto& collider : colliders_) {
         if (collider->body == &record && collider->isTrigger) {
-            parts.clear();
             Vec3 position;
             Quat rotation;
             Vec3 scale;
             bodyRelativePose(*collider->component, component.sceneObject(), position, rotation,
                              scale);
-            makeParts(*collider->component, scale, parts);
-            for (const Part& part : parts) {
-                record.thickness = std::max(record.thickness, part.thinnest);
+            const std::size_t first = parts_.size();
+            makeParts(*collider->component, scale, parts_);
+            for (std::size_t i = first; i < parts_.size(); ++i) {
+                record.thickness = std::max(record.thickness, parts_[i].thinnest);
             }
         }
     }
-    const bool hasShapes = compound->getNumChildShapes() > 0;
+    parts_.resize(solid);
+    const bool hasShapes = solid > 0;
+    if (record.body) {
+        world_.removeRigidBody(record.body.get());
+    }
+    // Shapes of the same kinds (a spare record's, or this body's at another size) are remade in
+    // place.
     if (hasShapes) {
-        shapes.root = std::move(compound);
+        if (!record.shapes.remake(parts_, true)) {
+            record.shapes = ShapeSet::make(parts_, true);
+        }
     } else {
-        shapes.root = std::make_unique<btSphereShape>(kStandInRadius);
+        record.shapes = ShapeSet{};
+        record.shapes.root = std::make_unique<btSphereShape>(kStandInRadius);
         record.thickness = std::max(record.thickness, 2.0f * kStandInRadius);
         record.boundingRadius = kStandInRadius;
     }
     record.thickness = std::max(record.thickness, kMinimumThickness);
 
     if (!record.body) {
-        btRigidBody::btRigidBodyConstructionInfo info(component.mass(), nullptr, shapes.root.get());
+        btRigidBody::btRigidBodyConstructionInfo info(component.mass(), nullptr,
+                                                      record.shapes.root.get());
         info.m_angularDamping = kAngularDamping;
         info.m_linearSleepingThreshold = kSleepLinearSpeed;
         info.m_angularSleepingThreshold = kSleepAngularSpeed;
-        record.body = std::make_unique<btRigidBody>(info);
+        if (record.spareBody) {
+            // A spare's body: made anew in its memory, as a new one would be.
+            record.spareBody->~btRigidBody();
+            new (record.spareBody.get()) btRigidBody(info);
+            record.body = std::move(record.spareBody);
+        } else {
+            record.body = std::make_unique<btRigidBody>(info);
+        }
         record.body->setUserPointer(&record.entry);
         record.body->setWorldTransform(toBullet(transform.position(), transform.rotation()));
         record.body->setInterpolationWorldTransform(record.body->getWorldTransform());
@@ -592,10 +583,8 @@ void PhysicsWorldBullet::rebuildBody(BodyRecord& record) {
         record.writtenPosition = transform.position();
         record.writtenRotation = transform.rotation();
     } else {
-        world_.removeRigidBody(record.body.get());
-        record.body->setCollisionShape(shapes.root.get());
+        record.body->setCollisionShape(record.shapes.root.get());
     }
-    record.shapes = std::move(shapes);
     applyBodySettings(record);
     if (hasRoom()) {
         world_.addRigidBody(record.body.get(), kBodyGroup, hasShapes ? kBodyMask : 0);
@@ -669,23 +658,22 @@ void PhysicsWorldBullet::buildOwnObject(ColliderRecord& record) {
     // collider that changes role (a body's trigger when the body comes, static when it goes) or
     // comes back costs no new shapes.
     if (!record.object || record.shapeStale || !(record.builtScale == record.scale)) {
-        std::vector<Part> parts;
-        makeParts(collider, record.scale, parts);
-        ShapeSet shapes;
-        if (parts.size() == 1 && collider.shape() != ColliderShape::Ring) {
-            shapes.root = std::move(parts.front().shape);
-        } else {
-            auto compound = std::make_unique<btCompoundShape>();
-            for (Part& part : parts) {
-                compound->addChildShape(part.local, part.shape.get());
-                shapes.parts.push_back(std::move(part.shape));
-            }
-            shapes.root = std::move(compound);
+        parts_.clear();
+        makeParts(collider, record.scale, parts_);
+        const bool compound = collider.shape() == ColliderShape::Ring;
+        // Shapes of the same kinds (a ring scaled anew, a spare record's) are remade in place.
+        if (!record.object || !record.shapes.remake(parts_, compound)) {
+            record.shapes = ShapeSet::make(parts_, compound);
         }
-        record.object = std::make_unique<btCollisionObject>();
-        record.object->setCollisionShape(shapes.root.get());
+        if (record.object) {
+            // The object as a new one would be: it is out of the world and keeps its memory.
+            record.object->~btCollisionObject();
+            new (record.object.get()) btCollisionObject();
+        } else {
+            record.object = std::make_unique<btCollisionObject>();
+        }
+        record.object->setCollisionShape(record.shapes.root.get());
         record.object->setUserPointer(&record.entry);
-        record.shapes = std::move(shapes);
         record.builtScale = record.scale;
         record.shapeStale = false;
     }

@@ -30,7 +30,9 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeParts.h"
 #include "engine/physics/TriggerOverlapDispatcher.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -77,11 +79,6 @@ private:
         ColliderRecord* collider = nullptr;  // null for a body's compound
     };
 
-    struct ShapeSet {
-        std::unique_ptr<btCollisionShape> root;
-        std::vector<std::unique_ptr<btCollisionShape>> parts;
-    };
-
     struct BodyRecord {
         RigidBody* component = nullptr;
         uint32_t serial = 0;
@@ -91,6 +88,8 @@ private:
         bool settingsDirty = true;
         bool wasAwake = false;  // awake when the current step began
         std::unique_ptr<btRigidBody> body;
+        // A removed body's btRigidBody, taken over with its record: memory for the next one.
+        std::unique_ptr<btRigidBody> spareBody;
         ShapeSet shapes;
         // The collider behind each compound child, by child index.
         std::vector<ColliderRecord*> childOwner;
@@ -105,6 +104,7 @@ private:
 
     struct ColliderRecord {
         Collider* component = nullptr;
+        ColliderShape kind = ColliderShape::Box;
         uint32_t serial = 0;
         Entry entry;
         bool active = true;
@@ -151,6 +151,10 @@ private:
     // Whether the broadphase takes one more object (it says once when it is full).
     bool hasRoom();
     void purgeRemovedColliders();
+    // A spare record for a body, reset, or a new one.
+    std::unique_ptr<BodyRecord> takeBodyRecord();
+    // A spare record for a collider of this kind, reset, or a new one.
+    std::unique_ptr<ColliderRecord> takeColliderRecord(ColliderShape kind);
     void detectTeleports();
     BodyRecord* bodyFor(const Collider& collider) const;
 
@@ -186,6 +190,15 @@ private:
     std::vector<ColliderRecord*> freshColliders_;
     std::vector<Pair> currentPairs_;
     std::vector<Pair> previousPairs_;
+    // Scratch for the parts of the shapes being built.
+    std::vector<ShapePart> parts_;
+    // Records of removed colliders, kept with their objects and shapes (and index nodes) for the
+    // next colliders added: a pooled object that comes back costs no new shapes. Bounded.
+    std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;
+    std::vector<decltype(colliderIndex_)::node_type> spareColliderNodes_;
+    // Likewise for removed bodies, with their btRigidBody's memory and their shapes.
+    std::vector<std::unique_ptr<BodyRecord>> spareBodies_;
+    std::vector<decltype(bodyIndex_)::node_type> spareBodyNodes_;
 };
 
 }  // namespace quenzo::engine

@@ -43,6 +43,35 @@ TEST(PhysicsTriggers, ReportEnterOnceThenStayEveryStepAndStopWhenTheOverlapEnds)
     EXPECT_EQ(reports[inside.size()], "enter body");
 }
 
+// A pooled object switched off and on again at another size (the game's rings shrink a little
+// each time they come back) reports at its new size, each way.
+TEST(PhysicsTriggers, ReportAtTheNewSizeWhenSwitchedBackOnRescaled) {
+    Engine engine;
+    SceneObject& zone = makeTrigger(engine, "zone", {0, 0, 0}, {2, 2, 2});
+    SceneObject& ring = makeRing(engine, "ring", {0, 3, 0}, false);
+    ring.getComponentInChildren<RingCollider>()->setTrigger(true);
+    // Spans 1.25 to 1.75 along x: inside the zone only at twice its size, and inside the
+    // ring's tube (0.4 to 0.6 from the axis) only at three times the ring's.
+    makeFloatingBody(engine, "body", {1.5f, 0, 0});
+    SceneObject& probe = makeFloatingBody(engine, "probe", {1.5f, 3, 0});
+    auto reportsAt = [&](SceneObject& object, float scale) {
+        object.setActive(false);
+        object.transform().setLocalScale({scale, scale, scale});
+        object.setActive(true);
+        zone.getComponent<TriggerLog>()->reports.clear();
+        probe.getComponent<TriggerLog>()->reports.clear();
+        runFrames(engine, 3);
+        return &object == &zone ? zone.getComponent<TriggerLog>()->count("enter body")
+                                : probe.getComponent<TriggerLog>()->count("enter Mesh");
+    };
+    EXPECT_EQ(reportsAt(zone, 2.0f), 1);
+    EXPECT_EQ(reportsAt(zone, 1.0f), 0);
+    EXPECT_EQ(reportsAt(zone, 2.0f), 1);
+    EXPECT_EQ(reportsAt(ring, 3.0f), 1);
+    EXPECT_EQ(reportsAt(ring, 1.0f), 0);
+    EXPECT_EQ(reportsAt(ring, 3.0f), 1);
+}
+
 TEST(PhysicsTriggers, SayNothingBetweenTwoStaticColliders) {
     Engine engine;
     SceneObject& zone = makeTrigger(engine, "zone", {0, 0, 0}, {2, 2, 2});
