@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -55,17 +54,6 @@ bool endsWith(const std::string& text, std::string_view suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// A temporary file of a whole-file write is touched all through the write; one untouched this
-// long was left by a run that was killed or failed mid-write.
-constexpr auto kStaleTemporary = std::chrono::minutes(1);
-
-bool isStaleTemporary(const fs::directory_entry& entry, const std::string& name) {
-    std::error_code error;
-    const fs::file_time_type written = entry.last_write_time(error);
-    return endsWith(name, ".part") && !error &&
-           fs::file_time_type::clock::now() - written > kStaleTemporary;
-}
-
 // Deletes the files of `folder` ending in `extension` whose full path (folder + name) is not
 // listed, and the temporary files left there by interrupted writes. A link is deleted itself,
 // never what it points at.
@@ -85,7 +73,7 @@ void deleteUnlisted(const std::string& folder, const std::string& extension,
         }
         const std::string path = folder + name;
         const bool unlisted = endsWith(name, extension) && !contains(listed, path);
-        if (unlisted || isStaleTemporary(entry, name)) {
+        if (unlisted || engine::WholeFile::isLeftTemporary(entry)) {
             std::error_code removeError;
             fs::remove(path, removeError);
             if (removeError) {

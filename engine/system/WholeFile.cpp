@@ -42,10 +42,6 @@ void syncFolder(const std::filesystem::path& folder) {
     }
 }
 
-// A temporary file is written all through its write; one of this file's untouched this long was
-// left by a writer that was killed.
-constexpr auto kStaleTemporary = std::chrono::minutes(1);
-
 // Removes the temporary files ("<name>.<pid>-<n>.part") of `file` that killed writers left.
 void removeStaleTemporaries(const std::filesystem::path& file) {
     const std::string prefix = file.filename().string() + ".";
@@ -54,19 +50,26 @@ void removeStaleTemporaries(const std::filesystem::path& file) {
         file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path(), error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         const std::string name = entries->path().filename().string();
-        if (!name.starts_with(prefix) || !name.ends_with(".part")) {
-            continue;
-        }
-        std::error_code entryError;
-        const auto written = std::filesystem::last_write_time(entries->path(), entryError);
-        if (!entryError &&
-            std::filesystem::file_time_type::clock::now() - written > kStaleTemporary) {
+        if (name.starts_with(prefix) && WholeFile::isLeftTemporary(*entries)) {
+            std::error_code entryError;
             std::filesystem::remove(entries->path(), entryError);
         }
     }
 }
 
 }  // namespace
+
+bool WholeFile::isLeftTemporary(const std::filesystem::directory_entry& entry) {
+    // A temporary file is written all through its write; one untouched this long was left by a
+    // writer that was killed.
+    constexpr auto kLeftAfter = std::chrono::minutes(1);
+    if (!entry.path().filename().string().ends_with(".part")) {
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::file_time_type written = entry.last_write_time(error);
+    return !error && std::filesystem::file_time_type::clock::now() - written > kLeftAfter;
+}
 
 bool WholeFile::write(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                       std::string& error) {

@@ -26,6 +26,9 @@ public:
     static bool write(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                       std::string& error);
     static bool write(const std::filesystem::path& file, std::string_view text, std::string& error);
+    // True for a temporary file a killed writer left: a ".part" file untouched for a minute (a
+    // write in flight touches its temporary file all through). Folder clean-ups share the rule.
+    static bool isLeftTemporary(const std::filesystem::directory_entry& entry);
 };
 
 }  // namespace quenzo::engine
