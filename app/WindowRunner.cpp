@@ -1,5 +1,6 @@
 #include "app/WindowRunner.h"
 
+#include "app/FramePacer.h"
 #include "app/GameWindow.h"
 #include "app/Options.h"
 #include "app/QuenzoProduct.h"
@@ -66,6 +67,10 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
     window_->attach(engine);
     engine::WindowSdl& window = window_->window();
     const double framePeriod = 1.0 / std::max(window.refreshRate(), 1);
+    std::optional<FramePacer> pacer;
+    if (!window.presentsOnRefresh()) {
+        pacer.emplace(clock_, framePeriod);
+    }
     double last = clock_.now();
     // The first frame counts as one refresh, so its updates see a sensible delta time.
     double delta = framePeriod;
@@ -86,12 +91,20 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
             // The last shot ends a run that has no length of its own.
             shotsDone = nextShot_ == shots_.size() && !frameLimit_ && !secondsLimit_;
         }
+        // The frame's work is its drawing and its present, without the wait for the refresh.
+        double waited = 0.0;
+        if (pacer) {
+            window.finishDrawing();
+            const double beforeWait = clock_.now();
+            pacer->waitForRefresh();
+            waited = clock_.now() - beforeWait;
+        }
         window.present();
         if (frameTimesFile_) {
             const double unixNow =
                 std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
                     .count();
-            frameTimes_.push_back({unixNow, (clock_.now() - frameStart) * 1000.0});
+            frameTimes_.push_back({unixNow, (clock_.now() - frameStart - waited) * 1000.0});
         }
         const bool framesDone = frameLimit_ && frames >= *frameLimit_;
         const bool secondsDone =
@@ -101,8 +114,11 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
             break;
         }
 
-        // Without vsync (virtual displays) the frame would spin; wait out the refresh instead.
-        clock_.sleepFor(framePeriod - (clock_.now() - frameStart));
+        if (!pacer) {
+            // Vsync's presents wait for the refresh, but some (a hidden window's) return at
+            // once; this keeps such a run from spinning.
+            clock_.sleepFor(framePeriod - (clock_.now() - frameStart));
+        }
         const double now = clock_.now();
         delta = now - last;
         last = now;

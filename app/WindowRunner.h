@@ -10,9 +10,9 @@
 // time), or, without either, right after the last screenshot asked for by --screenshot FILE
 // --at SECONDS... (real times since start) is saved. A shot the run ended before counts as one
 // that could not be saved. With --speed X each frame hands the game X times its real time
-// (the times of --at and --seconds are then the game's). With
-// --frame-times FILE it keeps every frame's end and working time in memory (reserved up front)
-// and writes them when the run ends. Main thread.
+// (the times of --at and --seconds are then the game's). With --frame-times FILE it keeps
+// every frame's end and working time (its wait for the refresh left out) in memory (reserved up
+// front) and writes them when the run ends. Main thread.
 #pragma once
 
 #include "app/Runner.h"

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <string_view>
 
@@ -129,11 +130,14 @@ WindowSdl::Created WindowSdl::create(const Options& options) {
     SDL_Window* window = opened.window;
     SDL_GLContext context = opened.context;
     Log::info("[render] window {}x{}", width, height);
-    // Without vsync (common under virtual displays) the runner's frame pacing still holds.
-    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
+    // Without vsync (common under virtual displays) the runner paces the presents itself.
+    const bool swapIntervalSet = SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0;
+    if (!swapIntervalSet && options.vsync) {
         Log::info("[render] vsync not available: {}", SDL_GetError());
     }
-    return {std::unique_ptr<WindowSdl>(new WindowSdl(window, context)), {}};
+    const bool presentsOnRefresh =
+        options.vsync && swapIntervalSet && SDL_GL_GetSwapInterval() != 0;
+    return {std::unique_ptr<WindowSdl>(new WindowSdl(window, context, presentsOnRefresh)), {}};
 }
 
 WindowSdl::~WindowSdl() {
@@ -161,6 +165,10 @@ int WindowSdl::refreshRate() const {
         return 60;
     }
     return mode.refresh_rate;
+}
+
+void WindowSdl::finishDrawing() {
+    glFinish();
 }
 
 void WindowSdl::present() {

@@ -46,14 +46,21 @@ public:
     PixelSize windowSize() const;
     // The refresh rate of the display the window is on; 60 when the display does not say.
     int refreshRate() const;
+    // Whether present() waits for the display's refresh (vsync is on).
+    bool presentsOnRefresh() const { return presentsOnRefresh_; }
+    // Waits until this frame's drawing is done, so a pacer's wait before present() holds the
+    // finished picture rather than holding back the drawing.
+    void finishDrawing();
     // Shows what was drawn this frame.
     void present();
 
 private:
-    WindowSdl(SDL_Window* window, void* context) : window_(window), context_(context) {}
+    WindowSdl(SDL_Window* window, void* context, bool presentsOnRefresh)
+        : window_(window), context_(context), presentsOnRefresh_(presentsOnRefresh) {}
 
     SDL_Window* window_;
     void* context_;
+    bool presentsOnRefresh_;
 };
 
 }  // namespace quenzo::engine
