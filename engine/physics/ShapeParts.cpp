@@ -139,6 +139,30 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapePart& part) {
         construct(btAlignedAlloc(sizeOf(part.type), 16), part));
 }
 
+namespace {
+
+// Gives the compound's child tree its children's new boxes without moving a node. Moving a
+// child through Bullet takes its leaf out and puts it back, and doing that to every child in
+// turn leaves a lopsided tree that compound pairs then walk deeply on every step.
+void refitChildTree(btCompoundShape& compound) {
+    if (compound.getDynamicAabbTree() == nullptr) {
+        return;
+    }
+    btCompoundShapeChild* children = compound.getChildList();
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        btVector3 min;
+        btVector3 max;
+        children[i].m_childShape->getAabb(children[i].m_transform, min, max);
+        btDbvtNode* node = children[i].m_node;
+        node->volume = btDbvtVolume::FromMM(min, max);
+        for (btDbvtNode* parent = node->parent; parent != nullptr; parent = parent->parent) {
+            Merge(parent->childs[0]->volume, parent->childs[1]->volume, parent->volume);
+        }
+    }
+}
+
+}  // namespace
+
 bool remakeShape(btCollisionShape& shape, const ShapePart& part) {
     if (shape.getShapeType() != part.type) {
         return false;
@@ -180,10 +204,12 @@ bool ShapeSet::remake(const std::vector<ShapePart>& wanted, bool compound) {
         }
     }
     auto& tree = static_cast<btCompoundShape&>(*root);
+    btCompoundShapeChild* children = tree.getChildList();
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         remakeShape(*parts[i], wanted[i]);
-        tree.updateChildTransform(static_cast<int>(i), wanted[i].local, false);
+        children[i].m_transform = wanted[i].local;
     }
+    refitChildTree(tree);
     tree.recalculateLocalAabb();
     return true;
 }

@@ -44,7 +44,8 @@ struct ShapeSet {
     // is more than one.
     static ShapeSet make(const std::vector<ShapePart>& wanted, bool compound);
     // Remakes the set in place for parts of the same kinds and count (a compound keeps its
-    // children and moves them); false, and the set left as it was, otherwise.
+    // children, and its child tree keeps its shape with the new boxes, as a fresh build at the
+    // new size would have it); false, and the set left as it was, otherwise.
     bool remake(const std::vector<ShapePart>& wanted, bool compound);
 };
 
