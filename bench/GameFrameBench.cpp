@@ -203,6 +203,7 @@ void CpuPerDrop(benchmark::State& state) {
             bot.engine.frame(kFrame);
             ++frames;
         }
+        const long long allocations = bench::allocationCount() - allocationsBefore;
         const int drops = bot.game()->score - start;
         if (drops == 0) {
             state.SkipWithError("the bot scored no ring");
@@ -210,8 +211,7 @@ void CpuPerDrop(benchmark::State& state) {
         }
         state.counters["ms_per_drop"] = (threadCpuMilliseconds() - cpuStart) / drops;
         state.counters["frames_per_drop"] = static_cast<double>(frames) / drops;
-        state.counters["allocs_per_frame"] =
-            static_cast<double>(bench::allocationCount() - allocationsBefore) / frames;
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
         state.counters["score"] = bot.game()->score;
     }
 }
