@@ -4,6 +4,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace quenzo::engine {
