@@ -5,7 +5,8 @@
 // Frame times: after the bot has reached 100 points and played on for 10 s, 60 s of play, each
 // frame timed on the thread's CPU clock; the counters give the median, the 99th percentile and
 // the heap allocations per frame. Per drop: the game is brought to the score with set-down rings
-// (see below), then the bot plays 10 rings; CPU and frames are per scored ring.
+// (see below), then the bot plays 10 rings; CPU and frames are per scored ring, with the heap
+// allocations per frame over those rings.
 //
 // Memory: a ten-minute bot game (each ring swings, is tapped over the stick and falls the whole
 // way), and games to 1 000 and 10 000 points whose rings are set down on the stack. The rings
@@ -194,6 +195,7 @@ void CpuPerDrop(benchmark::State& state) {
         }
         bot.bot.setEnabled(true);
         const int start = bot.game()->score;
+        const long long allocationsBefore = bench::allocationCount();
         const double cpuStart = threadCpuMilliseconds();
         int frames = 0;
         while (frames < 60 * 60 * kDrops && !bot.game()->isGameOver &&
@@ -201,6 +203,7 @@ void CpuPerDrop(benchmark::State& state) {
             bot.engine.frame(kFrame);
             ++frames;
         }
+        const long long allocations = bench::allocationCount() - allocationsBefore;
         const int drops = bot.game()->score - start;
         if (drops == 0) {
             state.SkipWithError("the bot scored no ring");
@@ -208,6 +211,7 @@ void CpuPerDrop(benchmark::State& state) {
         }
         state.counters["ms_per_drop"] = (threadCpuMilliseconds() - cpuStart) / drops;
         state.counters["frames_per_drop"] = static_cast<double>(frames) / drops;
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
         state.counters["score"] = bot.game()->score;
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/RecyclingHeap.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -48,7 +49,8 @@ public:
     // Direct child with this name, active or not.
     SceneObject* findChild(std::string_view name) const;
 
-    // Components, in the order they were added.
+    // Components, in the order they were added. Their memory is recycled (RecyclingHeap), so
+    // components added and destroyed over and over in play cost no allocation.
     template <typename T, typename... Args>
     T& addComponent(Args&&... args);
     template <typename T>
@@ -88,7 +90,7 @@ private:
 
 template <typename T, typename... Args>
 T& SceneObject::addComponent(Args&&... args) {
-    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    auto component = std::allocate_shared<T>(RecyclingAllocator<T>{}, std::forward<Args>(args)...);
     T& result = *component;
     attach(std::move(component));
     return result;

@@ -1,7 +1,9 @@
 // Tweens: values moved smoothly over a duration, backed by Tweeny.
 //
 // A tween belongs to a scene object and ends early when that object is destroyed. Tweens advance
-// by game time (so a time scale of 0 holds them) in the frame's routine phase. Main thread only.
+// by game time (so a time scale of 0 holds them) in the frame's routine phase. A finished tween's
+// record is kept for the next one, and a height tween needs no callable, so starting one once the
+// runner has had as many at once allocates nothing. Main thread only.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -46,7 +48,13 @@ public:
 
 private:
     struct Active;
+    struct Curves;
+    // A record for a new tween: a finished one, reset, or a new one.
+    Active& start(SceneObject& owner, float seconds, Easing easing);
+
     std::vector<std::unique_ptr<Active>> active_;
+    std::vector<std::unique_ptr<Active>> spare_;
+    std::unique_ptr<Curves> curves_;
     uint64_t nextId_ = 1;
 };
 

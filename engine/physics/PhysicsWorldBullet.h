@@ -30,6 +30,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeParts.h"
@@ -169,6 +170,8 @@ private:
     void writeBackPoses();
     void sendReports();
 
+    // First, so every Bullet object below takes its memory from it.
+    BulletMemory memory_;
     World& engine_;
     btDefaultCollisionConfiguration configuration_;
     TriggerOverlapDispatcher dispatcher_;

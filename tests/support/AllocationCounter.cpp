@@ -1,7 +1,5 @@
 #include "tests/support/AllocationCounter.h"
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <limits>
@@ -16,19 +14,6 @@ void* countedMalloc(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size == 0 ? 1 : size);
 }
-
-// Bullet's aligned allocator takes its raw memory from here; it frees with free either way.
-void* bulletAllocate(std::size_t size) {
-    return countedMalloc(size);
-}
-void bulletFree(void* memory) {
-    std::free(memory);
-}
-
-[[maybe_unused]] const bool bulletCounted = [] {
-    btAlignedAllocSetCustom(&bulletAllocate, &bulletFree);
-    return true;
-}();
 
 }  // namespace
 

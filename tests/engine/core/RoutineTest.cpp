@@ -190,5 +190,29 @@ TEST_F(RoutineFixture, TweenMovesHeightOverItsDurationAndStopsWithItsObject) {
     EXPECT_EQ(engine.tweens().runningCount(), 0u);
 }
 
+// Finished tweens' records are reused: each tween still does only its own work.
+TEST_F(RoutineFixture, TweensOfEitherKindFollowOneAnotherOnReusedRecords) {
+    SceneObject& camera = engine.createObject("camera");
+    engine.tweens().moveY(camera, 1.0f, 0.5f);
+    frames(31);
+    ASSERT_FLOAT_EQ(camera.transform().position().y, 1.0f);
+
+    float seen = -1.0f;
+    engine.tweens().run(camera, 1.0f, Easing::Linear, [&seen](float t) { seen = t; });
+    frames(30);
+    EXPECT_NEAR(seen, 0.5f, 1e-3);
+    EXPECT_FLOAT_EQ(camera.transform().position().y, 1.0f);
+    frames(31);
+    EXPECT_FLOAT_EQ(seen, 1.0f);
+
+    engine.tweens().moveY(camera, 3.0f, 1.0f, Easing::SineInOut);
+    frames(30);
+    EXPECT_NEAR(camera.transform().position().y, 2.0f, 1e-3);
+    frames(31);
+    EXPECT_FLOAT_EQ(camera.transform().position().y, 3.0f);
+    EXPECT_FLOAT_EQ(seen, 1.0f);
+    EXPECT_EQ(engine.tweens().runningCount(), 0u);
+}
+
 }  // namespace
 }  // namespace quenzo::engine
