@@ -33,13 +33,17 @@
 #include "engine/render/Renderer.h"
 #include "engine/shared/RenderSurface.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quenzo::engine {
 
+class Texture;
 struct UiDrawList;
+struct UiVertex;
 
 class RendererGL final : public Renderer {
 public:
@@ -81,6 +85,10 @@ private:
     // Draws commands [firstCommand, endCommand) of the list already in the UI buffers.
     void drawUi(const UiDrawList& ui, std::size_t firstCommand, std::size_t endCommand,
                 PixelSize size);
+    // Draws `count` quads with a picture that is one colour along each row as bands of vertex
+    // colours (RowGradient); false, drawing nothing, when a quad is not of that shape.
+    bool drawBands(const Texture& picture, const std::vector<int>& edgeRows, const UiVertex* quads,
+                   uint32_t count);
     RendererGL(const RenderSurface& surface, std::unique_ptr<Gpu> gpu);
 
     const RenderSurface& surface_;
