@@ -10,6 +10,7 @@
 #include "engine/render/MipChain.h"
 #include "engine/render/MultisampledTarget.h"
 #include "engine/render/RowGradient.h"
+#include "engine/render/ScreenAreas.h"
 #include "engine/shared/CanvasFit.h"
 #include "engine/shared/UiDrawList.h"
 
@@ -333,6 +334,8 @@ struct RendererGL::Gpu {
     // How edges are smoothed: one of the two, or neither (drawn plainly).
     std::unique_ptr<MultisampledTarget> multisampled;
     std::unique_ptr<EdgeFilter> edgeFilter;
+    // Areas apart by more than this many pixels are filtered apart.
+    ScreenAreas filtered{24.0f};
 
     ~Gpu() {
         for (auto& [key, gpuMesh] : meshes) {
@@ -688,9 +691,8 @@ void RendererGL::render(World& engine) {
     }
     glViewport(0, 0, size.width, size.height);
     const bool multisampled = gpu.multisampled != nullptr && gpu.multisampled->begin(size);
-    // Pixels the solid meshes cover, for the edge filter: left, bottom, right, top.
-    std::array<float, 4> covered{static_cast<float>(size.width), static_cast<float>(size.height),
-                                 0.0f, 0.0f};
+    // Where the meshes with hard outlines lie, for the edge filter.
+    gpu.filtered.clear();
 
     Camera* camera = engine.findComponent<Camera>();
     const Color background = camera != nullptr ? camera->background : Color::black();
@@ -771,8 +773,12 @@ void RendererGL::render(World& engine) {
             draw.distance = (world - eyePosition).length();
             draw.order = gpu.draws.size();
             gpu.draws.push_back(draw);
-            if (gpu.edgeFilter && solid) {
+            // A texture with transparency draws its own (soft) outline.
+            if (gpu.edgeFilter && solid && opaqueTexture) {
+                std::array<float, 4> covered{static_cast<float>(size.width),
+                                             static_cast<float>(size.height), 0.0f, 0.0f};
                 box.cover(size, covered);
+                gpu.filtered.add(covered[0], covered[1], covered[2], covered[3]);
             }
         }
         std::sort(gpu.draws.begin(), gpu.draws.end(),
@@ -819,12 +825,8 @@ void RendererGL::render(World& engine) {
 
     if (multisampled) {
         gpu.multisampled->finish();
-    } else if (gpu.edgeFilter && covered[2] > covered[0] && covered[3] > covered[1]) {
-        const int left = static_cast<int>(std::floor(covered[0])) - 1;
-        const int bottom = static_cast<int>(std::floor(covered[1])) - 1;
-        gpu.edgeFilter->apply(size,
-                              {left, bottom, static_cast<int>(std::ceil(covered[2])) + 1 - left,
-                               static_cast<int>(std::ceil(covered[3])) + 1 - bottom});
+    } else if (gpu.edgeFilter) {
+        gpu.edgeFilter->apply(size, gpu.filtered.pixels());
     }
 
     // 3. The rest of the UI canvas on top, on the window itself.
