@@ -129,11 +129,14 @@ constexpr float kCameraFullWidthAspect = 9.0f / 16.0f;
 constexpr engine::Color kStickColor{0.98f, 0.96f, 0.92f, 1.0f};
 // The floor is solid ground: it hides the recycled rings under it. Drawn far wider than it is
 // solid, it fades into the background with distance, so there is one soft horizon whatever the
-// window's shape, and the two leapfrogging planes never show two edges.
+// window's shape, and the two leapfrogging planes never show two edges. It reaches a little past
+// where it has faded out as seen from the camera, and no further: beyond, it would only cost
+// pixels that show nothing.
 constexpr engine::Color kFloorColor{0.66f, 0.58f, 0.76f, 1.0f};
-constexpr float kFloorDrawnExtent = 400.0f;
+constexpr float kFloorDrawnExtent = 160.0f;
 constexpr float kFloorFadeStart = 18.0f;
 constexpr float kFloorFadeEnd = 60.0f;
+static_assert(kFloorDrawnExtent / 2.0f >= kFloorFadeEnd + kCameraPosition.z + 5.0f);
 
 // The ring's shadow and the landing's wave: a flat ring as wide as a ring's tube, soft at both
 // edges, lying just over the stack's top.

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace quenzo::engine {
@@ -13,6 +14,8 @@ namespace {
 
 // The filter's taps reach this far (in pixels) past the pixel they smooth.
 constexpr int kReach = 5;
+// Areas past this many in one call are left unfiltered (the renderer hands over a few).
+constexpr std::size_t kMostAreas = 8;
 
 // One triangle that covers the window, from the vertex index alone; the scissor keeps it to the
 // filtered rectangle.
@@ -111,12 +114,20 @@ EdgeFilter::EdgeFilter(std::unique_ptr<Gl> gl) : gl_(std::move(gl)) {}
 
 EdgeFilter::~EdgeFilter() = default;
 
-void EdgeFilter::apply(PixelSize window, PixelRect area) {
-    const int left = std::max(area.x, 0);
-    const int bottom = std::max(area.y, 0);
-    const int right = std::min(area.x + area.width, window.width);
-    const int top = std::min(area.y + area.height, window.height);
-    if (right <= left || top <= bottom) {
+void EdgeFilter::apply(PixelSize window, std::span<const PixelRect> areas) {
+    // Each area clamped to the window: left, bottom, right, top.
+    std::array<std::array<int, 4>, kMostAreas> clamped{};
+    std::size_t count = 0;
+    for (const PixelRect& area : areas) {
+        const int left = std::max(area.x, 0);
+        const int bottom = std::max(area.y, 0);
+        const int right = std::min(area.x + area.width, window.width);
+        const int top = std::min(area.y + area.height, window.height);
+        if (right > left && top > bottom && count < clamped.size()) {
+            clamped[count++] = {left, bottom, right, top};
+        }
+    }
+    if (count == 0) {
         return;
     }
     glActiveTexture(GL_TEXTURE0);
@@ -127,34 +138,41 @@ void EdgeFilter::apply(PixelSize window, PixelRect area) {
                      GL_UNSIGNED_BYTE, nullptr);
         copySize_ = window;
     }
-    // Only what the taps read: the rectangle and a margin around it. Read back and uploaded
-    // rather than copied inside GL: the software rasterizer copies through a shader that it
-    // compiles anew in every process, tens of milliseconds on the first frame.
-    const int copyLeft = std::max(left - kReach, 0);
-    const int copyBottom = std::max(bottom - kReach, 0);
-    const int copyWidth = std::min(right + kReach, window.width) - copyLeft;
-    const int copyHeight = std::min(top + kReach, window.height) - copyBottom;
-    const auto bytes =
-        static_cast<std::size_t>(copyWidth) * static_cast<std::size_t>(copyHeight) * 4;
-    if (staging_.size() < bytes) {
-        staging_.resize(bytes);
-    }
+    // Only what the taps read: each rectangle and a margin around it, all before any is drawn
+    // over. Read back and uploaded rather than copied inside GL: the software rasterizer copies
+    // through a shader that it compiles anew in every process, tens of milliseconds on the
+    // first frame.
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glReadPixels(copyLeft, copyBottom, copyWidth, copyHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                 staging_.data());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, copyLeft, copyBottom, copyWidth, copyHeight, GL_RGBA,
-                    GL_UNSIGNED_BYTE, staging_.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [left, bottom, right, top] = clamped[i];
+        const int copyLeft = std::max(left - kReach, 0);
+        const int copyBottom = std::max(bottom - kReach, 0);
+        const int copyWidth = std::min(right + kReach, window.width) - copyLeft;
+        const int copyHeight = std::min(top + kReach, window.height) - copyBottom;
+        const auto bytes =
+            static_cast<std::size_t>(copyWidth) * static_cast<std::size_t>(copyHeight) * 4;
+        if (staging_.size() < bytes) {
+            staging_.resize(bytes);
+        }
+        glReadPixels(copyLeft, copyBottom, copyWidth, copyHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                     staging_.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, copyLeft, copyBottom, copyWidth, copyHeight, GL_RGBA,
+                        GL_UNSIGNED_BYTE, staging_.data());
+    }
 
     glDisable(GL_BLEND);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(left, bottom, right - left, top - bottom);
     glUseProgram(gl_->program);
     glUniform1i(gl_->picture, 0);
     glUniform2f(gl_->texel, 1.0f / static_cast<float>(window.width),
                 1.0f / static_cast<float>(window.height));
     glBindVertexArray(gl_->emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [left, bottom, right, top] = clamped[i];
+        glScissor(left, bottom, right - left, top - bottom);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);

@@ -2,7 +2,7 @@
 //
 // Mesa's llvmpipe and softpipe and SwiftShader pay for every sample, so there 4x multisampling
 // doubles the frame. Instead the renderer draws the frame plainly and, after the scene, hands
-// this filter the window rectangle its solid meshes cover: that part of the picture is copied
+// this filter the window rectangles its solid meshes cover: those parts of the picture are copied
 // into a texture and drawn back through a luma-guided filter of nine taps, which blends across
 // the steep steps of geometry edges and leaves flat colour and smooth gradients as they were.
 // The rest of the window (the sky, the faded ground) is never touched, and the UI is drawn
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,10 @@ public:
     EdgeFilter(const EdgeFilter&) = delete;
     EdgeFilter& operator=(const EdgeFilter&) = delete;
 
-    // Filters the part of the window's back buffer inside `area` (clamped to the window), in
-    // place. Leaves blending on and no scissor, as the renderer draws.
-    void apply(PixelSize window, PixelRect area);
+    // Filters the parts of the window's back buffer inside `areas` (clamped to the window), in
+    // place: every area reads the picture as it was before any was filtered. Leaves blending on
+    // and no scissor, as the renderer draws.
+    void apply(PixelSize window, std::span<const PixelRect> areas);
 
 private:
     struct Gl;

@@ -9,6 +9,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/MipChain.h"
 #include "engine/render/MultisampledTarget.h"
+#include "engine/render/RowGradient.h"
+#include "engine/render/ScreenAreas.h"
 #include "engine/shared/CanvasFit.h"
 #include "engine/shared/UiDrawList.h"
 
@@ -181,6 +183,8 @@ void main() {
 }
 )";
 
+// PLAIN: vertex colour alone, for quads without a texture and for pictures drawn as bands
+// (RowGradient); a software rasterizer would otherwise filter a white texel on every pixel.
 constexpr std::string_view kUiFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
@@ -188,12 +192,16 @@ uniform sampler2D uTexture;
 uniform int uFontAtlas;
 out vec4 fragColor;
 void main() {
+#ifdef PLAIN
+    fragColor = vColor;
+#else
     vec4 texel = texture(uTexture, vUv);
     if (uFontAtlas != 0) {
         fragColor = vec4(vColor.rgb, vColor.a * min(texel.r, texel.a));
     } else {
         fragColor = vColor * texel;
     }
+#endif
 }
 )";
 
@@ -270,7 +278,9 @@ struct RendererGL::Gpu {
     struct UiProgram {
         GLuint id = 0;
         GLint canvasToClip, texture, fontAtlas;
-    } ui;
+    };
+    UiProgram ui;       // samples the command's texture
+    UiProgram uiPlain;  // vertex colour alone
 
     struct GpuMesh {
         std::weak_ptr<const Mesh> source;
@@ -285,6 +295,9 @@ struct RendererGL::Gpu {
         int width = 0, height = 0;
         uint64_t lastUsed = 0;
         bool mipmapped = false;
+        bool opaque = true;  // every texel's alpha is 1
+        uint64_t rowsCheckedVersion = ~uint64_t{0};
+        std::vector<int> gradientRows;  // RowGradient::edgeRows; empty when not such a picture
     };
 
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -294,15 +307,35 @@ struct RendererGL::Gpu {
     GLuint meshSampler = 0, uiSampler = 0;
 
     GLuint uiVao = 0, uiVertices = 0, uiIndices = 0;
+    // Pictures drawn as bands of vertex colours (RowGradient): their own vertices, the quads'
+    // index buffer shared.
+    GLuint bandVao = 0, bandVertices = 0;
+    std::size_t bandVertexCapacity = 0;
+    std::vector<UiVertex> bands;
     std::size_t uiVertexCapacity = 0;  // in vertices
     std::size_t uiQuadCapacity = 0;
     std::vector<uint32_t> quadIndices;  // kept to refill the index buffer when it grows
 
     std::vector<MeshRenderer*> renderers;
+    // This frame's meshes in view, in the order they are drawn.
+    struct MeshDraw {
+        MeshRenderer* renderer = nullptr;
+        Mat4 model;
+        std::array<float, 9> normals{};
+        const GpuMesh* mesh = nullptr;
+        GLuint texture = 0;
+        int variant = 0;
+        bool opaque = false;  // hides what lies behind it wholly
+        float distance = 0;   // of its bounding box's centre from the eye
+        std::size_t order = 0;
+    };
+    std::vector<MeshDraw> draws;
     uint64_t frame = 0;
     // How edges are smoothed: one of the two, or neither (drawn plainly).
     std::unique_ptr<MultisampledTarget> multisampled;
     std::unique_ptr<EdgeFilter> edgeFilter;
+    // Areas apart by more than this many pixels are filtered apart.
+    ScreenAreas filtered{24.0f};
 
     ~Gpu() {
         for (auto& [key, gpuMesh] : meshes) {
@@ -317,10 +350,13 @@ struct RendererGL::Gpu {
         glDeleteVertexArrays(1, &uiVao);
         glDeleteBuffers(1, &uiVertices);
         glDeleteBuffers(1, &uiIndices);
+        glDeleteVertexArrays(1, &bandVao);
+        glDeleteBuffers(1, &bandVertices);
         for (const MeshProgram& program : meshPrograms) {
             glDeleteProgram(program.id);
         }
         glDeleteProgram(ui.id);
+        glDeleteProgram(uiPlain.id);
     }
 
     static void release(const GpuMesh& gpuMesh) {
@@ -334,13 +370,9 @@ struct RendererGL::Gpu {
             return false;
         }
 
-        ui.id = GlProgram::link(kUiVertex, kUiFragment, {"aPosition", "aColor", "aUv"}, error);
-        if (ui.id == 0) {
+        if (!buildUiProgram(ui, "", error) || !buildUiProgram(uiPlain, "#define PLAIN\n", error)) {
             return false;
         }
-        ui.canvasToClip = glGetUniformLocation(ui.id, "uCanvasToClip");
-        ui.texture = glGetUniformLocation(ui.id, "uTexture");
-        ui.fontAtlas = glGetUniformLocation(ui.id, "uFontAtlas");
 
         const std::array<uint8_t, 4> whitePixel{255, 255, 255, 255};
         glGenTextures(1, &white);
@@ -359,11 +391,39 @@ struct RendererGL::Gpu {
         glSamplerParameteri(uiSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glSamplerParameteri(uiSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+        glGenBuffers(1, &uiIndices);
         glGenVertexArrays(1, &uiVao);
         glGenBuffers(1, &uiVertices);
-        glGenBuffers(1, &uiIndices);
-        glBindVertexArray(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVertices);
+        describeUiVertices(uiVao, uiVertices);
+        glGenVertexArrays(1, &bandVao);
+        glGenBuffers(1, &bandVertices);
+        describeUiVertices(bandVao, bandVertices);
+
+        const GLenum status = glGetError();
+        if (status != GL_NO_ERROR) {
+            error = fmt::format("GL error {:#x} while setting up", status);
+            return false;
+        }
+        return true;
+    }
+
+    static bool buildUiProgram(UiProgram& program, std::string_view defines, std::string& error) {
+        std::string fragment(defines);
+        fragment += kUiFragment;
+        program.id = GlProgram::link(kUiVertex, fragment, {"aPosition", "aColor", "aUv"}, error);
+        if (program.id == 0) {
+            return false;
+        }
+        program.canvasToClip = glGetUniformLocation(program.id, "uCanvasToClip");
+        program.texture = glGetUniformLocation(program.id, "uTexture");
+        program.fontAtlas = glGetUniformLocation(program.id, "uFontAtlas");
+        return true;
+    }
+
+    // UI vertices from `buffer` through `vao`, indexed by the shared quad indices.
+    void describeUiVertices(GLuint vao, GLuint buffer) const {
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices);
         const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
         glEnableVertexAttribArray(0);
@@ -376,13 +436,18 @@ struct RendererGL::Gpu {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
         glBindVertexArray(0);
+    }
 
-        const GLenum status = glGetError();
-        if (status != GL_NO_ERROR) {
-            error = fmt::format("GL error {:#x} while setting up", status);
-            return false;
+    // A UI texture's RowGradient edge rows (empty when it is not one colour along each row);
+    // found once per version of its pixels.
+    const std::vector<int>& gradientRows(const Texture& texture) {
+        GpuTexture& entry = textures[&texture];
+        entry.lastUsed = frame;
+        if (entry.rowsCheckedVersion != texture.version()) {
+            entry.rowsCheckedVersion = texture.version();
+            entry.gradientRows = RowGradient::edgeRows(texture);
         }
-        return true;
+        return entry.gradientRows;
     }
 
     bool buildMeshProgram(int variant, std::string& error) {
@@ -469,7 +534,8 @@ struct RendererGL::Gpu {
 
     // Only textures on meshes are minified enough in perspective to need mipmaps; the UI samples
     // its textures without them (the font atlas is large, and its levels would be wasted work).
-    GLuint textureFor(const Texture* texture, bool mipmapped) {
+    // `opaque`, when given, tells whether every texel of the texture drawn is opaque.
+    GLuint textureFor(const Texture* texture, bool mipmapped, bool* opaque = nullptr) {
         if (texture == nullptr || texture->width() <= 0 || texture->height() <= 0 ||
             texture->rgba().size() <
                 static_cast<std::size_t>(texture->width()) * texture->height() * 4) {
@@ -482,6 +548,9 @@ struct RendererGL::Gpu {
                 glBindTexture(GL_TEXTURE_2D, entry.id);
                 uploadSmallerLevels(*texture);
                 entry.mipmapped = true;
+            }
+            if (opaque != nullptr) {
+                *opaque = entry.opaque;
             }
             return entry.id;
         }
@@ -504,6 +573,13 @@ struct RendererGL::Gpu {
         entry.version = texture->version();
         entry.width = texture->width();
         entry.height = texture->height();
+        entry.opaque = true;
+        for (std::size_t alpha = 3; alpha < texture->rgba().size(); alpha += 4) {
+            entry.opaque = entry.opaque && texture->rgba()[alpha] == 255;
+        }
+        if (opaque != nullptr) {
+            *opaque = entry.opaque;
+        }
         return entry.id;
     }
 
@@ -548,9 +624,13 @@ struct RendererGL::Gpu {
                          static_cast<GLsizeiptr>(uiVertexCapacity * sizeof(UiVertex)), nullptr,
                          GL_STREAM_DRAW);
         }
-        const std::size_t quads = vertexCount / 4;
+        reserveQuadIndices(uiVertexCapacity / 4);
+    }
+
+    // Indices for at least this many quads in the shared index buffer.
+    void reserveQuadIndices(std::size_t quads) {
         if (quads > uiQuadCapacity) {
-            uiQuadCapacity = uiVertexCapacity / 4;
+            uiQuadCapacity = std::max(quads, uiQuadCapacity * 2);
             quadIndices.clear();
             quadIndices.reserve(uiQuadCapacity * 6);
             for (uint32_t quad = 0; quad < uiQuadCapacity; ++quad) {
@@ -611,9 +691,8 @@ void RendererGL::render(World& engine) {
     }
     glViewport(0, 0, size.width, size.height);
     const bool multisampled = gpu.multisampled != nullptr && gpu.multisampled->begin(size);
-    // Pixels the solid meshes cover, for the edge filter: left, bottom, right, top.
-    std::array<float, 4> covered{static_cast<float>(size.width), static_cast<float>(size.height),
-                                 0.0f, 0.0f};
+    // Where the meshes with hard outlines lie, for the edge filter.
+    gpu.filtered.clear();
 
     Camera* camera = engine.findComponent<Camera>();
     const Color background = camera != nullptr ? camera->background : Color::black();
@@ -661,29 +740,60 @@ void RendererGL::render(World& engine) {
         glActiveTexture(GL_TEXTURE0);
         glBindSampler(0, gpu.meshSampler);
 
+        // Opaque meshes first, nearest first, so the depth test skips what they hide before it is
+        // shaded; then the ones that blend with what lies behind them, in scene order.
         engine.findComponents(gpu.renderers);
-        GLuint current = 0;
+        gpu.draws.clear();
         for (MeshRenderer* renderer : gpu.renderers) {
             if (!renderer->enabled() || !renderer->mesh || renderer->mesh->indices().empty()) {
                 continue;
             }
             const Pose place = renderer->drawnPose.at(renderer->transform(), step, between);
-            const Vec3 scale = place.scale;
-            const Quat rotation = place.rotation;
-            const Mat4 model = Mat4::fromPose(place.position, rotation, scale);
-            const std::array<float, 9> normals = normalMatrix(rotation, scale);
-            const Color tint = renderer->material.color;
-
-            Gpu::GpuMesh& mesh = gpu.meshFor(renderer->mesh);
-            const GLuint texture = gpu.textureFor(renderer->material.mainTexture.get(), true);
-            // A faded mesh melts into what lies behind it: no hard outline to smooth.
-            const bool solid = renderer->material.fadeEnd <= renderer->material.fadeStart;
-            const ClipBox box(viewProjection * model, mesh.low, mesh.high);
+            Gpu::MeshDraw draw;
+            draw.renderer = renderer;
+            draw.model = Mat4::fromPose(place.position, place.rotation, place.scale);
+            draw.normals = normalMatrix(place.rotation, place.scale);
+            draw.mesh = &gpu.meshFor(renderer->mesh);
+            bool opaqueTexture = true;
+            draw.texture =
+                gpu.textureFor(renderer->material.mainTexture.get(), true, &opaqueTexture);
+            const ClipBox box(viewProjection * draw.model, draw.mesh->low, draw.mesh->high);
             if (box.outsideView()) {
                 continue;
             }
-            const int variant = (texture != gpu.white ? kTextured : 0) | (solid ? 0 : kFaded);
-            Gpu::MeshProgram& program = gpu.meshProgram(variant);
+            // A faded mesh melts into what lies behind it: no hard outline to smooth.
+            const bool solid = renderer->material.fadeEnd <= renderer->material.fadeStart;
+            draw.variant = (draw.texture != gpu.white ? kTextured : 0) | (solid ? 0 : kFaded);
+            draw.opaque = solid && opaqueTexture && renderer->material.color.a >= 1.0f;
+            const Vec3 centre = (draw.mesh->low + draw.mesh->high) * 0.5f;
+            const std::array<float, 16>& m = draw.model.m;
+            const Vec3 world{m[0] * centre.x + m[4] * centre.y + m[8] * centre.z + m[12],
+                             m[1] * centre.x + m[5] * centre.y + m[9] * centre.z + m[13],
+                             m[2] * centre.x + m[6] * centre.y + m[10] * centre.z + m[14]};
+            draw.distance = (world - eyePosition).length();
+            draw.order = gpu.draws.size();
+            gpu.draws.push_back(draw);
+            // A texture with transparency draws its own (soft) outline.
+            if (gpu.edgeFilter && solid && opaqueTexture) {
+                std::array<float, 4> covered{static_cast<float>(size.width),
+                                             static_cast<float>(size.height), 0.0f, 0.0f};
+                box.cover(size, covered);
+                gpu.filtered.add(covered[0], covered[1], covered[2], covered[3]);
+            }
+        }
+        std::sort(gpu.draws.begin(), gpu.draws.end(),
+                  [](const Gpu::MeshDraw& a, const Gpu::MeshDraw& b) {
+                      if (a.opaque != b.opaque) {
+                          return a.opaque;
+                      }
+                      return a.opaque && a.distance != b.distance ? a.distance < b.distance
+                                                                  : a.order < b.order;
+                  });
+
+        GLuint current = 0;
+        for (const Gpu::MeshDraw& draw : gpu.draws) {
+            const Material& material = draw.renderer->material;
+            Gpu::MeshProgram& program = gpu.meshProgram(draw.variant);
             if (program.id != current) {
                 current = program.id;
                 glUseProgram(program.id);
@@ -698,17 +808,15 @@ void RendererGL::render(World& engine) {
                 glUniform3f(program.cameraPosition, eyePosition.x, eyePosition.y, eyePosition.z);
                 glUniform1i(program.texture, 0);
             }
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glUniformMatrix4fv(program.model, 1, GL_FALSE, model.m.data());
-            glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, normals.data());
-            glUniform4f(program.color, tint.r, tint.g, tint.b, tint.a);
-            glUniform2f(program.fade, renderer->material.fadeStart, renderer->material.fadeEnd);
-            glBindVertexArray(mesh.vao);
-            glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+            glBindTexture(GL_TEXTURE_2D, draw.texture);
+            glUniformMatrix4fv(program.model, 1, GL_FALSE, draw.model.m.data());
+            glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, draw.normals.data());
+            glUniform4f(program.color, material.color.r, material.color.g, material.color.b,
+                        material.color.a);
+            glUniform2f(program.fade, material.fadeStart, material.fadeEnd);
+            glBindVertexArray(draw.mesh->vao);
+            glDrawElements(GL_TRIANGLES, draw.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.meshDraws;
-            if (gpu.edgeFilter && solid) {
-                box.cover(size, covered);
-            }
         }
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
@@ -717,12 +825,8 @@ void RendererGL::render(World& engine) {
 
     if (multisampled) {
         gpu.multisampled->finish();
-    } else if (gpu.edgeFilter && covered[2] > covered[0] && covered[3] > covered[1]) {
-        const int left = static_cast<int>(std::floor(covered[0])) - 1;
-        const int bottom = static_cast<int>(std::floor(covered[1])) - 1;
-        gpu.edgeFilter->apply(size,
-                              {left, bottom, static_cast<int>(std::ceil(covered[2])) + 1 - left,
-                               static_cast<int>(std::ceil(covered[3])) + 1 - bottom});
+    } else if (gpu.edgeFilter) {
+        gpu.edgeFilter->apply(size, gpu.filtered.pixels());
     }
 
     // 3. The rest of the UI canvas on top, on the window itself.
@@ -750,9 +854,18 @@ void RendererGL::drawUi(const UiDrawList& ui, std::size_t firstCommand, std::siz
     const float offsetX = 2.0f * fit.left / width - 1.0f;
     const float offsetY = 1.0f - 2.0f * fit.top / height;
 
-    glUseProgram(gpu.ui.id);
-    glUniform4f(gpu.ui.canvasToClip, scaleX, scaleY, offsetX, offsetY);
-    glUniform1i(gpu.ui.texture, 0);
+    for (const Gpu::UiProgram* program : {&gpu.uiPlain, &gpu.ui}) {
+        glUseProgram(program->id);
+        glUniform4f(program->canvasToClip, scaleX, scaleY, offsetX, offsetY);
+        glUniform1i(program->texture, 0);
+    }
+    GLuint current = gpu.ui.id;
+    auto use = [&current](const Gpu::UiProgram& program) {
+        if (program.id != current) {
+            current = program.id;
+            glUseProgram(program.id);
+        }
+    };
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, gpu.uiSampler);
     glBindVertexArray(gpu.uiVao);
@@ -769,14 +882,56 @@ void RendererGL::drawUi(const UiDrawList& ui, std::size_t firstCommand, std::siz
         if (quads == 0) {
             continue;
         }
-        glBindTexture(GL_TEXTURE_2D, gpu.textureFor(command.texture, false));
-        glUniform1i(gpu.ui.fontAtlas, command.fontAtlas ? 1 : 0);
+        stats_.uiQuads += static_cast<int>(quads);
+        if (command.texture == nullptr) {
+            use(gpu.uiPlain);
+        } else if (!command.fontAtlas &&
+                   drawBands(*command.texture, gpu.gradientRows(*command.texture),
+                             &ui.vertices[command.firstVertex], quads)) {
+            current = gpu.uiPlain.id;
+            continue;
+        } else {
+            use(gpu.ui);
+            glBindTexture(GL_TEXTURE_2D, gpu.textureFor(command.texture, false));
+            glUniform1i(gpu.ui.fontAtlas, command.fontAtlas ? 1 : 0);
+        }
         const std::size_t firstIndex = static_cast<std::size_t>(command.firstVertex / 4) * 6;
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
-        stats_.uiQuads += static_cast<int>(quads);
     }
     glBindVertexArray(0);
+}
+
+bool RendererGL::drawBands(const Texture& picture, const std::vector<int>& edgeRows,
+                           const UiVertex* quads, uint32_t count) {
+    if (edgeRows.empty()) {
+        return false;
+    }
+    Gpu& gpu = *gpu_;
+    gpu.bands.clear();
+    for (uint32_t quad = 0; quad < count; ++quad) {
+        if (!RowGradient::appendBands(picture, edgeRows, quads + static_cast<std::size_t>(quad) * 4,
+                                      gpu.bands)) {
+            return false;
+        }
+    }
+    glUseProgram(gpu.uiPlain.id);
+    glBindVertexArray(gpu.bandVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.bandVertices);
+    if (gpu.bands.size() > gpu.bandVertexCapacity) {
+        gpu.bandVertexCapacity = gpu.bands.size() * 2;
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(gpu.bandVertexCapacity * sizeof(UiVertex)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(gpu.bands.size() * sizeof(UiVertex)), gpu.bands.data());
+    const std::size_t bandQuads = gpu.bands.size() / 4;
+    gpu.reserveQuadIndices(bandQuads);
+    glBindVertexArray(gpu.bandVao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(bandQuads * 6), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(gpu.uiVao);
+    return true;
 }
 
 }  // namespace quenzo::engine

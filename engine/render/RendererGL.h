@@ -16,7 +16,11 @@
 // software rasterizer they are drawn plainly and the window rectangle the solid meshes cover is
 // filtered (EdgeFilter); on GLES (the browser) the window itself is multisampled.
 // Each mesh is drawn by a shader variant that does only what its material needs (texture,
-// fade), and not at all when its bounding box lies wholly out of view.
+// fade), and not at all when its bounding box lies wholly out of view. Opaque meshes (solid,
+// opaque colour and texture) are drawn first, nearest first, so the depth test skips the pixels
+// they hide before those are shaded; the rest follow in scene order, blending over them. UI
+// quads without a texture are drawn by their colour alone, and pictures that are one colour
+// along each row (the sky's gradients) as bands of vertex colours (RowGradient).
 //
 // The UI is the 1080 x 1920 reference canvas scaled to fit the window and centred (see
 // CanvasFit). Texture rows run top to bottom: uv (0, 0) is the first pixel. Font atlases are
@@ -33,13 +37,17 @@
 #include "engine/render/Renderer.h"
 #include "engine/shared/RenderSurface.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quenzo::engine {
 
+class Texture;
 struct UiDrawList;
+struct UiVertex;
 
 class RendererGL final : public Renderer {
 public:
@@ -81,6 +89,10 @@ private:
     // Draws commands [firstCommand, endCommand) of the list already in the UI buffers.
     void drawUi(const UiDrawList& ui, std::size_t firstCommand, std::size_t endCommand,
                 PixelSize size);
+    // Draws `count` quads with a picture that is one colour along each row as bands of vertex
+    // colours (RowGradient); false, drawing nothing, when a quad is not of that shape.
+    bool drawBands(const Texture& picture, const std::vector<int>& edgeRows, const UiVertex* quads,
+                   uint32_t count);
     RendererGL(const RenderSurface& surface, std::unique_ptr<Gpu> gpu);
 
     const RenderSurface& surface_;

@@ -1,0 +1,67 @@
+#include "engine/render/ScreenAreas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quenzo::engine {
+
+void ScreenAreas::add(float left, float bottom, float right, float top) {
+    if (right <= left || top <= bottom) {
+        return;
+    }
+    Box box{left, bottom, right, top};
+    // Merging can bring two kept areas close, so the grown one is offered again until it
+    // stays apart from all the others.
+    for (std::size_t i = 0; i < count_;) {
+        if (near(boxes_[i], box)) {
+            box = joined(boxes_[i], box);
+            boxes_[i] = boxes_[--count_];
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    if (count_ < kMaxAreas) {
+        boxes_[count_++] = box;
+        return;
+    }
+    std::size_t best = 0;
+    float leastGrowth = 0.0f;
+    for (std::size_t i = 0; i < count_; ++i) {
+        const float growth = area(joined(boxes_[i], box)) - area(boxes_[i]);
+        if (i == 0 || growth < leastGrowth) {
+            best = i;
+            leastGrowth = growth;
+        }
+    }
+    box = joined(boxes_[best], box);
+    boxes_[best] = boxes_[--count_];
+    add(box.left, box.bottom, box.right, box.top);
+}
+
+std::span<const PixelRect> ScreenAreas::pixels() {
+    for (std::size_t i = 0; i < count_; ++i) {
+        const Box& box = boxes_[i];
+        const int left = static_cast<int>(std::floor(box.left)) - 1;
+        const int bottom = static_cast<int>(std::floor(box.bottom)) - 1;
+        pixels_[i] = {left, bottom, static_cast<int>(std::ceil(box.right)) + 1 - left,
+                      static_cast<int>(std::ceil(box.top)) + 1 - bottom};
+    }
+    return {pixels_.data(), count_};
+}
+
+bool ScreenAreas::near(const Box& a, const Box& b) const {
+    return a.left - gap_ <= b.right && b.left - gap_ <= a.right && a.bottom - gap_ <= b.top &&
+           b.bottom - gap_ <= a.top;
+}
+
+ScreenAreas::Box ScreenAreas::joined(const Box& a, const Box& b) {
+    return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right),
+            std::max(a.top, b.top)};
+}
+
+float ScreenAreas::area(const Box& box) {
+    return (box.right - box.left) * (box.top - box.bottom);
+}
+
+}  // namespace quenzo::engine
