@@ -175,10 +175,16 @@ engine::TexturePtr softBand() {
     return std::make_shared<engine::Texture>("SoftBand", kMarkTextureWidth, 1, std::move(rgba));
 }
 
+// A ring's mesh: 32 steps around the stick and 12 around its tube keep its outline and light
+// round at any size it is seen at here; each ring more on screen costs a software rasterizer
+// about half of what the engine's finer default would.
+constexpr int kRingMeshSteps = 32;
+constexpr int kRingMeshTubeSteps = 12;
+
 // Meshes and pictures made once per scene build and shared by every ring.
 struct Assets {
-    std::shared_ptr<const engine::Mesh> ring =
-        engine::Mesh::torus(Geometry::ringMajorRadius, Geometry::ringMinorRadius);
+    std::shared_ptr<const engine::Mesh> ring = engine::Mesh::torus(
+        Geometry::ringMajorRadius, Geometry::ringMinorRadius, kRingMeshSteps, kRingMeshTubeSteps);
     std::shared_ptr<const engine::Mesh> stick =
         engine::Mesh::cylinder(Geometry::stickRadius / 2.0f, Geometry::stickLocalHeight);
     std::shared_ptr<const engine::Mesh> floor =
