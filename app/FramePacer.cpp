@@ -18,4 +18,8 @@ void FramePacer::waitForRefresh() {
     nextTick_ += period_;
 }
 
+double FramePacer::restAfterVsyncPresent(double frameSeconds, double periodSeconds) {
+    return frameSeconds < periodSeconds / 2.0 ? periodSeconds - frameSeconds : 0.0;
+}
+
 }  // namespace quenzo

@@ -115,9 +115,8 @@ void WindowRunner::run(engine::Engine& engine, const std::function<bool()>& stop
         }
 
         if (!pacer) {
-            // Vsync's presents wait for the refresh, but some (a hidden window's) return at
-            // once; this keeps such a run from spinning.
-            clock_.sleepFor(framePeriod - (clock_.now() - frameStart));
+            clock_.sleepFor(
+                FramePacer::restAfterVsyncPresent(clock_.now() - frameStart, framePeriod));
         }
         const double now = clock_.now();
         delta = now - last;

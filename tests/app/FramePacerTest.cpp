@@ -65,5 +65,22 @@ TEST(FramePacer, ALateFrameShowsAtOnceAndTheFramesAfterItAreNotHurried) {
     EXPECT_NEAR(presents[4] - presents[3], kPeriod, 2 * LateWakingClock::kOversleep);
 }
 
+TEST(FramePacer, WithVsyncOnlyAPresentThatDidNotWaitIsFollowedByASleep) {
+    struct Case {
+        double frame;
+        double rest;
+    };
+    const std::vector<Case> cases = {
+        {0.002, kPeriod - 0.002},  // a hidden window: the present returned at once
+        {0.0165, 0.0},             // waited for the refresh, a little under the period
+        {kPeriod, 0.0},
+        {0.030, 0.0},  // a slow frame
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(FramePacer::restAfterVsyncPresent(c.frame, kPeriod), c.rest, 1e-12)
+            << "a frame of " << c.frame << " s";
+    }
+}
+
 }  // namespace
 }  // namespace quenzo
