@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,34 +13,34 @@ namespace quenzo::engine {
 namespace {
 
 // The child tree as text: each node's box, children in order, leaves with their child's index.
-void describe(const btDbvtNode* node, btCompoundShape& compound, std::string& out) {
+void describe(const btDbvtNode* node, btCompoundShape& compound, std::ostream& out) {
     const btVector3 min = node->volume.Mins();
     const btVector3 max = node->volume.Maxs();
-    out += "(" + std::to_string(min.x()) + " " + std::to_string(min.y()) + " " +
-           std::to_string(min.z()) + " " + std::to_string(max.x()) + " " + std::to_string(max.y()) +
-           " " + std::to_string(max.z());
+    out << "(" << min.x() << " " << min.y() << " " << min.z() << " " << max.x() << " " << max.y()
+        << " " << max.z();
     if (node->isleaf()) {
         for (int i = 0; i < compound.getNumChildShapes(); ++i) {
             if (compound.getChildList()[i].m_node == node) {
-                out += " child " + std::to_string(i);
+                out << " child " << i;
             }
         }
     } else {
         describe(node->childs[0], compound, out);
         describe(node->childs[1], compound, out);
     }
-    out += ")";
+    out << ")";
 }
 
 std::string treeOf(ShapeSet& set) {
     auto& compound = static_cast<btCompoundShape&>(*set.root);
-    std::string out;
+    std::ostringstream out;
+    out.precision(9);
     describe(compound.getDynamicAabbTree()->m_root, compound, out);
     btVector3 min;
     btVector3 max;
     compound.getAabb(btTransform::getIdentity(), min, max);
-    out += " bounds " + std::to_string(min.x()) + " " + std::to_string(max.y());
-    return out;
+    out << " bounds " << min.x() << " " << max.y();
+    return out.str();
 }
 
 TEST(ShapeParts, ARingRemadeAtAnotherSizeHasTheTreeOfOneMadeAtThatSize) {
