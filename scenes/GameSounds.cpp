@@ -5,12 +5,15 @@
 
 #include <array>
 #include <cmath>
+#include <future>
 
 namespace quenzo {
 
 using engine::ClipSynth;
 
-engine::AudioClipPtr GameSounds::successChime() {
+namespace {
+
+engine::AudioClipPtr makeSuccessChime() {
     ClipSynth synth(0.65f);
     constexpr std::array<int, 3> notes{76, 79, 84};  // E5, G5, C6
     for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -20,7 +23,7 @@ engine::AudioClipPtr GameSounds::successChime() {
     return synth.finish("success", 0.55f);
 }
 
-engine::AudioClipPtr GameSounds::hit() {
+engine::AudioClipPtr makeHit() {
     ClipSynth synth(0.15f);
     std::vector<float>& signal = synth.samples();
     // A low tone whose pitch drops quickly reads as a soft wooden knock.
@@ -34,14 +37,14 @@ engine::AudioClipPtr GameSounds::hit() {
     return synth.finish("hit", 0.5f);
 }
 
-engine::AudioClipPtr GameSounds::fail() {
+engine::AudioClipPtr makeFail() {
     ClipSynth synth(0.8f);
     synth.addTone(0.0f, ClipSynth::noteHz(67), 0.35f, 1.0f, 3.0f, {1.0f, 0.3f, 0.11f});  // G4
     synth.addTone(0.3f, ClipSynth::noteHz(61), 0.5f, 1.0f, 3.5f, {1.0f, 0.3f, 0.11f});   // C#4
     return synth.finish("fail", 0.5f);
 }
 
-engine::AudioClipPtr GameSounds::musicLoop() {
+engine::AudioClipPtr makeMusicLoop() {
     constexpr float kBeat = 60.0f / 96.0f;
     constexpr int kBeatsPerBar = 4;
     // C, A minor, F, G: chord tones as MIDI notes, root first.
@@ -74,6 +77,51 @@ engine::AudioClipPtr GameSounds::musicLoop() {
         }
     }
     return synth.finish("music", 0.35f);
+}
+
+struct Clips {
+    engine::AudioClipPtr successChime = makeSuccessChime();
+    engine::AudioClipPtr hit = makeHit();
+    engine::AudioClipPtr fail = makeFail();
+    engine::AudioClipPtr musicLoop = makeMusicLoop();
+};
+
+std::shared_future<Clips>& clipsBeingMade() {
+    static std::shared_future<Clips> clips;
+    return clips;
+}
+
+const Clips& clips() {
+    std::shared_future<Clips>& made = clipsBeingMade();
+    if (!made.valid()) {
+        made = std::async(std::launch::deferred, [] { return Clips{}; }).share();
+    }
+    return made.get();
+}
+
+}  // namespace
+
+void GameSounds::prepare() {
+    std::shared_future<Clips>& made = clipsBeingMade();
+    if (!made.valid()) {
+        made = std::async(std::launch::async, [] { return Clips{}; }).share();
+    }
+}
+
+engine::AudioClipPtr GameSounds::successChime() {
+    return clips().successChime;
+}
+
+engine::AudioClipPtr GameSounds::hit() {
+    return clips().hit;
+}
+
+engine::AudioClipPtr GameSounds::fail() {
+    return clips().fail;
+}
+
+engine::AudioClipPtr GameSounds::musicLoop() {
+    return clips().musicLoop;
 }
 
 }  // namespace quenzo

@@ -1,7 +1,10 @@
 // GameSounds: the game's sounds, synthesised at start.
 //
-// The play scene makes each once and hands the clips to AudioSources. The same call always gives
-// the same samples.
+// The clips are made once per process and shared (they are immutable): prepare() starts making
+// them on a worker thread, which registerScenes does before the window opens, so the scenes that
+// take them (the play scene's effects, both scenes' music) do not synthesise them on the way to
+// their first frame; a clip asked for before they are made waits for them (or makes them, without
+// prepare()). The same call always gives the same samples. Main thread only.
 #pragma once
 
 #include "engine/audio/AudioClip.h"
@@ -10,6 +13,9 @@ namespace quenzo {
 
 class GameSounds {
 public:
+    // Starts making every clip on a worker thread; nothing once they are made or being made.
+    static void prepare();
+
     // A bright rising three-note bell for a landed ring (about 0.6 s), clip "success".
     static engine::AudioClipPtr successChime();
     // A short soft knock for a ring touching something (about 0.15 s), clip "hit".

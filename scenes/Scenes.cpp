@@ -10,6 +10,7 @@
 #include "remoteconfig/FirebaseController.h"
 #include "scenes/BackgroundMusic.h"
 #include "scenes/GameScene.h"
+#include "scenes/GameSounds.h"
 #include "scenes/MenuScene.h"
 
 namespace quenzo {
@@ -44,6 +45,8 @@ void addNotifications(engine::World& engine) {
 }  // namespace
 
 void registerScenes(engine::SceneManager& scenes) {
+    // Synthesised while the app sets up and opens the window, ready for the first scene.
+    GameSounds::prepare();
     scenes.registerScene("FirstScene", [](engine::World& engine) {
         FirebaseController& firebase = addFirebaseController(engine);
         buildMenuScene(engine, firebase);

@@ -57,7 +57,8 @@ quenzo_web_target(PkgConfig::STB)
 target_link_libraries(PkgConfig::STB INTERFACE quenzo_web_stb)
 
 
-# Sources that only the native build has: the browser does HTTP and TLS itself, and has a
-# platform of its own (engine/system/web/) in the desktop's place.
+# Sources that only the native build has: the browser does HTTP and TLS itself, has a
+# platform of its own (engine/system/web/) in the desktop's place, and links the video decoder in
+# rather than opening it as a module.
 set(QUENZO_NATIVE_ONLY_SOURCES
-    "/engine/net/(HttpClientCurl|CaStoreOpenSsl)\\.cpp$|/engine/system/posix/")
+    "/engine/net/(HttpClientCurl|CaStoreOpenSsl)\\.cpp$|/engine/system/posix/|/engine/video/(VideoDecoderModule|ffmpeg/DecoderModuleEntry)\\.cpp$")

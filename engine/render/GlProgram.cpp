@@ -7,7 +7,10 @@ namespace quenzo::engine {
 namespace {
 
 std::string withVersion(std::string_view body) {
-    const bool desktop = epoxy_is_desktop_gl();
+    // Asked once per run (every context of a run is of one kind): epoxy asks the dynamic loader
+    // each time, which waits while another thread loads a library, and mesh variants are built
+    // during play.
+    static const bool desktop = epoxy_is_desktop_gl();
     std::string source = desktop ? "#version 330 core\n"
                                  : "#version 300 es\nprecision highp float;\nprecision "
                                    "mediump int;\n";

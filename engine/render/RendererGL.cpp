@@ -333,6 +333,9 @@ struct RendererGL::Gpu {
     uint64_t frame = 0;
     // How edges are smoothed: one of the two, or neither (drawn plainly).
     std::unique_ptr<MultisampledTarget> multisampled;
+    // Desktop GL rather than GLES, asked once: epoxy asks the dynamic loader each time, which
+    // waits while another thread loads a library.
+    bool desktop = false;
     std::unique_ptr<EdgeFilter> edgeFilter;
     // Areas apart by more than this many pixels are filtered apart.
     ScreenAreas filtered{24.0f};
@@ -655,6 +658,7 @@ RendererGL::Created RendererGL::create(const RenderSurface& surface) {
                                      epoxy_gl_version() / 10, epoxy_gl_version() % 10)};
     }
     auto gpu = std::make_unique<Gpu>();
+    gpu->desktop = epoxy_is_desktop_gl();
     std::string error;
     if (!gpu->build(error)) {
         return {nullptr, error};
@@ -670,7 +674,7 @@ RendererGL::Created RendererGL::create(const RenderSurface& surface) {
         } else {
             Log::warning("[render] edges drawn unsmoothed: {}", error);
         }
-    } else if (epoxy_is_desktop_gl()) {
+    } else if (gpu->desktop) {
         gpu->multisampled = std::make_unique<MultisampledTarget>();
     }
     return {std::unique_ptr<RendererGL>(new RendererGL(surface, std::move(gpu))), {}};
@@ -703,7 +707,7 @@ void RendererGL::render(World& engine) {
     // Colour blends with the scene, but the framebuffer's alpha stays opaque for screenshots.
     glEnable(GL_BLEND);
     // A multisampled target smooths every edge; GLES always multisamples what it can.
-    if (epoxy_is_desktop_gl()) {
+    if (gpu.desktop) {
         glEnable(GL_MULTISAMPLE);
     }
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -69,12 +69,16 @@ void cutToWidth(const Font& font, std::string_view text, float width, std::strin
 
 }  // namespace
 
-void Text::onCreate() {
-    font_ = service<Fonts>().defaultFont();
-    if (font_) {
-        font_->addGlyphs(text_);
-        font_->addGlyphs(kEllipsis);
+Font* Text::font() const {
+    if (!fontTaken_) {
+        fontTaken_ = true;
+        font_ = service<Fonts>().defaultFont();
+        if (font_) {
+            font_->addGlyphs(text_);
+            font_->addGlyphs(kEllipsis);
+        }
     }
+    return font_.get();
 }
 
 void Text::setText(std::string text) {
@@ -117,22 +121,25 @@ void Text::setLineSpacing(float spacing) {
 }
 
 float Text::preferredWidth() const {
-    if (!font_) {
+    const Font* taken = font();
+    if (!taken) {
         return 0.0f;
     }
-    return widestLine(*font_, text_) * fontSize_ / Font::kBakedPixelHeight;
+    return widestLine(*taken, text_) * fontSize_ / Font::kBakedPixelHeight;
 }
 
 const Texture* Text::mainTexture() const {
-    return font_ ? font_->atlas().get() : nullptr;
+    const Font* taken = font();
+    return taken ? taken->atlas().get() : nullptr;
 }
 
 void Text::populateMesh(std::vector<UiVertex>& out, const UiRect& rect) {
     drawnFontSize_ = fontSize_;
-    if (!font_ || text_.empty()) {
+    const Font* taken = font();
+    if (!taken || text_.empty()) {
         return;
     }
-    const Font& font = *font_;
+    const Font& font = *taken;
     std::string_view text = text_;
     if (fit_ == TextFit::ShrinkThenEllipsis && rect.width > 0.0f) {
         const float widest = widestLine(font, text) * fontSize_ / Font::kBakedPixelHeight;

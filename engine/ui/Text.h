@@ -7,7 +7,9 @@
 // none. A text may be fitted to its rectangle's width (TextFit): then a line too wide for it
 // shrinks the text, down to a minimum size, and a line still too wide there is cut and ends in
 // "…" (what is drawn then; text() stays the whole string). Without a font (see Font) it draws
-// nothing but keeps its string. Main thread only.
+// nothing but keeps its string. The font is taken from Fonts when the text is first measured or
+// drawn, not when it is created, so texts made while the font still bakes do not wait for it.
+// Main thread only.
 #pragma once
 
 #include "engine/ui/Font.h"
@@ -48,7 +50,6 @@ public:
     bool usesFontAtlas() const override { return true; }
 
 protected:
-    void onCreate() override;
     void populateMesh(std::vector<UiVertex>& out, const UiRect& rect) override;
 
 private:
@@ -60,7 +61,11 @@ private:
     float minimumFontSize_ = 0.0f;
     float drawnFontSize_ = 48.0f;
     std::string cut_;  // the lines as drawn, when one had to be cut
-    std::shared_ptr<Font> font_;
+
+    // The default font with this text's glyphs added, taken at the first call; null without one.
+    Font* font() const;
+    mutable std::shared_ptr<Font> font_;
+    mutable bool fontTaken_ = false;
 };
 
 }  // namespace quenzo::engine

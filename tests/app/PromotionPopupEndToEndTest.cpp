@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +93,73 @@ TEST_F(PromotionPopupEndToEnd, NoThanksGoesBackToTheResults) {
     EXPECT_EQ(state["results"]["shown"], true);
     EXPECT_EQ(state["promotion"]["shown"], false);
 }
+
+// ---- Without the video decoder -------------------------------------------------------------
+
+struct MissingDecoderCase {
+    const char* name;
+    const char* moduleBytes;  // written as the decoder module beside the game; null: none there
+
+    friend void PrintTo(const MissingDecoderCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class WithoutTheVideoDecoder : public PromotionPopupEndToEnd,
+                               public testing::WithParamInterface<MissingDecoderCase> {
+protected:
+    // A copy of the game in a folder of its own, with the shipped files but not the decoder
+    // module that the build puts beside the original.
+    std::string gameWithoutTheDecoder() {
+        namespace fs = std::filesystem;
+        const fs::path built(QUENZO_BINARY);
+        const fs::path folder = home / "game";
+        fs::create_directories(folder);
+        fs::copy_file(built, folder / "quenzo");
+        fs::permissions(folder / "quenzo", fs::status(built).permissions());
+        fs::create_directory_symlink(built.parent_path() / "assets", folder / "assets");
+        if (GetParam().moduleBytes != nullptr) {
+            std::ofstream(folder / "libquenzo_video_ffmpeg.so", std::ios::binary)
+                << GetParam().moduleBytes;
+        }
+        return (folder / "quenzo").string();
+    }
+};
+
+// The promotion never prepares, as with a video that cannot open: its spinner stays, the game
+// goes on, and the reason is logged once.
+TEST_P(WithoutTheVideoDecoder, ThePromotionKeepsItsSpinnerAndTheGameGoesOn) {
+    const std::vector<json> lines = test::runHeadless(
+        home, {.settings = json::parse(kNoAds),
+               .script = std::string(kLoseThenOpenTheOffer) + "9.5 click NoThanks\n",
+               .seconds = 10.0,
+               .moreArguments = {"--seed", "3"},
+               .binary = gameWithoutTheDecoder()});
+    ASSERT_FALSE(lines.empty());
+    int unavailable = 0;
+    int unprepared = 0;
+    for (const json& line : linesOfType(lines, "log")) {
+        const std::string text = line["text"];
+        if (text.starts_with("[video] no video can play: cannot load the video decoder (")) {
+            EXPECT_EQ(line["level"], "error");
+            ++unavailable;
+        }
+        unprepared += text.ends_with(": the video decoder is unavailable") ? 1 : 0;
+    }
+    EXPECT_EQ(unavailable, 1);
+    EXPECT_EQ(unprepared, 1);
+    EXPECT_EQ(logCount(lines, "Done Preparing Video"), 0);
+    const json& state = lines.back();
+    ASSERT_EQ(state["type"], "state");
+    EXPECT_EQ(state["game_over"], true);
+    EXPECT_EQ(state["results"]["shown"], true);
+    EXPECT_EQ(state["promotion"]["shown"], false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, WithoutTheVideoDecoder,
+                         testing::Values(MissingDecoderCase{"Missing", nullptr},
+                                         MissingDecoderCase{"NotALibrary", "not a library"}),
+                         [](const testing::TestParamInfo<MissingDecoderCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 }  // namespace
 }  // namespace quenzo

@@ -62,8 +62,9 @@ struct StartedQuenzo {
 };
 
 inline StartedQuenzo startQuenzo(const ScratchFolder& home,
-                                 const std::vector<std::string>& arguments) {
-    std::vector<std::string> argumentStore{QUENZO_BINARY};
+                                 const std::vector<std::string>& arguments,
+                                 const std::string& binary = QUENZO_BINARY) {
+    std::vector<std::string> argumentStore{binary};
     argumentStore.insert(argumentStore.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environmentStore;
     for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -98,9 +99,9 @@ inline ProcessResult waitFor(const StartedQuenzo& started) {
     return result;
 }
 
-inline ProcessResult runQuenzo(const ScratchFolder& home,
-                               const std::vector<std::string>& arguments) {
-    return waitFor(startQuenzo(home, arguments));
+inline ProcessResult runQuenzo(const ScratchFolder& home, const std::vector<std::string>& arguments,
+                               const std::string& binary = QUENZO_BINARY) {
+    return waitFor(startQuenzo(home, arguments, binary));
 }
 
 // Runs a program found on PATH with `arguments` (no shell) and waits; its exit code, or -1 when
@@ -125,6 +126,7 @@ struct HeadlessRun {
     std::string script;
     double seconds = 1.0;
     std::vector<std::string> moreArguments;
+    std::string binary = QUENZO_BINARY;
 };
 
 inline std::filesystem::path traceFileOf(const ScratchFolder& home) {
@@ -149,7 +151,7 @@ inline std::vector<nlohmann::json> runHeadless(const ScratchFolder& home, const 
                                        "--seconds",
                                        std::to_string(run.seconds)};
     arguments.insert(arguments.end(), run.moreArguments.begin(), run.moreArguments.end());
-    const ProcessResult result = runQuenzo(home, arguments);
+    const ProcessResult result = runQuenzo(home, arguments, run.binary);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     return readTrace(trace);
 }
