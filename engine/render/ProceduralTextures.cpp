@@ -63,7 +63,10 @@ TexturePtr ProceduralTextures::roundedRect(int width, int height, float radius) 
                 std::abs(static_cast<float>(x) + 0.5f - halfWidth) - (halfWidth - radius);
             const float py =
                 std::abs(static_cast<float>(y) + 0.5f - halfHeight) - (halfHeight - radius);
-            const float outside = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f));
+            // Outside a corner's square at most one of the two is positive, and the distance
+            // is that one (what hypot gives, without its cost for every pixel).
+            const float outside = px > 0.0f && py > 0.0f ? std::hypot(px, py)
+                                                         : std::max(px, 0.0f) + std::max(py, 0.0f);
             const float distance = outside + std::min(std::max(px, py), 0.0f) - radius;
             rgba[static_cast<std::size_t>((y * width + x) * 4 + 3)] = toByte(0.5f - distance);
         }
