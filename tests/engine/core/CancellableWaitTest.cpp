@@ -55,5 +55,13 @@ TEST(CancellableWait, AReadyValueIsGivenEvenWhenAlreadyCancelled) {
     pending.promise.set_value(0);
 }
 
+TEST(CancellableWait, AValueMadeOnDemandIsMadeOnTheWaitingThread) {
+    const std::atomic<bool> cancel{false};
+    const std::shared_future<int> deferred =
+        std::async(std::launch::deferred, [] { return 5; }).share();
+    EXPECT_TRUE(waitUnlessCancelled(deferred, cancel));
+    EXPECT_EQ(deferred.get(), 5);
+}
+
 }  // namespace
 }  // namespace quenzo::engine
