@@ -13,6 +13,7 @@
 #include "engine/system/Platform.h"
 #include "engine/system/PrivateFile.h"
 #include "engine/system/System.h"
+#include "engine/ui/Fonts.h"
 #include "platform/Settings.h"
 #include "platform/local/DesktopHost.h"
 #include "platform/local/LocalServices.h"
@@ -183,6 +184,10 @@ void Session::start() {
     }
     engine_->scenes().load(options_.scene);
     engine_->loadPendingScene();
+    // Texts take the font when first drawn, but a headless run draws none: the font is taken
+    // here, once it has baked while the scene was built, so a font setting that cannot be used
+    // is reported in every run.
+    engine_->services().get<engine::Fonts>().defaultFont();
 }
 
 // A script's `quit` or the game's own exit (the quit panel) ends the run the same way.

@@ -67,8 +67,9 @@ public:
     void run(Runner& runner);
 
     // run() in its three parts, for a runner that cannot block (the browser calls each frame
-    // itself): start() loads the first scene, stopRequested() says when the frames should end,
-    // finish() writes what the run leaves behind. run() is start, the runner, finish.
+    // itself): start() loads the first scene and takes the default font (waiting for its bake),
+    // stopRequested() says when the frames should end, finish() writes what the run leaves
+    // behind. run() is start, the runner, finish.
     void start();
     bool stopRequested();
     void finish();

@@ -2,8 +2,8 @@
 //
 // The app provides one as a service with the paths from its settings: the font, and the fallback
 // font that draws the characters it lacks (Font.h; none when its path is empty). Text reaches it
-// through service<Fonts>() when it is created. defaultFont() bakes the file on first use and
-// keeps it; a fallback that cannot be loaded logs an "[ui]" warning and the font goes without.
+// through service<Fonts>() when first measured or drawn. defaultFont() bakes the file on first use
+// and keeps it; a fallback that cannot be loaded logs an "[ui]" warning and the font goes without.
 // Baking takes a noticeable part of the start, so the app may start it early on a worker thread
 // (prepareDefaultFont) while the window opens; the first use then waits for it. A file that is
 // missing, damaged or not a font logs an "[ui]" error and the installed default font is used

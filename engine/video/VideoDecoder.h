@@ -9,7 +9,7 @@
 // thread, the caller's. Where this build's decoder is unavailable, open() fails and says so.
 //
 // One thread at a time; `cancel` may be set from any thread and ends a blocking open or read
-// promptly (open() and next() then fail).
+// promptly (open() and next() then fail), or the constructor's wait for the decoder's module.
 #pragma once
 
 #include "engine/video/VideoDecoding.h"

@@ -1,9 +1,10 @@
 #include "engine/video/VideoDecoderModule.h"
 
+#include "engine/core/CancellableWait.h"
 #include "engine/core/Log.h"
 #include "engine/system/LoadableModule.h"
 
-#include <mutex>
+#include <future>
 
 namespace quenzo::engine {
 
@@ -36,15 +37,20 @@ Loaded load() {
     return loaded;
 }
 
-const Loaded& loaded() {
-    static const Loaded once = [] {
-        Loaded result = load();
-        if (!result.make) {
-            Log::error("[video] no video can play: cannot load the video decoder ({})",
-                       result.error);
-        }
-        return result;
-    }();
+Loaded loadAndReport() {
+    Loaded loaded = load();
+    if (!loaded.make) {
+        Log::error("[video] no video can play: cannot load the video decoder ({})", loaded.error);
+    }
+    return loaded;
+}
+
+// The module is loaded once, on a thread of its own started by the first decoder made: opening
+// it cannot be interrupted (it loads FFmpeg's libraries), and a video stopped meanwhile must not
+// wait for the load to end.
+const std::shared_future<Loaded>& loading() {
+    static const std::shared_future<Loaded> once =
+        std::async(std::launch::async, &loadAndReport).share();
     return once;
 }
 
@@ -52,12 +58,16 @@ const Loaded& loaded() {
 
 std::unique_ptr<VideoDecoding> VideoDecoderModule::make(const std::atomic<bool>& cancel,
                                                         std::string& error) {
-    const Loaded& module = loaded();
-    if (!module.make) {
+    const std::shared_future<Loaded>& module = loading();
+    if (!waitUnlessCancelled(module, cancel)) {
+        error = "stopped while the video decoder was loading";
+        return nullptr;
+    }
+    if (!module.get().make) {
         error = "the video decoder is unavailable";
         return nullptr;
     }
-    return std::unique_ptr<VideoDecoding>(module.make(cancel));
+    return std::unique_ptr<VideoDecoding>(module.get().make(cancel));
 }
 
 }  // namespace quenzo::engine

@@ -8,7 +8,9 @@
 // is unavailable (make() gives null with the reason): the videos never prepare, as a video that
 // cannot open. The browser build links the decoder in and always has one.
 //
-// Threading: make() may come from any thread; the first call loads, the others wait for it.
+// Threading: make() may come from any thread. The first call starts the load on a thread of its
+// own; every call waits for it to end, or for its `cancel` to be set: the load cannot be
+// interrupted, but a video stopped meanwhile need not wait it out (make() then gives null).
 #pragma once
 
 #include "engine/video/VideoDecoding.h"
@@ -32,7 +34,8 @@ public:
     // A new decoding, owned by the caller.
     using MakeFunction = VideoDecoding*(const std::atomic<bool>& cancel);
 
-    // A decoding that `cancel` interrupts; null with the reason when this build has none.
+    // A decoding that `cancel` interrupts; null with the reason when this build has none, or when
+    // `cancel` was set before the module was loaded.
     static std::unique_ptr<VideoDecoding> make(const std::atomic<bool>& cancel, std::string& error);
 };
 

@@ -285,5 +285,38 @@ TEST_F(RunnerEndToEnd, BadKeysInTheSettingsAreLoggedToTheTraceAndTheRunGoesOn) {
     }
 }
 
+// Headless runs draw nothing, yet a font setting that cannot be used is reported there too, once,
+// at the start of the run, and the installed default font takes its place.
+TEST_F(RunnerEndToEnd, AFontSettingThatCannotBeLoadedIsLoggedOnceAndTheDefaultFontIsUsed) {
+    struct Case {
+        std::string font;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {(home / "missing.ttf").string(), "no such file"},
+        {write("notes.ttf", "not a font at all, only words"), "is not a TrueType font"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        const std::string settings = write("settings.json", json{{"font_path", c.font}}.dump());
+        const test::ProcessResult result =
+            runQuenzo(home, headless({"--settings", settings, "--frames", "3"}));
+        ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+        int logged = 0;
+        for (const json& line : linesOfType("log")) {
+            const std::string text = line["text"];
+            if (text.starts_with("[ui] ") && text.find(c.font) != std::string::npos) {
+                EXPECT_EQ(line["level"], "error");
+                EXPECT_EQ(line["frame"], 0);
+                EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+                EXPECT_NE(text.find("using the default font"), std::string::npos) << text;
+                ++logged;
+            }
+        }
+        EXPECT_EQ(logged, 1);
+        EXPECT_EQ(readTrace(trace).back()["frames"], 3);
+    }
+}
+
 }  // namespace
 }  // namespace quenzo
