@@ -28,22 +28,36 @@ void main() {
 }
 )";
 
-// Four diagonal taps between pixels find the local contrast; where it is low the pixel stays as
-// it is. Across a steep step the pixel is blended along the edge's direction, and the wider
-// blend is kept only while it stays within the taps' range.
+// The local contrast comes from the luma at the four corners between the pixel and its
+// neighbours, each the mean of the four pixels that meet there; where it is low the pixel stays
+// as it is. The nine pixels are read by plain fetches, which a software rasterizer does more
+// cheaply than the four filtered lookups they replace. Across a steep step the pixel is blended
+// along the edge's direction, and the wider blend is kept only while it stays within the
+// corners' range.
 constexpr std::string_view kFilterFragment = R"(
 in vec2 vUv;
 uniform sampler2D uPicture;
 uniform vec2 uTexel;
 out vec4 fragColor;
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+float lumaAt(ivec2 pixel) {
+    return dot(texelFetch(uPicture, pixel, 0).rgb, kLuma);
+}
 void main() {
-    vec3 centre = texture(uPicture, vUv).rgb;
+    // The picture's edge pixels stand in for those past it, as a clamped lookup would.
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    ivec2 low = max(pixel - 1, ivec2(0));
+    ivec2 high = min(pixel + 1, textureSize(uPicture, 0) - 1);
+    vec3 centre = texelFetch(uPicture, pixel, 0).rgb;
     float lumaM = dot(centre, kLuma);
-    float lumaNW = dot(texture(uPicture, vUv + vec2(-0.5, -0.5) * uTexel).rgb, kLuma);
-    float lumaNE = dot(texture(uPicture, vUv + vec2(0.5, -0.5) * uTexel).rgb, kLuma);
-    float lumaSW = dot(texture(uPicture, vUv + vec2(-0.5, 0.5) * uTexel).rgb, kLuma);
-    float lumaSE = dot(texture(uPicture, vUv + vec2(0.5, 0.5) * uTexel).rgb, kLuma);
+    float below = lumaAt(ivec2(pixel.x, low.y));
+    float above = lumaAt(ivec2(pixel.x, high.y));
+    float left = lumaAt(ivec2(low.x, pixel.y));
+    float right = lumaAt(ivec2(high.x, pixel.y));
+    float lumaNW = 0.25 * (lumaAt(low) + below + left + lumaM);
+    float lumaNE = 0.25 * (below + lumaAt(ivec2(high.x, low.y)) + lumaM + right);
+    float lumaSW = 0.25 * (left + lumaM + lumaAt(ivec2(low.x, high.y)) + above);
+    float lumaSE = 0.25 * (lumaM + right + above + lumaAt(high));
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
     vec2 along = vec2((lumaSW + lumaSE) - (lumaNW + lumaNE), (lumaNW + lumaSW) - (lumaNE + lumaSE));

@@ -5,6 +5,14 @@
 
 namespace quenzo::engine {
 
+namespace {
+
+// Joining two rectangles may take in at most this share more than the two cover: beyond it,
+// filtering them apart costs less than the empty pixels between them.
+constexpr float kMostWaste = 0.25f;
+
+}  // namespace
+
 void ScreenAreas::add(float left, float bottom, float right, float top) {
     if (right <= left || top <= bottom) {
         return;
@@ -13,7 +21,7 @@ void ScreenAreas::add(float left, float bottom, float right, float top) {
     // Merging can bring two kept areas close, so the grown one is offered again until it
     // stays apart from all the others.
     for (std::size_t i = 0; i < count_;) {
-        if (near(boxes_[i], box)) {
+        if (worthJoining(boxes_[i], box)) {
             box = joined(boxes_[i], box);
             boxes_[i] = boxes_[--count_];
             i = 0;
@@ -53,6 +61,18 @@ std::span<const PixelRect> ScreenAreas::pixels() {
 bool ScreenAreas::near(const Box& a, const Box& b) const {
     return a.left - gap_ <= b.right && b.left - gap_ <= a.right && a.bottom - gap_ <= b.top &&
            b.bottom - gap_ <= a.top;
+}
+
+bool ScreenAreas::worthJoining(const Box& a, const Box& b) const {
+    if (!near(a, b)) {
+        return false;
+    }
+    const Box common{std::max(a.left, b.left), std::max(a.bottom, b.bottom),
+                     std::min(a.right, b.right), std::min(a.top, b.top)};
+    const float overlap =
+        common.right > common.left && common.top > common.bottom ? area(common) : 0.0f;
+    const float covered = area(a) + area(b) - overlap;
+    return area(joined(a, b)) <= covered * (1.0f + kMostWaste);
 }
 
 ScreenAreas::Box ScreenAreas::joined(const Box& a, const Box& b) {

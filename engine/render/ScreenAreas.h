@@ -1,9 +1,12 @@
 // ScreenAreas: the few window rectangles that hold what the edge filter smooths.
 //
 // The renderer adds the window rectangle of each opaque mesh it draws. Rectangles that overlap
-// or lie within `gap` pixels of each other are merged, so the stack of rings becomes one area and
-// the ring swinging beside it another, and the filter skips the sky between them. At most
-// kMaxAreas are kept: past that, a new rectangle joins the area it grows least. No allocation.
+// or lie within `gap` pixels of each other are merged while the rectangle around both takes in
+// little that neither covers (at most a quarter more), so the stack of rings becomes one area and
+// the ring swinging beside it or above it another, and the filter skips the sky between them.
+// Areas may overlap then; the filter reads every area's unfiltered picture, so their common part
+// comes out the same from either. At most kMaxAreas are kept: past that, a new rectangle joins the
+// area it grows least. No allocation.
 #pragma once
 
 #include "engine/render/EdgeFilter.h"
@@ -31,6 +34,7 @@ private:
         float left, bottom, right, top;
     };
     bool near(const Box& a, const Box& b) const;
+    bool worthJoining(const Box& a, const Box& b) const;
     static Box joined(const Box& a, const Box& b);
     static float area(const Box& box);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace quenzo::engine {
@@ -12,8 +16,8 @@ std::vector<PixelRect> areasOf(ScreenAreas& areas) {
     return {pixels.begin(), pixels.end()};
 }
 
-// Rings of a stack overlap into one area; a ring swinging well beside it stays apart, until a
-// box between them joins all three.
+// Rings of a stack overlap into one area; a ring swinging well beside it stays apart, and so does
+// a box between them: the rectangle around all three would be mostly empty.
 TEST(ScreenAreas, OverlappingOrCloseBoxesMergeAndFarOnesStayApart) {
     ScreenAreas areas(10.0f);
     areas.add(200.0f, 100.0f, 340.0f, 140.0f);
@@ -28,18 +32,53 @@ TEST(ScreenAreas, OverlappingOrCloseBoxesMergeAndFarOnesStayApart) {
     EXPECT_EQ(found[0].height, 72);
 
     areas.add(125.0f, 165.0f, 205.0f, 305.0f);  // within the gap of both
-    found = areasOf(areas);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].x, 19);
-    EXPECT_EQ(found[0].y, 99);
-    EXPECT_EQ(found[0].width, 322);
-    EXPECT_EQ(found[0].height, 232);
+    EXPECT_EQ(areasOf(areas).size(), 3u);
 
     areas.clear();
     EXPECT_TRUE(areasOf(areas).empty());
     areas.add(10.0f, 10.0f, 10.0f, 20.0f);  // empty
     EXPECT_TRUE(areasOf(areas).empty());
 }
+
+// Two boxes that touch or lie within the gap join only while the rectangle around both takes in
+// little that neither covers.
+struct JoinCase {
+    const char* name;
+    std::array<float, 4> first;  // left, bottom, right, top
+    std::array<float, 4> second;
+    std::size_t areas;
+};
+
+void PrintTo(const JoinCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ScreenAreasJoin : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(ScreenAreasJoin, JoinsOnlyWhereLittleIsTakenIn) {
+    const JoinCase& c = GetParam();
+    ScreenAreas areas(24.0f);
+    areas.add(c.first[0], c.first[1], c.first[2], c.first[3]);
+    areas.add(c.second[0], c.second[1], c.second[2], c.second[3]);
+    const std::vector<PixelRect> found = areasOf(areas);
+    ASSERT_EQ(found.size(), c.areas);
+    if (c.areas == 1) {
+        // The joined area holds both boxes.
+        EXPECT_EQ(found[0].x, static_cast<int>(std::min(c.first[0], c.second[0])) - 1);
+        EXPECT_EQ(found[0].y, static_cast<int>(std::min(c.first[1], c.second[1])) - 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, ScreenAreasJoin,
+    ::testing::Values(
+        JoinCase{"RingsOfAStack", {200, 100, 340, 140}, {200, 130, 340, 170}, 1},
+        JoinCase{"ARingJustAboveTheStack", {200, 100, 340, 170}, {200, 178, 340, 200}, 1},
+        JoinCase{"TheStickInsideTheStack", {200, 100, 340, 400}, {260, 120, 280, 410}, 1},
+        JoinCase{"ARingSwingingOverTheStacksCorner", {200, 100, 340, 400}, {60, 380, 230, 440}, 2},
+        JoinCase{"ARingBesideTheStackWithinTheGap", {200, 100, 340, 400}, {100, 410, 220, 430}, 2},
+        JoinCase{"FarApart", {200, 100, 340, 170}, {20, 300, 120, 330}, 2}),
+    [](const ::testing::TestParamInfo<JoinCase>& test) { return std::string(test.param.name); });
 
 TEST(ScreenAreas, BeyondTheMostKeptANewBoxJoinsTheAreaItGrowsLeast) {
     ScreenAreas areas(0.0f);
