@@ -58,8 +58,10 @@ TEST_P(GameSoundClips, EffectsStartAndEndNearSilenceSoTheyDoNotClick) {
     EXPECT_LT(std::abs(samples.back()), 600);
 }
 
-TEST_P(GameSoundClips, AreTheSameOnEveryCall) {
-    EXPECT_EQ(GetParam().make()->samples(), GetParam().make()->samples());
+// Made once per process and shared: a scene that asks again must not synthesise them anew.
+TEST_P(GameSoundClips, AreMadeOnceAndShared) {
+    GameSounds::prepare();
+    EXPECT_EQ(GetParam().make().get(), GetParam().make().get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, GameSoundClips,
