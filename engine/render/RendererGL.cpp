@@ -493,7 +493,7 @@ struct RendererGL::Gpu {
     }
 
     // The program for a variant, built on first use; the one with every feature (which draws
-    // any material the same) when a variant cannot be built.
+    // any material the same, a matte one with its faint highlight) when a variant cannot be built.
     MeshProgram& meshProgram(int variant) {
         MeshProgram& mesh = meshPrograms[static_cast<std::size_t>(variant)];
         if (!mesh.tried) {
