@@ -313,6 +313,8 @@ SceneObject& buildFloorPlane(World& engine, std::string name, bool active, const
     renderer.material.color = kFloorColor;
     renderer.material.fadeStart = kFloorFadeStart;
     renderer.material.fadeEnd = kFloorFadeEnd;
+    // Flat and seen from above against a light from behind the camera: no highlight ever shows.
+    renderer.material.matte = true;
     auto& body = plane.addComponent<engine::RigidBody>();
     body.setKinematic(true);
     body.setUseGravity(false);
@@ -355,6 +357,8 @@ engine::Template markLook(std::string name, std::shared_ptr<const Assets> assets
         renderer.mesh = assets->mark;
         renderer.material.mainTexture = assets->markTexture;
         renderer.material.color = color;
+        // Flat and facing up like the floor: no highlight shows on it either.
+        renderer.material.matte = true;
     });
 }
 

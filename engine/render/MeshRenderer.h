@@ -22,6 +22,10 @@ struct Material {
     // it (a ground that melts into the sky); fadeEnd at or below fadeStart keeps it solid.
     float fadeStart = 0.0f;
     float fadeEnd = 0.0f;
+    // A dull surface, without a highlight (the ground): lit at its vertices and blended across
+    // its faces, which is exact on flat faces and close on gently curved ones, and spares a
+    // software rasterizer the light's work on every pixel.
+    bool matte = false;
 };
 
 class MeshRenderer : public Component {

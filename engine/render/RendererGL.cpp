@@ -110,10 +110,19 @@ uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
+#ifdef MATTE
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vLight;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+#ifdef MATTE
+    vLight = uAmbient + uLightColor * max(dot(normalize(vNormal), uToLight), 0.0);
+#endif
     vUv = aUv;
     gl_Position = uViewProjection * world;
 }
@@ -121,44 +130,52 @@ void main() {
 
 // A software rasterizer runs both sides of a branch and every sample, so each mesh is drawn by
 // the variant that does only what its material needs: a texture lookup (an untextured mesh
-// samples white, which changes nothing) and the fade. Variant bits:
+// samples white, which changes nothing), the fade, and a matte surface's light worked out at
+// its vertices. Variant bits:
 constexpr int kTextured = 1;
 constexpr int kFaded = 2;
-constexpr int kMeshVariants = 4;
+constexpr int kMatte = 4;
+constexpr int kMeshVariants = 8;
 constexpr int kEveryFeature = kTextured | kFaded;
 
 constexpr std::string_view kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
+#ifdef MATTE
+in vec3 vLight;
+#endif
 uniform sampler2D uTexture;
 uniform vec4 uColor;
-uniform vec3 uLightDirection;
+uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec2 uFade;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
+    vec4 texel = texture(uTexture, vUv) * uColor;
+#else
+    vec4 texel = uColor;
+#endif
+#ifdef MATTE
+    vec3 lit = texel.rgb * vLight;
+#else
     vec3 normal = normalize(vNormal);
-    vec3 toLight = -normalize(uLightDirection);
-    float diffuse = max(dot(normal, toLight), 0.0);
+    float diffuse = max(dot(normal, uToLight), 0.0);
     vec3 toEye = normalize(uCameraPosition - vWorld);
     // The 32nd power by five squarings: a software rasterizer's pow is a logarithm and an
     // exponential per pixel.
-    float highlight = max(dot(normal, normalize(toLight + toEye)), 0.0);
+    float highlight = max(dot(normal, normalize(uToLight + toEye)), 0.0);
     highlight *= highlight;
     highlight *= highlight;
     highlight *= highlight;
     highlight *= highlight;
     highlight *= highlight;
     float specular = highlight * 0.25;
-#ifdef TEXTURED
-    vec4 texel = texture(uTexture, vUv) * uColor;
-#else
-    vec4 texel = uColor;
-#endif
     vec3 lit = texel.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular;
+#endif
     float alpha = texel.a;
 #ifdef FADED
     if (uFade.y > uFade.x) {
@@ -270,8 +287,8 @@ struct RendererGL::Gpu {
         GLuint id = 0;
         bool tried = false;          // built, or failed to build
         uint64_t framePrepared = 0;  // the last frame its per-frame uniforms were set
-        GLint model, viewProjection, normalMatrix, texture, color, lightDirection, lightColor,
-            ambient, cameraPosition, fade;
+        GLint model, viewProjection, normalMatrix, texture, color, toLight, lightColor, ambient,
+            cameraPosition, fade;
     };
     // By variant bits; the one with every feature is built at start, the others on first use.
     std::array<MeshProgram, kMeshVariants> meshPrograms;
@@ -456,10 +473,12 @@ struct RendererGL::Gpu {
     bool buildMeshProgram(int variant, std::string& error) {
         MeshProgram& mesh = meshPrograms[static_cast<std::size_t>(variant)];
         mesh.tried = true;
-        std::string fragment = (variant & kTextured) != 0 ? "#define TEXTURED\n" : "";
-        fragment += (variant & kFaded) != 0 ? "#define FADED\n" : "";
-        fragment += kMeshFragment;
-        mesh.id = GlProgram::link(kMeshVertex, fragment, {"aPosition", "aNormal", "aUv"}, error);
+        std::string defines = (variant & kTextured) != 0 ? "#define TEXTURED\n" : "";
+        defines += (variant & kFaded) != 0 ? "#define FADED\n" : "";
+        defines += (variant & kMatte) != 0 ? "#define MATTE\n" : "";
+        const std::string vertex = defines + std::string(kMeshVertex);
+        const std::string fragment = defines + std::string(kMeshFragment);
+        mesh.id = GlProgram::link(vertex, fragment, {"aPosition", "aNormal", "aUv"}, error);
         if (mesh.id == 0) {
             return false;
         }
@@ -468,7 +487,7 @@ struct RendererGL::Gpu {
         mesh.normalMatrix = glGetUniformLocation(mesh.id, "uNormalMatrix");
         mesh.texture = glGetUniformLocation(mesh.id, "uTexture");
         mesh.color = glGetUniformLocation(mesh.id, "uColor");
-        mesh.lightDirection = glGetUniformLocation(mesh.id, "uLightDirection");
+        mesh.toLight = glGetUniformLocation(mesh.id, "uToLight");
         mesh.lightColor = glGetUniformLocation(mesh.id, "uLightColor");
         mesh.ambient = glGetUniformLocation(mesh.id, "uAmbient");
         mesh.cameraPosition = glGetUniformLocation(mesh.id, "uCameraPosition");
@@ -477,7 +496,7 @@ struct RendererGL::Gpu {
     }
 
     // The program for a variant, built on first use; the one with every feature (which draws
-    // any material the same) when a variant cannot be built.
+    // any material the same, a matte one with its faint highlight) when a variant cannot be built.
     MeshProgram& meshProgram(int variant) {
         MeshProgram& mesh = meshPrograms[static_cast<std::size_t>(variant)];
         if (!mesh.tried) {
@@ -735,7 +754,7 @@ void RendererGL::render(World& engine) {
                                                       aspect, camera->nearPlane, camera->farPlane) *
                                     Mat4::view(eye.position, eye.rotation);
         const Vec3 eyePosition = eye.position;
-        const Vec3 lightDirection = light_.direction.normalized();
+        const Vec3 toLight = -light_.direction.normalized();
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -767,7 +786,8 @@ void RendererGL::render(World& engine) {
             }
             // A faded mesh melts into what lies behind it: no hard outline to smooth.
             const bool solid = renderer->material.fadeEnd <= renderer->material.fadeStart;
-            draw.variant = (draw.texture != gpu.white ? kTextured : 0) | (solid ? 0 : kFaded);
+            draw.variant = (draw.texture != gpu.white ? kTextured : 0) | (solid ? 0 : kFaded) |
+                           (renderer->material.matte ? kMatte : 0);
             draw.opaque = solid && opaqueTexture && renderer->material.color.a >= 1.0f;
             const Vec3 centre = (draw.mesh->low + draw.mesh->high) * 0.5f;
             const std::array<float, 16>& m = draw.model.m;
@@ -805,8 +825,7 @@ void RendererGL::render(World& engine) {
             if (program.framePrepared != gpu.frame) {
                 program.framePrepared = gpu.frame;
                 glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, viewProjection.m.data());
-                glUniform3f(program.lightDirection, lightDirection.x, lightDirection.y,
-                            lightDirection.z);
+                glUniform3f(program.toLight, toLight.x, toLight.y, toLight.z);
                 glUniform3f(program.lightColor, light_.color.r, light_.color.g, light_.color.b);
                 glUniform3f(program.ambient, light_.ambient.r, light_.ambient.g, light_.ambient.b);
                 glUniform3f(program.cameraPosition, eyePosition.x, eyePosition.y, eyePosition.z);

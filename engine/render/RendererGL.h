@@ -16,7 +16,8 @@
 // software rasterizer they are drawn plainly and the window rectangle the solid meshes cover is
 // filtered (EdgeFilter); on GLES (the browser) the window itself is multisampled.
 // Each mesh is drawn by a shader variant that does only what its material needs (texture,
-// fade), and not at all when its bounding box lies wholly out of view. Opaque meshes (solid,
+// fade, a matte surface's light worked out at its vertices), and not at all when its bounding
+// box lies wholly out of view. Opaque meshes (solid,
 // opaque colour and texture) are drawn first, nearest first, so the depth test skips the pixels
 // they hide before those are shaded; the rest follow in scene order, blending over them. UI
 // quads without a texture are drawn by their colour alone, and pictures that are one colour

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace quenzo::engine {
 namespace {
@@ -155,6 +156,25 @@ TEST_F(RendererGLWindow, UntexturedAndFarFadedMeshesDrawLikeTexturedSolidOnes) {
         EXPECT_NEAR(other.g, plain.g, 1);
         EXPECT_NEAR(other.b, plain.b, 1);
     }
+}
+
+// A matte surface is lit at its vertices: on a flat face turned every way to the light it reads
+// what the per-pixel light does where no highlight shows, and still follows the light.
+TEST_F(RendererGLWindow, AMatteFlatFaceIsLitAsThePerPixelLightLightsIt) {
+    std::vector<int> reds;
+    for (const float turn : {-40.0f, 0.0f, 40.0f}) {
+        box->transform().setRotation(Quat::fromEulerDegrees({0.0f, turn, 0.0f}));
+        box->material.matte = false;
+        const Pixel lit = drawAndRead(0.5f, 0.5f);
+        box->material.matte = true;
+        const Pixel matte = drawAndRead(0.5f, 0.5f);
+        EXPECT_NEAR(matte.r, lit.r, 1) << "turned " << turn;
+        EXPECT_NEAR(matte.g, lit.g, 1) << "turned " << turn;
+        EXPECT_NEAR(matte.b, lit.b, 1) << "turned " << turn;
+        reds.push_back(matte.r);
+    }
+    EXPECT_LT(reds[0] + 5, reds[1]);
+    EXPECT_LT(reds[1] + 5, reds[2]);
 }
 
 // A tilted box's outline against the background: with smoothing (multisampled on a GPU,
