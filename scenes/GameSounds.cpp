@@ -91,21 +91,24 @@ std::shared_future<Clips>& clipsBeingMade() {
     return clips;
 }
 
-const Clips& clips() {
+// Starts making the clips, on a worker or on the first thread that waits for them, unless that
+// was done already.
+void startMaking(std::launch where) {
     std::shared_future<Clips>& made = clipsBeingMade();
     if (!made.valid()) {
-        made = std::async(std::launch::deferred, [] { return Clips{}; }).share();
+        made = std::async(where, [] { return Clips{}; }).share();
     }
-    return made.get();
+}
+
+const Clips& clips() {
+    startMaking(std::launch::deferred);
+    return clipsBeingMade().get();
 }
 
 }  // namespace
 
 void GameSounds::prepare() {
-    std::shared_future<Clips>& made = clipsBeingMade();
-    if (!made.valid()) {
-        made = std::async(std::launch::async, [] { return Clips{}; }).share();
-    }
+    startMaking(std::launch::async);
 }
 
 engine::AudioClipPtr GameSounds::successChime() {

@@ -7,13 +7,10 @@ namespace quenzo::engine {
 namespace {
 
 std::string withVersion(std::string_view body) {
-    // Asked once per run (every context of a run is of one kind): epoxy asks the dynamic loader
-    // each time, which waits while another thread loads a library, and mesh variants are built
-    // during play.
-    static const bool desktop = epoxy_is_desktop_gl();
-    std::string source = desktop ? "#version 330 core\n"
-                                 : "#version 300 es\nprecision highp float;\nprecision "
-                                   "mediump int;\n";
+    std::string source = GlProgram::desktop()
+                             ? "#version 330 core\n"
+                             : "#version 300 es\nprecision highp float;\nprecision "
+                               "mediump int;\n";
     source += body;
     return source;
 }
@@ -77,6 +74,11 @@ GLuint GlProgram::link(std::string_view vertexBody, std::string_view fragmentBod
         return 0;
     }
     return program;
+}
+
+bool GlProgram::desktop() {
+    static const bool desktop = epoxy_is_desktop_gl();
+    return desktop;
 }
 
 }  // namespace quenzo::engine

@@ -18,6 +18,11 @@ public:
     // The program's name, or 0 with the compiler's or linker's words in `error`.
     static GLuint link(std::string_view vertexBody, std::string_view fragmentBody,
                        std::initializer_list<const char*> attributes, std::string& error);
+
+    // Whether this run draws with desktop GL rather than GLES, asked of the first current context
+    // and kept (every context of a run is of one kind): epoxy asks the dynamic loader each time,
+    // which waits while another thread loads a library, and programs are built during play.
+    static bool desktop();
 };
 
 }  // namespace quenzo::engine

@@ -350,9 +350,6 @@ struct RendererGL::Gpu {
     uint64_t frame = 0;
     // How edges are smoothed: one of the two, or neither (drawn plainly).
     std::unique_ptr<MultisampledTarget> multisampled;
-    // Desktop GL rather than GLES, asked once: epoxy asks the dynamic loader each time, which
-    // waits while another thread loads a library.
-    bool desktop = false;
     std::unique_ptr<EdgeFilter> edgeFilter;
     // Areas apart by more than this many pixels are filtered apart.
     ScreenAreas filtered{24.0f};
@@ -672,12 +669,11 @@ struct RendererGL::Gpu {
 // ---- Renderer -----------------------------------------------------------------------------------
 
 RendererGL::Created RendererGL::create(const RenderSurface& surface) {
-    if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30)) {
+    if (epoxy_gl_version() < (GlProgram::desktop() ? 33 : 30)) {
         return {nullptr, fmt::format("OpenGL {}.{} is too old (3.3 core or ES 3.0 needed)",
                                      epoxy_gl_version() / 10, epoxy_gl_version() % 10)};
     }
     auto gpu = std::make_unique<Gpu>();
-    gpu->desktop = epoxy_is_desktop_gl();
     std::string error;
     if (!gpu->build(error)) {
         return {nullptr, error};
@@ -693,7 +689,7 @@ RendererGL::Created RendererGL::create(const RenderSurface& surface) {
         } else {
             Log::warning("[render] edges drawn unsmoothed: {}", error);
         }
-    } else if (gpu->desktop) {
+    } else if (GlProgram::desktop()) {
         gpu->multisampled = std::make_unique<MultisampledTarget>();
     }
     return {std::unique_ptr<RendererGL>(new RendererGL(surface, std::move(gpu))), {}};
@@ -726,7 +722,7 @@ void RendererGL::render(World& engine) {
     // Colour blends with the scene, but the framebuffer's alpha stays opaque for screenshots.
     glEnable(GL_BLEND);
     // A multisampled target smooths every edge; GLES always multisamples what it can.
-    if (gpu.desktop) {
+    if (GlProgram::desktop()) {
         glEnable(GL_MULTISAMPLE);
     }
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
