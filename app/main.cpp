@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/SdlEventSource.h"
 #include "engine/render/RendererGL.h"
+#include "engine/render/SoftwareRasterThreads.h"
 #include "engine/runtime/Engine.h"
 #include "engine/system/System.h"
 #include "engine/ui/CanvasStack.h"
@@ -20,6 +21,8 @@
 
 int main(int argc, char** argv) {
     using namespace quenzo;
+    // Before any thread of ours starts: it sets the environment the GL driver reads.
+    engine::SoftwareRasterThreads::request();
 
     CommandLine::Result parsed = CommandLine::parse(argc, argv);
     if (!parsed.options) {
