@@ -811,8 +811,16 @@ void RendererGL::render(World& engine) {
                   });
 
         GLuint current = 0;
+        // What hides what lies behind it needs no blend, which a software rasterizer would
+        // still do on every pixel; blending comes back with the first mesh that needs it.
+        bool blending = false;
+        glDisable(GL_BLEND);
         for (const Gpu::MeshDraw& draw : gpu.draws) {
             const Material& material = draw.renderer->material;
+            if (!draw.opaque && !blending) {
+                blending = true;
+                glEnable(GL_BLEND);
+            }
             Gpu::MeshProgram& program = gpu.meshProgram(draw.variant);
             if (program.id != current) {
                 current = program.id;
@@ -838,6 +846,7 @@ void RendererGL::render(World& engine) {
             ++stats_.meshDraws;
         }
         glBindVertexArray(0);
+        glEnable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
     }
@@ -948,7 +957,16 @@ bool RendererGL::drawBands(const Texture& picture, const std::vector<int>& edgeR
     const std::size_t bandQuads = gpu.bands.size() / 4;
     gpu.reserveQuadIndices(bandQuads);
     glBindVertexArray(gpu.bandVao);
+    // Opaque bands (a backdrop, as a rule) cover what lies under them: no blend on every pixel.
+    const bool opaque = std::all_of(gpu.bands.begin(), gpu.bands.end(),
+                                    [](const UiVertex& vertex) { return vertex.a == 255; });
+    if (opaque) {
+        glDisable(GL_BLEND);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(bandQuads * 6), GL_UNSIGNED_INT, nullptr);
+    if (opaque) {
+        glEnable(GL_BLEND);
+    }
     glBindVertexArray(gpu.uiVao);
     return true;
 }
