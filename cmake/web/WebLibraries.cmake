@@ -1,5 +1,5 @@
-# The browser build's libraries, in the place of the native finds: SDL2, SDL2_mixer, Bullet,
-# SQLite and FFmpeg built with emscripten into QUENZO_WEB_LIBS (tools/web/build-libs.sh); the
+# The browser build's libraries, in the place of the native finds: SDL2, Bullet, SQLite and
+# FFmpeg built with emscripten into QUENZO_WEB_LIBS (tools/web/build-libs.sh); the
 # header-only libraries from the system's include folder, each through a folder of its own so no
 # native system header is ever seen; stand-ins for what the browser provides itself (GL through
 # WebGL2, HTTP through fetch, so no epoxy, libcurl or OpenSSL).
@@ -16,16 +16,13 @@ set(ENV{PKG_CONFIG_PATH} "")
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 # The finds name the libraries as -lNAME without their folder (nothing is found under the sysroot).
 link_directories(${QUENZO_WEB_LIBS}/lib)
-# emcc reads -lSDL2 and -lSDL2_mixer as asking for its own downloaded ports; the files themselves.
+# emcc reads -lSDL2 as asking for its own downloaded port; the file itself.
 set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_LINK_LIBRARIES
                       "${QUENZO_WEB_LIBS}/lib/libSDL2.a;-pthread")
-set_target_properties(PkgConfig::SDL2_MIXER PROPERTIES INTERFACE_LINK_LIBRARIES
-                      "${QUENZO_WEB_LIBS}/lib/libSDL2_mixer.a;PkgConfig::SDL2")
 
 set(headers ${CMAKE_BINARY_DIR}/web-headers)
 foreach(folder nlohmann spdlog fmt CLI stb tweeny)

@@ -1,8 +1,8 @@
 // AudioDevice: the sound output behind every AudioSource.
 //
-// The window build plays through SDL2_mixer; headless runs, and machines without a sound device,
-// use the null device, which plays nothing. AudioSource writes the "sound" trace line itself, so
-// every played clip is recorded whatever device is in use. Main thread only.
+// The window build plays through SDL (AudioDeviceSdl); headless runs, and machines without a
+// sound device, use the null device, which plays nothing. AudioSource writes the "sound" trace line
+// itself, so every played clip is recorded whatever device is in use. Main thread only.
 #pragma once
 
 #include "engine/audio/AudioClip.h"

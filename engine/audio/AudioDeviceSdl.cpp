@@ -3,25 +3,34 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
-
-#include <algorithm>
 
 namespace quenzo::engine {
 
 namespace {
 
-constexpr int kMusicChannel = 0;  // reserved: one-shots never take it
-constexpr int kChannels = 16;
 constexpr int kBufferSamples = 1024;
-
-int mixerVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
 
 void warnSilent(const std::string& why) {
     Log::warning("[audio] no sound output ({}); the game runs silently", why);
 }
+
+// SDL's audio thread asks for the next stretch of sound, holding the device's lock.
+void SDLCALL fill(void* mixer, Uint8* stream, int length) {
+    static_cast<ChannelMixer*>(mixer)->mix(reinterpret_cast<int16_t*>(stream),
+                                           static_cast<std::size_t>(length) / sizeof(int16_t));
+}
+
+// Holds the device's lock, which SDL's thread holds while it mixes, for the scope.
+class Locked {
+public:
+    explicit Locked(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~Locked() { SDL_UnlockAudioDevice(device_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
 
 // Silence after a failed open, holding SDL's audio subsystem until it goes (at exit). Quitting
 // the subsystem waits for SDL's device-watching thread, up to a tenth of a second, which at start
@@ -37,7 +46,7 @@ AudioDeviceSdl::Created AudioDeviceSdl::create() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return {nullptr, fmt::format("SDL audio: {}", SDL_GetError())};
     }
-    Created created = openMixer();
+    Created created = openDevice();
     if (!created.device) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -49,7 +58,7 @@ std::unique_ptr<AudioDevice> AudioDeviceSdl::createOrNull() {
         warnSilent(fmt::format("SDL audio: {}", SDL_GetError()));
         return std::make_unique<NullAudioDevice>();
     }
-    Created created = openMixer();
+    Created created = openDevice();
     if (created.device) {
         return std::move(created.device);
     }
@@ -57,80 +66,70 @@ std::unique_ptr<AudioDevice> AudioDeviceSdl::createOrNull() {
     return std::make_unique<SilenceOverSdlAudio>();
 }
 
-AudioDeviceSdl::Created AudioDeviceSdl::openMixer() {
-    // No format changes allowed: SDL converts to the hardware, so the mixer's format is the
+AudioDeviceSdl::Created AudioDeviceSdl::openDevice() {
+    auto mixer = std::make_unique<ChannelMixer>();
+    // No format changes allowed: SDL converts to the hardware, so the device's format is the
     // clips' and their samples play as they are.
-    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 1, kBufferSamples, nullptr, 0) !=
-        0) {
-        return {nullptr, fmt::format("SDL_mixer: {}", Mix_GetError())};
+    SDL_AudioSpec wanted{};
+    wanted.freq = AudioClip::kSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = kBufferSamples;
+    wanted.callback = fill;
+    wanted.userdata = mixer.get();
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) {
+        return {nullptr, fmt::format("SDL audio device: {}", SDL_GetError())};
     }
-    Mix_AllocateChannels(kChannels);
-    Mix_ReserveChannels(1);
+    SDL_PauseAudioDevice(device, 0);
     Log::info("[audio] playing through SDL driver {}", SDL_GetCurrentAudioDriver());
-    return {std::unique_ptr<AudioDeviceSdl>(new AudioDeviceSdl()), {}};
+    return {std::unique_ptr<AudioDeviceSdl>(new AudioDeviceSdl(device, std::move(mixer))), {}};
 }
 
 AudioDeviceSdl::~AudioDeviceSdl() {
-    Mix_HaltChannel(-1);
-    for (auto& [key, cached] : chunks_) {
-        Mix_FreeChunk(cached.chunk);
-    }
-    Mix_CloseAudio();
+    // Closing waits for SDL's thread to leave the mixer.
+    SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* AudioDeviceSdl::chunkFor(const AudioClipPtr& clip) {
+const AudioClip* AudioDeviceSdl::keep(const AudioClipPtr& clip) {
     if (!clip || clip->samples().empty()) {
         return nullptr;
     }
-    CachedChunk& cached = chunks_[clip.get()];
-    if (cached.chunk == nullptr) {
-        // The mixer only reads the samples; the cache keeps the clip alive while it may.
-        auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->samples().data()));
-        cached.chunk =
-            Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip->samples().size() * sizeof(int16_t)));
-        cached.clip = clip;
-        if (cached.chunk == nullptr) {
-            Log::warning("[audio] cannot play {}: {}", clip->name(), Mix_GetError());
-            chunks_.erase(clip.get());
-            return nullptr;
-        }
-    }
-    return cached.chunk;
+    clips_.try_emplace(clip.get(), clip);
+    return clip.get();
+}
+
+void AudioDeviceSdl::inspect(const std::function<void(const ChannelMixer&)>& look) const {
+    Locked locked(device_);
+    look(*mixer_);
 }
 
 void AudioDeviceSdl::playOnce(const AudioClipPtr& clip, float volume) {
     if (paused_) {
         return;
     }
-    Mix_Chunk* chunk = chunkFor(clip);
-    if (chunk == nullptr) {
-        return;
-    }
-    const int channel = Mix_PlayChannel(-1, chunk, 0);
-    if (channel >= 0) {
-        Mix_Volume(channel, mixerVolume(volume));
+    if (const AudioClip* played = keep(clip)) {
+        Locked locked(device_);
+        mixer_->playOnce(played, volume);
     }
 }
 
 void AudioDeviceSdl::playLoop(const AudioClipPtr& clip, float volume) {
-    Mix_Chunk* chunk = chunkFor(clip);
-    if (chunk == nullptr) {
-        return;
-    }
-    Mix_Volume(kMusicChannel, mixerVolume(volume));
-    Mix_PlayChannel(kMusicChannel, chunk, -1);
-    if (paused_) {
-        Mix_Pause(kMusicChannel);
+    if (const AudioClip* played = keep(clip)) {
+        Locked locked(device_);
+        mixer_->playLoop(played, volume, paused_);
     }
 }
 
 void AudioDeviceSdl::stopLoop() {
-    Mix_HaltChannel(kMusicChannel);
+    Locked locked(device_);
+    mixer_->stopLoop();
 }
 
 void AudioDeviceSdl::setLoopVolume(float volume) {
-    Mix_Volume(kMusicChannel, mixerVolume(volume));
+    Locked locked(device_);
+    mixer_->setLoopVolume(volume);
 }
 
 void AudioDeviceSdl::setPaused(bool paused) {
@@ -138,11 +137,8 @@ void AudioDeviceSdl::setPaused(bool paused) {
         return;
     }
     paused_ = paused;
-    if (paused) {
-        Mix_Pause(-1);
-    } else {
-        Mix_Resume(-1);
-    }
+    Locked locked(device_);
+    mixer_->setPaused(paused);
 }
 
 }  // namespace quenzo::engine

@@ -1,19 +1,21 @@
-// AudioDeviceSdl: sound output through SDL2_mixer, for window runs.
+// AudioDeviceSdl: sound output through SDL's audio device, for window runs.
 //
 // The window runner makes one at start with createOrNull() and hands it to
-// Engine::setAudioDevice. The mixer runs at the clips' own format (16-bit mono, 44100 Hz; SDL
-// converts for the hardware). One-shots take free channels (a sound is dropped when all are
-// busy); the looping music keeps a channel of its own. While paused, new one-shots are dropped
-// and a new loop waits paused. Main thread only (SDL mixes on its own thread).
+// Engine::setAudioDevice. The device runs at the clips' own format (16-bit mono, 44100 Hz; SDL
+// converts for the hardware) and a ChannelMixer fills it: one-shots take free channels (a sound
+// is dropped when all are busy); the looping music keeps a channel of its own. While paused, new
+// one-shots are dropped and a new loop waits paused. Main thread only (SDL calls the mixer on
+// its own thread, under the device's lock, which every change here takes too).
 #pragma once
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/ChannelMixer.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
-
-struct Mix_Chunk;
 
 namespace quenzo::engine {
 
@@ -41,18 +43,21 @@ public:
     void setPaused(bool paused) override;
 
     bool paused() const { return paused_; }
+    // Reads the mixer's state under the device's lock (for tests).
+    void inspect(const std::function<void(const ChannelMixer&)>& look) const;
 
 private:
-    AudioDeviceSdl() = default;
-    // Opens the mixer once SDL's audio subsystem is up.
-    static Created openMixer();
-    Mix_Chunk* chunkFor(const AudioClipPtr& clip);
+    AudioDeviceSdl(uint32_t device, std::unique_ptr<ChannelMixer> mixer)
+        : device_(device), mixer_(std::move(mixer)) {}
+    // Opens the device once SDL's audio subsystem is up.
+    static Created openDevice();
+    // The clip as the mixer plays it, kept alive here while the device lasts; null when empty.
+    const AudioClip* keep(const AudioClipPtr& clip);
 
-    struct CachedChunk {
-        AudioClipPtr clip;  // keeps the samples alive: the chunk points into them
-        Mix_Chunk* chunk = nullptr;
-    };
-    std::unordered_map<const AudioClip*, CachedChunk> chunks_;
+    uint32_t device_;  // SDL's audio device id, open while this lasts
+    // On the heap, so the address SDL's thread was given never moves.
+    std::unique_ptr<ChannelMixer> mixer_;
+    std::unordered_map<const AudioClip*, AudioClipPtr> clips_;
     bool paused_ = false;
 };
 

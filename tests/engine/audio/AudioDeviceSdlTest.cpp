@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -70,7 +69,7 @@ TEST(AudioDeviceSdl, ADeviceThatWillNotOpenLeavesSilenceThatReleasesSdlAudioWhen
     Log::setConsoleEnabled(true);
     unsetenv("SDL_DISKAUDIOFILE");
     ASSERT_NE(dynamic_cast<NullAudioDevice*>(device.get()), nullptr);
-    EXPECT_TRUE(log.contains(LogLevel::Warning, "[audio] no sound output (SDL_mixer:"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "[audio] no sound output (SDL audio device:"));
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "kept up: shutting it down at start is slow";
     device.reset();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
@@ -88,47 +87,72 @@ protected:
     std::unique_ptr<AudioDeviceSdl> device;
 };
 
+// The device's channels as the mixer holds them.
+struct Channels {
+    int playing = 0;
+    int paused = 0;
+    bool loop = false;
+    float loopVolume = 0.0f;
+};
+
+Channels channelsOf(const AudioDeviceSdl& device) {
+    Channels seen;
+    device.inspect([&seen](const ChannelMixer& mixer) {
+        seen = {mixer.playing(), mixer.paused(), mixer.loopPlaying(), mixer.loopVolume()};
+    });
+    return seen;
+}
+
 TEST_F(DummyDevice, PlaysOneShotsOnFreeChannelsAndTheLoopOnItsOwn) {
     device->playOnce(tone("success", 0.6f), 1.0f);
     device->playOnce(tone("hit", 0.15f), 0.5f);
-    EXPECT_EQ(Mix_Playing(-1), 2);
-    EXPECT_EQ(Mix_Playing(0), 0) << "one-shots never take the music channel";
+    EXPECT_EQ(channelsOf(*device).playing, 2);
+    EXPECT_FALSE(channelsOf(*device).loop) << "one-shots never take the music channel";
 
     device->playLoop(tone("music", 10.0f), 0.4f);
-    EXPECT_EQ(Mix_Playing(0), 1);
-    EXPECT_EQ(Mix_Volume(0, -1), 51);
+    EXPECT_TRUE(channelsOf(*device).loop);
+    EXPECT_FLOAT_EQ(channelsOf(*device).loopVolume, 0.4f);
     device->setLoopVolume(1.0f);
-    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+    EXPECT_FLOAT_EQ(channelsOf(*device).loopVolume, 1.0f);
     device->stopLoop();
-    EXPECT_EQ(Mix_Playing(0), 0);
+    EXPECT_FALSE(channelsOf(*device).loop);
 }
 
 TEST_F(DummyDevice, TheGlobalPauseHoldsEverythingAndDropsNewOneShots) {
     device->playLoop(tone("music", 10.0f), 1.0f);
     device->playOnce(tone("fail", 0.8f), 1.0f);
     device->setPaused(true);
-    EXPECT_EQ(Mix_Paused(-1), 2);
+    EXPECT_EQ(channelsOf(*device).paused, 2);
 
     device->playOnce(tone("hit", 0.15f), 1.0f);
-    EXPECT_EQ(Mix_Playing(-1), 2) << "a one-shot during the pause is dropped";
+    EXPECT_EQ(channelsOf(*device).playing, 2) << "a one-shot during the pause is dropped";
 
     device->setPaused(false);
-    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_EQ(channelsOf(*device).paused, 0);
 }
 
 TEST_F(DummyDevice, ALoopStartedDuringThePauseWaitsForTheResume) {
     device->setPaused(true);
     device->playLoop(tone("music", 10.0f), 1.0f);
-    EXPECT_EQ(Mix_Paused(0), 1);
+    EXPECT_EQ(channelsOf(*device).paused, 1);
     device->setPaused(false);
-    EXPECT_EQ(Mix_Paused(0), 0);
-    EXPECT_EQ(Mix_Playing(0), 1);
+    EXPECT_EQ(channelsOf(*device).paused, 0);
+    EXPECT_TRUE(channelsOf(*device).loop);
 }
 
 TEST_F(DummyDevice, IgnoresMissingAndEmptyClips) {
     device->playOnce(nullptr, 1.0f);
     device->playLoop(std::make_shared<const AudioClip>("silence", std::vector<int16_t>{}), 1.0f);
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(channelsOf(*device).playing, 0);
+}
+
+// SDL's thread plays the sound while the game goes on: a short one-shot ends on its own.
+TEST_F(DummyDevice, AOneShotFreesItsChannelWhenSdlHasPlayedIt) {
+    device->playOnce(tone("hit", 0.02f), 1.0f);
+    for (int wait = 0; wait < 200 && channelsOf(*device).playing != 0; ++wait) {
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(channelsOf(*device).playing, 0);
 }
 
 }  // namespace
