@@ -17,11 +17,11 @@
 // filtered (EdgeFilter); on GLES (the browser) the window itself is multisampled.
 // Each mesh is drawn by a shader variant that does only what its material needs (texture,
 // fade, a matte surface's light worked out at its vertices), and not at all when its bounding
-// box lies wholly out of view. Opaque meshes (solid,
-// opaque colour and texture) are drawn first, nearest first, so the depth test skips the pixels
-// they hide before those are shaded; the rest follow in scene order, blending over them. UI
-// quads without a texture are drawn by their colour alone, and pictures that are one colour
-// along each row (the sky's gradients) as bands of vertex colours (RowGradient).
+// box lies wholly out of view. Opaque meshes (solid, opaque colour and texture) are drawn first,
+// nearest first and unblended, so the depth test skips the pixels they hide before those are
+// shaded; the rest follow in scene order, blending over them. UI quads without a texture are
+// drawn by their colour alone, and pictures that are one colour along each row (the sky's
+// gradients) as bands of vertex colours (RowGradient), unblended where they are opaque.
 //
 // The UI is the 1080 x 1920 reference canvas scaled to fit the window and centred (see
 // CanvasFit). Texture rows run top to bottom: uv (0, 0) is the first pixel. Font atlases are

@@ -42,6 +42,8 @@ TEST(SoftwareRasterThreads, AsksForOneThreadMoreThanTheCoresUnlessThePlayerChose
     ASSERT_EQ(setenv("LP_NUM_THREADS", "7", 1), 0);
     SoftwareRasterThreads::request();
     EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "7");
+    // Later tests in this process open windows of their own with the driver's own count.
+    unsetenv("LP_NUM_THREADS");
 }
 
 }  // namespace
